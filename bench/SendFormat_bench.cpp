@@ -1,0 +1,55 @@
+// The cost of one LED state on its way out: the merge of keep marks, the plug-in call
+// (into a plug-in that does nothing) and the status panel, with the drawing deferred to
+// the next paint as in the running program.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "app/FrmMain.h"
+#include "output/Format.h"
+#include "platform/AppPaths.h"
+
+using namespace blinkora;
+
+static void BM_MergeFormat(benchmark::State& state)
+{
+    std::string current = "11111111";
+    const char* formats[] = {"????0000", "10101010"};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        MergeFormat(formats[i++ & 1], current, current);
+        benchmark::DoNotOptimize(current.data());
+    }
+}
+BENCHMARK(BM_MergeFormat);
+
+static void BM_SendFormat(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/Plugins");
+    QFile::copy(TEST_PLUGIN_DIR "/Null.xdll", dir.path() + "/Plugins/Null.xdll");
+    QFile::copy(SOURCE_DIR "/resources/Help.hlp.32", dir.path() + "/Help.hlp.32");
+    SetProgramDirForTesting(dir.path());
+    TMainForm form;
+    form.show();
+    QApplication::processEvents();
+    if (form.Host.PluginList.size() != 1) state.SkipWithError("the null plug-in did not load");
+    const char* formats[] = {"10101010", "0101????"};
+    std::size_t i = 0;
+    for (auto _ : state) form.SendFormat(formats[i++ & 1]);
+    form.SendOff->setChecked(false);
+    form.close();
+}
+BENCHMARK(BM_SendFormat);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

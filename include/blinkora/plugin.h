@@ -1,0 +1,49 @@
+/*
+ * Blinkora output plug-in contract.
+ *
+ * A plug-in is an ELF shared library whose file name contains ".xdll" (any letter
+ * case), placed in the Plugins folder beside the blinkora executable or in any folder
+ * below it. It exports these four functions with C linkage. Blinkora calls them one at
+ * a time, always from its main thread. A library that lacks one of them is not loaded.
+ *
+ * There is no shutdown call: unloading the library (dlclose) is the plug-in's only
+ * notice that the program ends, so release hardware in a destructor function
+ * (__attribute__((destructor))) if it needs releasing.
+ */
+#ifndef BLINKORA_PLUGIN_H
+#define BLINKORA_PLUGIN_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define BLINKORA_EXPORT __attribute__((visibility("default")))
+#else
+#define BLINKORA_EXPORT
+#endif
+
+/* Called once, right after the library is loaded and before GetName. hostModule is
+ * the host executable's own module handle (what dlopen(NULL, ...) returns). */
+BLINKORA_EXPORT void Init(void* hostModule);
+
+/* Called once, right after Init. Returns the display name shown in the plug-in menu:
+ * NUL-terminated text in the system encoding (UTF-8). The host copies it at once and
+ * never writes or frees it; a null pointer gives an empty name. */
+BLINKORA_EXPORT const char* GetName(void);
+
+/* Called for every LED state while this plug-in is the current one. format holds one
+ * character per LED, first LED first, '1' lit and anything else dark; it is never null
+ * (an empty state is an empty text). The text belongs to the host: copy what you keep.
+ * The user interface waits while this runs, so return quickly. */
+BLINKORA_EXPORT void SetLED(const char* format);
+
+/* Called when the user clicks "Nastavit" beside "Plugin:" while this plug-in is the
+ * current one: open the plug-in's own settings. */
+BLINKORA_EXPORT void SetLEDSettings(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* BLINKORA_PLUGIN_H */

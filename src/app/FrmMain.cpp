@@ -1,0 +1,727 @@
+#include "FrmMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
+
+#include "modes/FrmAddItm.h"
+#include "output/Format.h"
+#include "output/FrmSL.h"
+#include "output/LedPainter.h"
+#include "platform/AppPaths.h"
+#include "platform/Autostart.h"
+#include "platform/Convert.h"
+#include "platform/ErrorBox.h"
+
+#ifndef BLINKORA_WEB_URL
+#define BLINKORA_WEB_URL "https://www.blinkora.cz/"
+#endif
+
+namespace blinkora {
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+template <class W>
+W* place(W* w, const char* name, int x, int y, int width, int height)
+{
+    if (name) w->setObjectName(name);
+    w->setGeometry(x, y, width, height);
+    return w;
+}
+
+QLabel* label(QWidget* parent, const char* text, int x, int y, int width = 100, int height = 16)
+{
+    return place(new QLabel(u(text), parent), nullptr, x, y, width, height);
+}
+
+QToolButton* speedButton(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h,
+                         const char* hint = nullptr)
+{
+    auto* b = place(new QToolButton(parent), name, x, y, w, h);
+    b->setText(u(caption));
+    if (hint) b->setToolTip(u(hint));
+    return b;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h)
+{
+    return place(new QPushButton(u(caption), parent), name, x, y, w, h);
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h = 20)
+{
+    return place(new QLineEdit(u(text), parent), name, x, y, w, h);
+}
+
+QPlainTextEdit* memo(QWidget* parent, const char* name, const QStringList& lines, bool wrap, int x, int y, int w,
+                     int h)
+{
+    auto* m = place(new QPlainTextEdit(parent), name, x, y, w, h);
+    m->setPlainText(lines.join('\n'));
+    m->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    return m;
+}
+
+void setTextColor(QWidget* w, const QColor& c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    w->setPalette(pal);
+}
+
+// The desktop's own window colour, set explicitly so that it is not inherited from the
+// main window's blue background.
+void useStandardBackground(QWidget* w)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    w->setPalette(pal);
+}
+
+QPixmap svgPixmap(const QString& resource, QSize size)
+{
+    return QIcon(resource).pixmap(size);
+}
+
+const QStringList kDefaultKeyLines = {
+    "10000000 KEY < 5;", "", "01000000 KEY > 64;KEY < 91;", "00100000 KEY > 95;KEY < 106;",
+    "00010000 KEY > 111;KEY < 124;", "", "00001000 KEY = 13;", "00001000 KEY = 27;", "00001000 KEY = 32;", "",
+    "00000100 KEY > 159;KEY < 166;", "", "00000100 KEY > 91;KEY < 94;", "00000100 KEY > 7;KEY < 10;",
+    "00000100 KEY = 20;", "", "00000010 KEY > 36;KEY < 41;"};
+
+const QStringList kDefaultCpuLines = {
+    "00000000 CPU = 0;", "10000000 CPU > 0;CPU < 12;", "11000000 CPU > 12;CPU < 24;",
+    "11100000 CPU > 24;CPU < 36;", "11110000 CPU > 36;CPU < 48;", "11111000 CPU > 48;CPU < 60;",
+    "11111100 CPU > 60;CPU < 72;", "11111110 CPU > 72;CPU < 94;", "11111111 CPU > 94;"};
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    MainForm = this;
+    setObjectName("MainForm");
+    setWindowTitle(u(kApplicationTitle));
+    setFixedSize(654, 425);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0, 74, 136));
+    setPalette(pal);
+    buildControls();
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::buildControls()
+{
+    Image3 = place(new QLabel(this), "Image3", 136, 6, 481, 45);
+    Image3->setPixmap(svgPixmap(":/icons/logo.svg", {481, 45}));
+
+    SpeedButton9 = place(new QToolButton(this), "SpeedButton9", 624, 16, 23, 22);
+    SpeedButton9->setAutoRaise(true);
+    SpeedButton9->setIcon(QIcon(":/icons/totray.svg"));
+    SpeedButton9->setToolTip(u("Skrýt do oznamovací oblasti"));
+    connect(SpeedButton9, &QToolButton::clicked, this, guard([this] { HideToTray(); }));
+
+    ListView1 = place(new QListWidget(this), "ListView1", 12, 8, 113, 361);
+    ListView1->setToolTip(u("Výběr akcí"));
+    ListView1->setViewMode(QListView::IconMode);
+    ListView1->setFlow(QListView::TopToBottom);
+    ListView1->setWrapping(false);
+    ListView1->setMovement(QListView::Static);
+    ListView1->setIconSize({48, 48});
+    ListView1->setGridSize({92, 70});
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const char* items[][2] = {{"Vlastní", "custom"},   {"Klávesnice", "keyboard"}, {"Podle hudby", "music"},
+                              {"Podle CPU", "cpuram"}, {"Nastavení", "settings"},  {"Nápověda", "help"},
+                              {"O programu", "about"}};
+    for (int i = 0; i < 7; ++i) {
+        auto* item = new QListWidgetItem(QIcon(QString(":/icons/%1.svg").arg(items[i][1])), u(items[i][0]));
+        item->setData(Qt::UserRole, i);  // the image index, which names the page
+        ListView1->addItem(item);
+    }
+    connect(ListView1, &QListWidget::currentItemChanged, this, guard([this](auto*, auto*) { ListView1Change(); }));
+    connect(ListView1, &QListWidget::itemClicked, this, guard([this](auto*) { ListView1Click(); }));
+    connect(ListView1, &QListWidget::itemDoubleClicked, this, guard([this](auto*) { ListView1Click(); }));
+
+    PageControl1 = place(new TPageControl(this), "PageControl1", 136, 56, 505, 305);
+    useStandardBackground(PageControl1);
+    buildCustomPage(PageControl1->addPage(u("Vlastní sestava (LLE)"), "TabSheet1"));
+    buildKeyboardPage(PageControl1->addPage(u("Podle klávesnice a myši"), "TabSheet2"));
+    buildMusicPage(PageControl1->addPage(u("Podle hudby a zvuků"), "TabSheet3"));
+    buildCpuPage(PageControl1->addPage(u("Podle CPU a RAM"), "TabSheet4"));
+    buildSettingsPage(PageControl1->addPage(u("Nastavení aplikace"), "TabSheet5"));
+    buildHelpPage(PageControl1->addPage(u("Nápověda"), "TabSheet6"));
+    buildAboutPage(PageControl1->addPage(u("O programu"), "TabSheet7"));
+
+    StrPanel = place(new TPanel(this), "StrPanel", 13, 384, 129, 25);
+    useStandardBackground(StrPanel);
+    StrPanel->setCaption("00000000");
+    StrPanel->setToolTip(u("Probíhající formát"));
+    StrPanel->setCursor(Qt::PointingHandCursor);
+    connect(StrPanel, &TPanel::doubleClicked, this, guard([this] { StrPanelDblClick(); }));
+
+    PaintBox1 = place(new TPaintBox(this), "PaintBox1", 160, 380, 415, 32);
+    PaintBox1->setToolTip(u("Rozsvícené LEDky"));
+    PaintBox1->OnPaint = [this](QPainter& p) { paintMainStrip(p); };
+    connect(PaintBox1, &TPaintBox::doubleClicked, this, guard([this] { PaintBox1DblClick(); }));
+
+    SpeedButton3 = place(new QToolButton(this), "SpeedButton3", 595, 378, 41, 33);
+    SpeedButton3->setIcon(QIcon(":/icons/stopall.svg"));
+    SpeedButton3->setIconSize({28, 28});
+    SpeedButton3->setAutoRaise(true);
+    SpeedButton3->setToolTip(u("Zastavit vše"));
+
+    Plugs = new QMenu(this);
+    Plugs->setObjectName("Plugs");
+    connect(Plugs, &QMenu::triggered, this, guard([this](QAction* a) { PluginMenuItemClick(a); }));
+
+    buildTray();
+
+    Timer1 = new MessageTimer(this, 250, false);
+    Timer1->setObjectName("Timer1");
+    Timer1->OnTimer = [this] { Timer1Timer(); };
+    TabTMR = new MessageTimer(this, 1000, true);
+    TabTMR->setObjectName("TabTMR");
+    TabTMR->OnTimer = [this] { TabTMRTimer(); };
+}
+
+void TMainForm::buildCustomPage(QWidget* page)
+{
+    SestavyFB = place(new QListWidget(page), "SestavyFB", 8, 8, 150, 156);
+    VlozitDoSestavy = button(page, "VlozitDoSestavy", "Vložit do sestavy", 8, 168, 150, 24);
+    NahratJakoSestavu = button(page, "NahratJakoSestavu", "Nahrát jako sestavu", 8, 194, 150, 24);
+    SmazatRadky = button(page, "SmazatRadky", "Smazat řádky sestavy", 8, 220, 150, 24);
+    UlozitSestavu = button(page, "UlozitSestavu", "Uložit sestavu", 8, 246, 150, 24);
+
+    Sestava = place(new QListWidget(page), "Sestava", 168, 8, 196, 262);
+    Sestava->addItems({"I=250", "00000000", "11111111"});
+
+    SpeedButton6 = speedButton(page, "SpeedButton6", "+ Přidat", 374, 8, 120, 26);
+    SpeedButton5 = speedButton(page, "SpeedButton5", "- Smazat", 374, 38, 120, 26);
+    SpeedButton7 = speedButton(page, "SpeedButton7", "Upravit", 374, 68, 120, 26);
+    SpeedButton8 = speedButton(page, "SpeedButton8", "Quick editor", 374, 98, 120, 26);
+    PrehratDolu = speedButton(page, "PrehratDolu", "Přehrát dolů", 374, 184, 120, 26);
+    PrehratNahoru = speedButton(page, "PrehratNahoru", "Přehrát nahoru", 374, 214, 120, 26);
+    Stop1 = speedButton(page, "Stop1", "Stopnout", 374, 244, 120, 26);
+    Stop1->setEnabled(false);
+}
+
+void TMainForm::buildKeyboardPage(QWidget* page)
+{
+    label(page, "Zhasnout každých:", 8, 10, 104);
+    ZhasnoutTime = edit(page, "ZhasnoutTime", "50", 112, 8, 48, 18);
+    ZhasnoutTime->setFrame(false);
+    label(page, "ms", 164, 10, 30);
+    KeyAc = place(new QLabel("0", page), "KeyAc", 395, 6, 100, 16);
+    KeyAc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextColor(KeyAc, Qt::red);
+    label(page, "Podmínky:", 8, 34);
+    KeyPodminky = memo(page, "KeyPodminky", kDefaultKeyLines, true, 8, 50, 300, 220);
+    Button4 = button(page, "Button4", "Zjistit číslo klávesy", 320, 50, 174, 26);
+    StartKeyboard = speedButton(page, "StartKeyboard", "Start", 320, 244, 84, 26, "Spustit");
+    Stop2 = speedButton(page, "Stop2", "Stop", 410, 244, 84, 26, "Zastavit");
+    Stop2->setEnabled(false);
+}
+
+void TMainForm::buildMusicPage(QWidget* page)
+{
+    label(page, "Podmínky:", 8, 6);
+    Podminky = memo(page, "Podminky", {"11111111 SND > 10;"}, false, 8, 22, 250, 160);
+    FBVUMeter1 = place(new TQProgressBar(page), "FBVUMeter1", 8, 196, 169, 16);
+    FBVUMeter1->setMaxValue(10000);
+    Label22 = place(new QLabel("0", page), "Label22", 8, 214, 40, 14);
+    setTextColor(Label22, QColor(0, 128, 0));
+    Label23 = place(new QLabel(u("Max. hodnota"), page), "Label23", 77, 214, 100, 14);
+    Label23->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextColor(Label23, Qt::red);
+    StartByMusic = speedButton(page, "StartByMusic", "Start", 8, 244, 84, 26, "Spustit hudbu");
+    Stop3 = speedButton(page, "Stop3", "Stop", 98, 244, 84, 26, "Zastavit hudbu");
+
+    struct Row {
+        QLineEdit** edit;
+        const char* name;
+        const char* label;
+        const char* text;
+        const char* unit;
+    };
+    const Row rows[] = {{&Edit8, "Edit8", "Music timer:", "25", "ms"},
+                        {&Edit7, "Edit7", "Max hodnota:", "10000", ""},
+                        {&Edit1, "Edit1", "Velikost zásobníku:", "2000", "B"},
+                        {&Edit2, "Edit2", "Obnovovací kmitočet:", "44100", "Hz"},
+                        {&Edit3, "Edit3", "Počet zásobníků:", "2", ""},
+                        {&Edit4, "Edit4", "Bitová délka:", "16", "bits"},
+                        {&Edit5, "Edit5", "Wave zařízení:", "-1", ""},
+                        {&Edit6, "Edit6", "Přírustek:", "0", ""}};
+    int y = 22;
+    for (const auto& row : rows) {
+        label(page, row.label, 270, y + 2, 122);
+        *row.edit = edit(page, row.name, row.text, 394, y, 64);
+        if (*row.unit) label(page, row.unit, 462, y + 2, 34);
+        y += 28;
+    }
+}
+
+void TMainForm::buildCpuPage(QWidget* page)
+{
+    label(page, "CPU:", 8, 10, 34);
+    Label7 = place(new QLabel("0%", page), "Label7", 42, 10, 36, 16);
+    setTextColor(Label7, Qt::red);
+    CPUProg = place(new TQProgressBar(page), "CPUProg", 80, 10, 220, 16);
+    label(page, "RAM:", 8, 34, 34);
+    Label9 = place(new QLabel("0%", page), "Label9", 42, 34, 36, 16);
+    setTextColor(Label9, Qt::red);
+    RAMProg = place(new TQProgressBar(page), "RAMProg", 80, 34, 220, 16);
+    label(page, "Podmínky:", 8, 58);
+    Podminky2 = memo(page, "Podminky2", kDefaultCpuLines, true, 8, 74, 300, 196);
+    SpeedButton10 = speedButton(page, "SpeedButton10", "CPU > RAM", 320, 74, 110, 26);
+    SpeedButton11 = speedButton(page, "SpeedButton11", "RAM > CPU", 320, 104, 110, 26);
+    StartCPU = speedButton(page, "StartCPU", "Start", 320, 244, 84, 26, "Spustit");
+    Stop4 = speedButton(page, "Stop4", "Stop", 410, 244, 84, 26, "Zastavit");
+    Stop4->setEnabled(false);
+}
+
+void TMainForm::buildSettingsPage(QWidget* page)
+{
+    label(page, "Počet LEDek:", 8, 10, 90);
+    LEDNumber = edit(page, "LEDNumber", "8", 100, 8, 50);
+    LEDNumber->installEventFilter(this);
+    connect(LEDNumber, &QLineEdit::textChanged, this, [this] { LedCount(); });
+    label(page, "Off formát:", 8, 36, 90);
+    OffFormat = edit(page, "OffFormat", "00000000", 100, 34, 150);
+    label(page, "Plugin:", 8, 62, 90);
+    SpeedButton1 = button(page, "SpeedButton1", "Vybrat plugin", 100, 58, 92, 24);
+    SpeedButton1->setToolTip(u("Kliknutím sem ,vyberte výchozí plugin"));
+    connect(SpeedButton1, &QPushButton::clicked, this, guard([this] { SpeedButton1Click(); }));
+    Button1 = button(page, "Button1", "Nastavit", 196, 58, 72, 24);
+    Button1->setToolTip(u("Tímto tlačítkem nastavíte vlastnosti výchozího pluginu"));
+    connect(Button1, &QPushButton::clicked, this, guard([this] { Button1Click(); }));
+    SendOff = place(new QCheckBox(u("Při vypnutí poslat OffFormat"), page), "SendOff", 8, 88, 250, 20);
+    SendOff->setChecked(true);
+
+    label(page, "Barva pozadí:", 8, 116, 90);
+    Panel1 = place(new QFrame(page), "Panel1", 100, 114, 17, 17);
+    Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Panel1->setAutoFillBackground(true);
+    QPalette swatch = Panel1->palette();
+    swatch.setColor(QPalette::Window, Qt::black);
+    Panel1->setPalette(swatch);
+    Button2 = button(page, "Button2", "Nastavit", 124, 110, 72, 24);
+
+    label(page, "Barvy LED diod:", 8, 142, 120);
+    Barvy = place(new QListWidget(page), "Barvy", 8, 158, 150, 112);
+    Barvy->addItems({"clLime", "$000080FF", "clWhite", "clBlue", "clLime", "$000080FF", "clRed", "clBlue"});
+    SpeedButton2 = speedButton(page, "SpeedButton2", "+", 164, 158, 26, 26);
+    SpeedButton4 = speedButton(page, "SpeedButton4", "-", 164, 188, 26, 26);
+
+    auto* start = place(new QGroupBox(u("Start aplikace:"), page), "GroupBox1", 272, 2, 224, 126);
+    MinimizeOnStart = place(new QCheckBox(u("Minimalizovat"), start), "MinimizeOnStart", 10, 20, 200, 18);
+    SetToStart = button(start, "SetToStart", "Nastavit na start PC", 10, 40, 204, 24);
+    connect(SetToStart, &QPushButton::clicked, this, guard([this] { SetToStartClick(); }));
+    DeleteFromStart = button(start, "DeleteFromStart", "Odstranit ze startu PC", 10, 66, 204, 24);
+    connect(DeleteFromStart, &QPushButton::clicked, this, guard([this] { DeleteFromStartClick(); }));
+    label(start, "Spustit:", 10, 98, 50);
+    ComboBox1 = place(new QComboBox(start), "ComboBox1", 60, 95, 154, 22);
+    ComboBox1->setEditable(true);
+    ComboBox1->addItems({u("nic"), u("vlastní"), u("klávesnice"), u("hudba"), u("cpu")});
+    ComboBox1->setCurrentIndex(0);
+
+    Button3 = button(page, "Button3", "Aktualizovat", 272, 132, 224, 24);
+
+    auto* ext = place(new QGroupBox(u("Externí okno:"), page), "GroupBox2", 272, 160, 224, 110);
+    CheckBox1 = place(new QCheckBox(u("Zobrazovat stav v externím okně"), ext), "CheckBox1", 10, 18, 210, 18);
+    CheckBox2 = place(new QCheckBox(u("Nechat externí okno nad ostatními"), ext), "CheckBox2", 10, 38, 210, 18);
+    CheckBox2->setChecked(true);
+    label(ext, "Průhlednost (Win2000,WinXP):", 10, 60, 200);
+    TrackBar1 = place(new QSlider(Qt::Horizontal, ext), "TrackBar1", 10, 78, 204, 22);
+    TrackBar1->setRange(0, 100);
+    TrackBar1->setValue(100);
+}
+
+void TMainForm::buildHelpPage(QWidget* page)
+{
+    hELP = new QTextBrowser(page);
+    hELP->setObjectName("hELP");
+    hELP->setReadOnly(true);
+    hELP->setOpenLinks(false);
+    hELP->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(hELP);
+}
+
+void TMainForm::buildAboutPage(QWidget* page)
+{
+    Memo2 = place(new QPlainTextEdit(page), "Memo2", 8, 8, 487, 148);
+    Memo2->setReadOnly(true);
+    Memo2->setPlainText(
+        u("Blinkora 2006 - světelné efekty na LED diodách\n\n"
+          "Program je šířen zdarma. Smíte ho používat, kopírovat a předávat dál, pokud zůstane "
+          "celý a beze změn. Program ovládá vaše zařízení jen prostřednictvím pluginů, které si sami "
+          "vyberete; za škody vzniklé zapojením LED diod k počítači autoři neodpovídají. "
+          "Zapojení k paralelnímu portu nebo jinému rozhraní provádíte na vlastní nebezpečí: "
+          "každou diodu připojte přes předřadný odpor.\n\n"
+          "Pluginy jsou samostatné knihovny a mají vlastní podmínky svých autorů."));
+    Label25 = place(new QLabel(u("Autoři: vývojářský tým Blinkora"), page), "Label25", 8, 164, 487, 16);
+    setTextColor(Label25, Qt::red);
+    Label25->setCursor(Qt::PointingHandCursor);
+    Label28 = place(new QLabel(u("Tipy, chyby, návrhy a ostatní posílejte sem ! =D  >>> NOVINKA >>> Nemusíte mít mail"),
+                               page),
+                    "Label28", 8, 184, 487, 32);
+    Label28->setWordWrap(true);
+    setTextColor(Label28, Qt::red);
+    Label28->setCursor(Qt::PointingHandCursor);
+    Label30 = place(new QLabel(page), "Label30", 8, 222, 380, 16);
+    Label30->setText(u("Domovská stránka: ") + QString::fromUtf8(BLINKORA_WEB_URL));
+    QFont linkFont = Label30->font();
+    linkFont.setUnderline(true);
+    Label30->setFont(linkFont);
+    setTextColor(Label30, Qt::blue);
+    Label30->setCursor(Qt::PointingHandCursor);
+    Image2 = place(new QLabel(page), "Image2", 407, 236, 88, 31);
+    Image2->setPixmap(svgPixmap(":/icons/banner.svg", {88, 31}));
+    Image2->setCursor(Qt::PointingHandCursor);
+    Label30->installEventFilter(this);
+    Image2->installEventFilter(this);
+}
+
+void TMainForm::buildTray()
+{
+    TrayMenu = new QMenu(this);
+    TrayMenu->setObjectName("TrayMenu");
+    Zobrazit1 = TrayMenu->addAction(u("Zobrazit okno"), this, guard([this] { Zobrazit1Click(); }));
+    Zobrazit1->setObjectName("Zobrazit1");
+    TrayMenu->addSeparator();
+    MenuItem1 = TrayMenu->addAction(u("Stop"), this, guard([this] { MenuItem1Click(); }));
+    MenuItem1->setObjectName("MenuItem1");
+    TrayMenu->addSeparator();
+    UkoncitItem = TrayMenu->addAction(u("Ukončit Blinkora"), this, guard([this] { close(); }));
+    UkoncitItem->setObjectName("UkoncitItem");
+    TrayIcon = new QSystemTrayIcon(this);
+    TrayIcon->setObjectName("TrayIcon");
+    TrayIcon->setToolTip(u(kApplicationTitle));
+    TrayIcon->setContextMenu(TrayMenu);
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, guard([this](QSystemTrayIcon::ActivationReason r) {
+                if (r == QSystemTrayIcon::Trigger) TrayIconClick();
+            }));
+}
+
+// ---- LED output -------------------------------------------------------------------
+
+int TMainForm::LedCount()
+{
+    // A count that is no integer (the user is typing, or the settings file held text)
+    // keeps the last count the edit held, so drawing and the modes go on without an
+    // error on every tick; a negative count draws nothing. Every change of the text
+    // passes through here, so the last count is the edit's, not the last one drawn.
+    std::int32_t n = 0;
+    if (TryStrToInt(LEDNumber->text().toStdString(), n)) lastLedCount_ = std::max(n, 0);
+    return lastLedCount_;
+}
+
+void TMainForm::SendFormat(std::string_view format)
+{
+    MergeFormat(format, CurrentFormat, CurrentFormat);
+    PaintLEDs(CurrentFormat);
+    Host.SetLED(CurrentFormat.c_str());
+    StrPanel->setCaption(QString::fromUtf8(CurrentFormat.data(), qsizetype(CurrentFormat.size())));
+}
+
+void TMainForm::PaintLEDs(std::string_view)
+{
+    // The strips draw CurrentFormat, which every caller has just stored or passes in;
+    // the drawing itself happens at the next paint of the strip, so several formats in
+    // one tick cost one drawing.
+    PaintBox1->update();
+    if (ShowExtern && Sl) Sl->PaintBox1->update();
+}
+
+void TMainForm::paintMainStrip(QPainter& p)
+{
+    std::vector<std::string> entries;
+    entries.reserve(std::size_t(Barvy->count()));
+    for (int i = 0; i < Barvy->count(); ++i) entries.push_back(Barvy->item(i)->text().toStdString());
+    const auto colors = LedColors(entries, palette());
+    DrawLedStrip(p, kMainStrip, ShowExtern ? std::string_view() : std::string_view(CurrentFormat),
+                 ShowExtern ? 0 : LedCount(), colors, backColor());
+}
+
+QColor TMainForm::backColor() const { return Panel1->palette().color(QPalette::Window); }
+
+void TMainForm::SetLEDCount()
+{
+    const long long n = LedCount();
+    const int width = int(std::min<long long>(20 * n + 15, QWIDGETSIZE_MAX));
+    if (Sl) {
+        Sl->PaintBox1->resize(width, Sl->PaintBox1->height());
+        Sl->resize(width, Sl->height());
+    }
+    // A maximum length of 0 means no limit, as for the edits the stored files were made
+    // with; Qt would otherwise refuse every character.
+    const int maxLength = n > 0 ? int(std::min<long long>(n, 32767)) : 32767;
+    OffFormat->setMaxLength(maxLength);
+    if (AddItm) AddItm->Edit2->setMaxLength(maxLength);
+}
+
+void TMainForm::manualEntry()
+{
+    const QString before = QString::fromUtf8(CurrentFormat.c_str());
+    QInputDialog box(this);
+    box.setObjectName("InputBox");
+    box.setWindowTitle(u("Zadejte formát"));
+    box.setLabelText(u("Formát:"));
+    box.setTextValue(before);
+    // Cancel gives back the text the box opened with, which is sent again.
+    const QString text = box.exec() == QDialog::Accepted ? box.textValue() : before;
+    SendFormat(text.toStdString());
+}
+
+void TMainForm::StrPanelDblClick() { manualEntry(); }
+void TMainForm::PaintBox1DblClick() { manualEntry(); }
+
+// ---- Output plug-ins ----------------------------------------------------------------
+
+void TMainForm::LoadPlugins()
+{
+    // The program folder with its separator, then "/Plugins/": the doubled separator is
+    // part of every stored plug-in path, and harmless in a path.
+    Host.LoadPlugins((ProgramDir() + "/Plugins/").toStdString());
+    Plugs->clear();
+    for (std::size_t i = 0; i < Host.PluginList.size(); ++i) {
+        QAction* item = Plugs->addAction(QString::fromLocal8Bit(Host.PluginList[i]->Name.c_str()));
+        item->setData(int(i));  // the tag: the entry's index in PluginList
+    }
+}
+
+void TMainForm::ChoosePlugin() { Host.ChooseByFileName(PluginName); }
+
+void TMainForm::SpeedButton1Click()
+{
+    const QPoint at(x() + PageControl1->x() + SpeedButton1->x() + 15, y() + PageControl1->y() + SpeedButton1->y() + 60);
+    Plugs->popup(at);
+}
+
+void TMainForm::PluginMenuItemClick(QAction* item) { Host.PluginIndex = item->data().toInt(); }
+
+void TMainForm::Button1Click() { Host.SetLEDSettings(); }
+
+// ---- Run modes ----------------------------------------------------------------------
+
+void TMainForm::StopAll() {}
+
+// ---- Lifecycle ----------------------------------------------------------------------
+
+void TMainForm::FormCreate()
+{
+    try {
+        RegisterSchemeTypes();
+        SetTrayPicture();
+        CreateExternWindow();
+        LoadSettings();
+        InitCurrentFormat();
+        LoadPlugins();
+        OpenSchemeFolder();
+        OpenAudioOutput();
+        SetVersionTitle();
+        LoadHelp();
+        ChoosePlugin();
+        OpenCommandLineOrAutoStart();
+    } catch (...) {
+        // The window still opens, with what was done so far.
+        ShowErrorBox(CurrentExceptionText());
+    }
+}
+
+void TMainForm::RegisterSchemeTypes() {}
+
+void TMainForm::SetTrayPicture() { TrayIcon->setIcon(QApplication::windowIcon()); }
+
+void TMainForm::CreateExternWindow()
+{
+    if (!Sl) new TSl(this);
+}
+
+void TMainForm::LoadSettings() {}
+
+void TMainForm::InitCurrentFormat() { CurrentFormat = InitialFormat(LedCount()); }
+
+void TMainForm::OpenSchemeFolder()
+{
+    const QDir schemes(ProgramDir() + "Schemes/");
+    SestavyFB->clear();
+    SestavyFB->addItems(schemes.entryList({"*.cl"}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase));
+}
+
+void TMainForm::OpenAudioOutput() {}
+
+void TMainForm::SetVersionTitle() { setWindowTitle(u(kApplicationTitle) + " - " + QString::number(2)); }
+
+void TMainForm::LoadHelp()
+{
+    const QString path = ProgramDir() + "Help.hlp.32";
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
+    const QString text = QString::fromUtf8(file.readAll());
+    if (Qt::mightBeRichText(text))
+        hELP->setHtml(text);
+    else
+        hELP->setPlainText(text);
+}
+
+void TMainForm::OpenCommandLineOrAutoStart()
+{
+    const QStringList args = QCoreApplication::arguments();
+    const QString arg = args.size() > 1 ? args[1].toLower() : QString();
+    if (!arg.isEmpty()) return;  // a scheme file named on the command line starts no mode
+    QAbstractButton* start[] = {nullptr, PrehratDolu, StartKeyboard, StartByMusic, StartCPU};
+    const int index = ComboBox1->currentIndex();
+    if (index > 0 && index < 5) start[index]->click();
+}
+
+void TMainForm::closeEvent(QCloseEvent* e)
+{
+    FormClose();
+    e->accept();
+    emit closed();
+}
+
+void TMainForm::FormClose()
+{
+    if (shutdownDone_) return;
+    shutdownDone_ = true;
+    // Each step runs on even if an earlier one failed: nothing keeps the program from
+    // ending, and the plug-ins are always released.
+    Guarded([] {
+        if (Sl) Sl->close();
+    });
+    Guarded([this] { StopAll(); });
+    QThread::msleep(100);
+    Guarded([this] {
+        if (SendOff->isChecked()) SendFormat(OffFormat->text().toStdString());
+    });
+    Guarded([this] { SaveSettings(); });
+    try {
+        ReleaseDevices();
+    } catch (...) {
+    }
+}
+
+void TMainForm::SaveSettings() {}
+
+void TMainForm::ReleaseDevices() { Host.UnloadPlugins(); }
+
+void TMainForm::CloseFromSystem()
+{
+    closedBySystem_ = true;
+    close();
+}
+
+void TMainForm::HideToTray()
+{
+    // Without a notification area there would be no way back to a hidden window, so the
+    // window is minimised instead.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        showMinimized();
+        return;
+    }
+    hide();
+    TrayIcon->show();
+}
+
+void TMainForm::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && isMinimized() && QSystemTrayIcon::isSystemTrayAvailable())
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized()) HideToTray();
+        });
+}
+
+void TMainForm::TrayIconClick()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    TrayIcon->hide();
+}
+
+void TMainForm::Zobrazit1Click()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    TrayIcon->hide();
+}
+
+void TMainForm::MenuItem1Click() { StopAll(); }
+
+void TMainForm::Timer1Timer()
+{
+    Timer1->setEnabled(false);
+    HideToTray();
+}
+
+void TMainForm::TabTMRTimer()
+{
+    TabTMR->setEnabled(false);
+    PageControl1->setActivePageIndex(PageControl1->Tag);
+    if (Sl) Sl->setVisible(ShowExtern);
+}
+
+void TMainForm::ListView1Change()
+{
+    if (auto* item = ListView1->currentItem()) PageControl1->setActivePageIndex(item->data(Qt::UserRole).toInt());
+}
+
+void TMainForm::ListView1Click()
+{
+    const auto selected = ListView1->selectedItems();
+    if (!selected.isEmpty()) PageControl1->setActivePageIndex(selected.first()->data(Qt::UserRole).toInt());
+}
+
+void TMainForm::SetToStartClick() { AutostartAdd(ProgramFile()); }
+
+void TMainForm::DeleteFromStartClick() { AutostartRemove(); }
+
+void TMainForm::WebLinkClick()
+{
+    // A failure of the desktop to open the address is not reported.
+    QDesktopServices::openUrl(QUrl(QString::fromUtf8(BLINKORA_WEB_URL)));
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == LEDNumber && e->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) Guarded([this] { SetLEDCount(); });
+    } else if ((watched == Label30 || watched == Image2) && e->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        Guarded([this] { WebLinkClick(); });
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+}  // namespace blinkora

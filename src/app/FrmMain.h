@@ -1,0 +1,223 @@
+#pragma once
+// The main window: the navigation list, the seven pages, the LED strip and the status
+// panel; owner of the LED output path, the plug-ins and the program's lifecycle.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSystemTrayIcon>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QWidget>
+#include <string>
+#include <string_view>
+
+#include "output/PluginHost.h"
+#include "platform/Controls.h"
+#include "platform/MessageTimer.h"
+#include "platform/QProgressBar.h"
+
+namespace blinkora {
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the controls and runs the start sequence.
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // LED output.
+    std::string CurrentFormat;
+    bool ShowExtern = false;
+    void SendFormat(std::string_view format);
+    void PaintLEDs(std::string_view format);
+    void SetLEDCount();
+    // The LED count N held by LEDNumber.
+    int LedCount();
+
+    // Output plug-ins.
+    PluginHost Host;
+    std::string PluginName;  // the saved path of the plug-in to make current at start
+    void LoadPlugins();
+    void ChoosePlugin();
+
+    // Run modes; every start and stop operation goes through StopAll.
+    void StopAll();
+
+    // Lifecycle.
+    void FormCreate();
+    void FormClose();
+    void HideToTray();
+    // A close asked for by the system (a signal, the end of the desktop session) rather
+    // than by the user.
+    void CloseFromSystem();
+    bool closedBySystem() const { return closedBySystem_; }
+
+    // Handlers, in the order the user meets them.
+    void ListView1Change();
+    void ListView1Click();
+    void TabTMRTimer();
+    void Timer1Timer();
+    void TrayIconClick();
+    void Zobrazit1Click();
+    void MenuItem1Click();
+    void StrPanelDblClick();
+    void PaintBox1DblClick();
+    void SpeedButton1Click();
+    void PluginMenuItemClick(QAction* item);
+    void Button1Click();
+    void SetToStartClick();
+    void DeleteFromStartClick();
+    void WebLinkClick();
+
+    // Controls outside the pages.
+    QLabel* Image3;
+    QToolButton* SpeedButton9;
+    QListWidget* ListView1;
+    TPageControl* PageControl1;
+    TPanel* StrPanel;
+    TPaintBox* PaintBox1;
+    QToolButton* SpeedButton3;
+
+    // Page 0: custom sequence.
+    QListWidget* SestavyFB;
+    QPushButton* VlozitDoSestavy;
+    QPushButton* NahratJakoSestavu;
+    QPushButton* SmazatRadky;
+    QPushButton* UlozitSestavu;
+    QListWidget* Sestava;
+    QToolButton* SpeedButton6;
+    QToolButton* SpeedButton5;
+    QToolButton* SpeedButton7;
+    QToolButton* SpeedButton8;
+    QToolButton* PrehratDolu;
+    QToolButton* PrehratNahoru;
+    QToolButton* Stop1;
+
+    // Page 1: keyboard and mouse.
+    QLineEdit* ZhasnoutTime;
+    QLabel* KeyAc;
+    QPlainTextEdit* KeyPodminky;
+    QPushButton* Button4;
+    QToolButton* StartKeyboard;
+    QToolButton* Stop2;
+
+    // Page 2: music.
+    TQProgressBar* FBVUMeter1;
+    QLabel* Label22;
+    QLabel* Label23;
+    QPlainTextEdit* Podminky;
+    QLineEdit* Edit8;
+    QLineEdit* Edit7;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QLineEdit* Edit4;
+    QLineEdit* Edit5;
+    QLineEdit* Edit6;
+    QToolButton* StartByMusic;
+    QToolButton* Stop3;
+
+    // Page 3: CPU and RAM.
+    QLabel* Label7;
+    QLabel* Label9;
+    TQProgressBar* CPUProg;
+    TQProgressBar* RAMProg;
+    QPlainTextEdit* Podminky2;
+    QToolButton* SpeedButton10;
+    QToolButton* SpeedButton11;
+    QToolButton* StartCPU;
+    QToolButton* Stop4;
+
+    // Page 4: settings.
+    QLineEdit* LEDNumber;
+    QLineEdit* OffFormat;
+    QPushButton* SpeedButton1;
+    QPushButton* Button1;
+    QCheckBox* SendOff;
+    QFrame* Panel1;
+    QPushButton* Button2;
+    QListWidget* Barvy;
+    QToolButton* SpeedButton2;
+    QToolButton* SpeedButton4;
+    QCheckBox* MinimizeOnStart;
+    QPushButton* SetToStart;
+    QPushButton* DeleteFromStart;
+    QComboBox* ComboBox1;
+    QPushButton* Button3;
+    QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2;
+    QSlider* TrackBar1;
+
+    // Page 5: help; page 6: about.
+    QTextBrowser* hELP;
+    QPlainTextEdit* Memo2;
+    QLabel* Label25;
+    QLabel* Label28;
+    QLabel* Label30;
+    QLabel* Image2;
+
+    // Non-visual parts.
+    QMenu* Plugs;
+    QSystemTrayIcon* TrayIcon;
+    QMenu* TrayMenu;
+    QAction* Zobrazit1;
+    QAction* MenuItem1;
+    QAction* UkoncitItem;
+    MessageTimer* Timer1;
+    MessageTimer* TabTMR;
+
+    // The background colour of the LED strips (the swatch Panel1).
+    QColor backColor() const;
+
+signals:
+    // The shutdown sequence has run and the window has closed.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildControls();
+    void buildCustomPage(QWidget* page);
+    void buildKeyboardPage(QWidget* page);
+    void buildMusicPage(QWidget* page);
+    void buildCpuPage(QWidget* page);
+    void buildSettingsPage(QWidget* page);
+    void buildHelpPage(QWidget* page);
+    void buildAboutPage(QWidget* page);
+    void buildTray();
+    void paintMainStrip(QPainter& p);
+    void manualEntry();
+
+    // Start sequence steps.
+    void RegisterSchemeTypes();
+    void SetTrayPicture();
+    void CreateExternWindow();
+    void LoadSettings();
+    void InitCurrentFormat();
+    void OpenSchemeFolder();
+    void OpenAudioOutput();
+    void SetVersionTitle();
+    void LoadHelp();
+    void OpenCommandLineOrAutoStart();
+
+    // Shutdown sequence steps.
+    void SaveSettings();
+    void ReleaseDevices();
+
+    int lastLedCount_ = 8;
+    bool shutdownDone_ = false;
+    bool closedBySystem_ = false;
+};
+
+extern TMainForm* MainForm;
+
+}  // namespace blinkora

@@ -1,0 +1,53 @@
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QScreen>
+#include <QSessionManager>
+
+#include "app/Downloader.h"
+#include "app/FrmMain.h"
+#include "app/FrmMail.h"
+#include "modes/FrmAddItm.h"
+#include "modes/FrmQED.h"
+#include "modes/KeyFrm.h"
+#include "platform/ErrorBox.h"
+#include "platform/SignalQuit.h"
+
+using namespace blinkora;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("blinkora");
+    QGuiApplication::setDesktopFileName("blinkora");
+    QApplication::setWindowIcon(QIcon(":/icons/blinkora.svg"));
+    // The windows are laid out in pixels for an 8-point sans-serif face at 96 dpi.
+    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {"DejaVu Sans", "Liberation Sans", "Sans Serif"});
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+    // The program ends when the main window has run its shutdown sequence, not when the
+    // last window disappears (the main window may be hidden in the tray).
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    auto* mainForm = new TMainForm;
+    new TAddItm(mainForm);
+    new TQED(mainForm);
+    new TfrmDownloader(mainForm);
+    new TfrmKey(mainForm);
+    new TfrmMailSend(mainForm);
+
+    QObject::connect(mainForm, &TMainForm::closed, &app, [] { QCoreApplication::exit(0); });
+    InstallQuitSignals([mainForm] { mainForm->CloseFromSystem(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, mainForm,
+                     [mainForm](QSessionManager&) { mainForm->CloseFromSystem(); });
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        mainForm->move(screen->availableGeometry().center() - mainForm->rect().center());
+    mainForm->show();
+    const int rc = QApplication::exec();
+    // A quit that did not come through the window still runs the shutdown sequence.
+    mainForm->FormClose();
+    delete mainForm;
+    return rc;
+}

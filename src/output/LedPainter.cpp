@@ -1,0 +1,81 @@
+#include "LedPainter.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace blinkora {
+
+QColor ToQColor(TColor value, const QPalette& pal)
+{
+    const auto bits = std::uint32_t(value);
+    if (value == clNone) return Qt::transparent;
+    if (value == clDefault) return pal.color(QPalette::Window);
+    if ((bits >> 24) == 0xFF) {
+        using P = QPalette;
+        switch (bits & 0xFF) {
+        case 0: return pal.color(P::Button);              // clScrollBar
+        case 1: return pal.color(P::Dark);                // clBackground (desktop)
+        case 2: return pal.color(P::Highlight);           // clActiveCaption
+        case 3: return pal.color(P::Inactive, P::Highlight).lighter(130);
+        case 4: return pal.color(P::Window);              // clMenu
+        case 5: return pal.color(P::Base);                // clWindow
+        case 6: return pal.color(P::Shadow);              // clWindowFrame
+        case 7: return pal.color(P::WindowText);          // clMenuText
+        case 8: return pal.color(P::Text);                // clWindowText
+        case 9: return pal.color(P::HighlightedText);     // clCaptionText
+        case 10: return pal.color(P::Button);             // clActiveBorder
+        case 11: return pal.color(P::Button);             // clInactiveBorder
+        case 12: return pal.color(P::Mid);                // clAppWorkSpace
+        case 13: return pal.color(P::Highlight);
+        case 14: return pal.color(P::HighlightedText);
+        case 15: return pal.color(P::Button);             // clBtnFace
+        case 16: return pal.color(P::Dark);               // clBtnShadow
+        case 17: return pal.color(P::Disabled, P::Text);  // clGrayText
+        case 18: return pal.color(P::ButtonText);
+        case 19: return pal.color(P::Inactive, P::HighlightedText);
+        case 20: return pal.color(P::Light);              // clBtnHighlight
+        case 21: return pal.color(P::Shadow);             // cl3DDkShadow
+        case 22: return pal.color(P::Midlight);           // cl3DLight
+        case 23: return pal.color(P::ToolTipText);        // clInfoText
+        case 24: return pal.color(P::ToolTipBase);        // clInfoBk
+        case 26: return pal.color(P::Link);               // clHotLight
+        case 27: return pal.color(P::Highlight).lighter(150);
+        case 28: return pal.color(P::Inactive, P::Highlight).lighter(170);
+        case 29: return pal.color(P::Highlight);          // clMenuHighlight
+        case 30: return pal.color(P::Window);             // clMenuBar
+        default: return pal.color(P::Window);
+        }
+    }
+    return QColor(int(bits & 0xFF), int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF));
+}
+
+std::vector<std::optional<QColor>> LedColors(const std::vector<std::string>& entries, const QPalette& palette)
+{
+    std::vector<std::optional<QColor>> colors;
+    colors.reserve(entries.size());
+    for (const auto& text : entries) {
+        auto value = text.empty() ? std::nullopt : TryTextToColor(text);
+        colors.push_back(value ? std::optional<QColor>(ToQColor(*value, palette)) : std::nullopt);
+    }
+    return colors;
+}
+
+void DrawLedStrip(QPainter& p, const StripGeometry& g, std::string_view format, int count,
+                  const std::vector<std::optional<QColor>>& colors, const QColor& background)
+{
+    // Edges are exclusive as in the classic rectangle and ellipse calls: a box
+    // (l, t, r, b) covers pixels l … r-1, which a 1-pixel outline of QRect(l, t, r-l-1,
+    // b-t-1) does without antialiasing.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::black, 0));
+    p.setBrush(background);
+    p.drawRect(0, 0, g.width - 1, g.height - 1);
+    const int visible = std::min<long long>(count, (g.width + 9) / 20);
+    for (int k = 1; k <= visible; ++k) {
+        if (std::size_t(k) > format.size() || format[std::size_t(k) - 1] != '1') continue;
+        if (std::size_t(k) <= colors.size() && colors[std::size_t(k) - 1]) p.setBrush(*colors[std::size_t(k) - 1]);
+        p.drawEllipse(20 * k - 10, g.ledTop, 14, 14);
+    }
+}
+
+}  // namespace blinkora

@@ -1,0 +1,57 @@
+#include "Autostart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "Convert.h"
+
+namespace blinkora {
+
+QString AutostartFolder()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // The specification of the variable says a relative value is to be ignored.
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + "/.config";
+    return base + "/autostart";
+}
+
+QString AutostartFile() { return AutostartFolder() + "/Blinkora.desktop"; }
+
+QString DesktopExecQuote(const QString& path)
+{
+    // Inside a quoted Exec argument, ", `, $ and \ are escaped with a backslash; the
+    // value as a whole then escapes every backslash once more.
+    QString quoted;
+    for (QChar c : path) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    quoted = '"' + quoted + '"';
+    quoted.replace("\\", "\\\\");
+    return quoted;
+}
+
+void AutostartAdd(const QString& executable)
+{
+    const QString folder = AutostartFolder();
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+        throw AppError(QStringLiteral("Failed to create key %1").arg(folder).toStdString());
+    QSaveFile file(AutostartFile());
+    if (!file.open(QIODevice::WriteOnly)) return;
+    const QString entry = "[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Blinkora\n"
+                          "Comment=Světelné efekty na LED diodách\n"
+                          "Exec=" + DesktopExecQuote(executable) + "\n"
+                          "Icon=blinkora\n"
+                          "Terminal=false\n"
+                          "X-GNOME-Autostart-enabled=true\n";
+    file.write(entry.toUtf8());
+    file.commit();
+}
+
+void AutostartRemove() { QFile::remove(AutostartFile()); }
+
+}  // namespace blinkora

@@ -1,0 +1,36 @@
+#include "ErrorBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <stdexcept>
+
+namespace blinkora {
+namespace {
+bool boxOpen = false;
+}
+
+bool ErrorBoxOpen() { return boxOpen; }
+
+void ShowErrorBox(const QString& msg)
+{
+    if (boxOpen) return;
+    boxOpen = true;
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), msg, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setObjectName("ErrorBox");
+    box.exec();
+    boxOpen = false;
+}
+
+QString CurrentExceptionText()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+}  // namespace blinkora

@@ -1,0 +1,51 @@
+#pragma once
+// The application's top-level error handling: a handler or timer tick that throws ends
+// there, and the error's message is shown in the standard error box. While one box is
+// open, further errors are not stacked on top of it (a failing timer would otherwise
+// open a box per tick from inside the box's own event loop).
+#include <QString>
+#include <exception>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+class QWidget;
+
+namespace blinkora {
+
+inline constexpr const char* kApplicationTitle = "Blinkora 2006";
+
+// Shows msg in the standard error box, unless an error box is already open.
+void ShowErrorBox(const QString& msg);
+bool ErrorBoxOpen();
+
+// Text of the exception that is being handled, for the box.
+QString CurrentExceptionText();
+
+// Runs f; an exception it throws is shown in the error box and goes no further.
+template <class F>
+void Guarded(F&& f)
+{
+    try {
+        std::forward<F>(f)();
+    } catch (...) {
+        ShowErrorBox(CurrentExceptionText());
+    }
+}
+
+// Wraps f so that every call runs Guarded, for connecting to signals; arguments of the
+// signal that f does not take are dropped.
+template <class F>
+auto guard(F f)
+{
+    return [f = std::move(f)](auto&&... args) mutable {
+        Guarded([&] {
+            if constexpr (std::is_invocable_v<F&, decltype(args)...>)
+                f(std::forward<decltype(args)>(args)...);
+            else
+                f();
+        });
+    };
+}
+
+}  // namespace blinkora

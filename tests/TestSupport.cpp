@@ -1,0 +1,35 @@
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+#include <stdexcept>
+
+void whenModal(std::function<void(QWidget*)> act)
+{
+    QTimer::singleShot(10, [act = std::move(act)]() mutable {
+        if (QWidget* w = QApplication::activeModalWidget())
+            act(w);
+        else
+            whenModal(std::move(act));
+    });
+}
+
+QStringList readLog(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+void copyRecorder(const QString& dir, const QString& relativePath)
+{
+    const QString target = dir + "/" + relativePath;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    if (!QFile::copy(TEST_PLUGIN_DIR "/Recorder.xdll", target))
+        throw std::runtime_error("cannot copy the recording plug-in to " + target.toStdString());
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+
+class QWidget;
+
+// Answers the next modal dialog: act runs on it as soon as it is open.
+void whenModal(std::function<void(QWidget*)> act);
+
+// The lines the recording plug-ins wrote to the log.
+QStringList readLog(const QString& path);
+
+// Copies the recording plug-in to dir/relativePath (folders created as needed).
+void copyRecorder(const QString& dir, const QString& relativePath);

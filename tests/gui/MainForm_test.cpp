@@ -1,0 +1,277 @@
+#include "app/FrmMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "modes/FrmAddItm.h"
+#include "output/FrmSL.h"
+#include "platform/AppPaths.h"
+
+using namespace blinkora;
+
+namespace {
+
+// A program folder of the test's own with recording plug-ins, and the main window
+// started on it, as the program starts: the main window, then the add-item dialog.
+class MainFormTest : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString log = dir.path() + "/calls.log";
+    std::unique_ptr<TMainForm> form;
+
+    void SetUp() override
+    {
+        qputenv("RECORDER_LOG", log.toUtf8());
+        QFile::copy(SOURCE_DIR "/resources/Help.hlp.32", dir.path() + "/Help.hlp.32");
+        SetProgramDirForTesting(dir.path());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Sl = nullptr;
+        AddItm = nullptr;
+        SetProgramDirForTesting({});
+    }
+    void start(std::initializer_list<const char*> plugins = {"a.xdll", "b.xdll"})
+    {
+        for (const char* p : plugins) copyRecorder(dir.path() + "/Plugins", p);
+        form = std::make_unique<TMainForm>();
+        new TAddItm(form.get());
+        form->show();
+        QApplication::processEvents();
+    }
+    QStringList calls() { return readLog(log); }
+    QColor pixel(QWidget* w, int x, int y) { return w->grab().toImage().pixelColor(x, y); }
+    // The centre of LED k on the main strip.
+    QColor led(int k) { return pixel(form->PaintBox1, 20 * k - 3, 17); }
+};
+
+}  // namespace
+
+TEST_F(MainFormTest, StartLoadsEveryPluginOnceAndTitlesTheWindow)
+{
+    start({"b.xdll", "A.xdll", "sub/c.xdll"});
+    EXPECT_EQ(form->windowTitle(), "Blinkora 2006 - 2");
+    EXPECT_EQ(form->size(), QSize(654, 425));
+    EXPECT_EQ(form->CurrentFormat, "00000000");
+    EXPECT_EQ(calls(), (QStringList{"A.xdll Init host", "A.xdll GetName", "b.xdll Init host", "b.xdll GetName",
+                                    "c.xdll Init host", "c.xdll GetName"}));
+    QStringList menu;
+    for (QAction* a : form->Plugs->actions()) menu << a->text();
+    EXPECT_EQ(menu, (QStringList{"Záznam A.xdll", "Záznam b.xdll", "Záznam c.xdll"}));
+    // Every stored path carries the doubled separator before Plugins.
+    EXPECT_EQ(QString::fromStdString(form->Host.PluginList[2]->FileName), dir.path() + "//Plugins/sub/c.xdll");
+    EXPECT_FALSE(form->hELP->toPlainText().isEmpty());
+    // The buttons as they are at program start: only Stop3 of the stop buttons is enabled.
+    EXPECT_FALSE(form->Stop1->isEnabled());
+    EXPECT_FALSE(form->Stop2->isEnabled());
+    EXPECT_TRUE(form->Stop3->isEnabled());
+    EXPECT_FALSE(form->Stop4->isEnabled());
+}
+
+TEST_F(MainFormTest, EverySentFormatReachesOnlyTheCurrentPluginMerged)
+{
+    start();
+    const struct {
+        const char* before;
+        const char* sent;
+        const char* result;
+    } cases[] = {{"11111111", "????0000", "11110000"},
+                 {"11111000", "???00???", "11100000"},
+                 {"11111111", "1", "1"},
+                 {"1", "????", "1000"},
+                 {"1000", "101010101010", "101010101010"}};
+    for (const auto& c : cases) {
+        form->SendFormat(c.before);
+        form->SendFormat(c.sent);
+        EXPECT_EQ(form->CurrentFormat, c.result);
+        EXPECT_EQ(form->StrPanel->caption(), c.result);
+        EXPECT_EQ(calls().last(), QString("a.xdll SetLED ") + c.result);
+    }
+    const int sent = calls().size();
+    EXPECT_EQ(sent, 4 + 2 * int(std::size(cases)));
+
+    // Choosing another plug-in sends nothing; the next format and "Nastavit" go to it.
+    form->PluginMenuItemClick(form->Plugs->actions().at(1));
+    EXPECT_EQ(calls().size(), sent);
+    form->SendFormat("0110");
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(calls().mid(sent), (QStringList{"b.xdll SetLED 0110", "b.xdll SetLEDSettings"}));
+}
+
+TEST_F(MainFormTest, TheStripDrawsLitLedsInTheListColours)
+{
+    start();
+    const QColor background = form->backColor();
+    form->SendFormat("10101010");
+    const QColor lime(0, 255, 0), white(255, 255, 255), red(255, 0, 0);
+    EXPECT_EQ(led(1), lime);
+    EXPECT_EQ(led(2), background);
+    EXPECT_EQ(led(3), white);
+    EXPECT_EQ(led(5), lime);
+    EXPECT_EQ(led(7), red);
+    EXPECT_EQ(led(8), background);
+    EXPECT_EQ(pixel(form->PaintBox1, 0, 0), QColor(Qt::black));  // the frame
+    EXPECT_EQ(pixel(form->PaintBox1, 20 - 10, 17), QColor(Qt::black));  // LED 1's outline
+
+    // An empty entry keeps the fill of the previous lit LED, or the background.
+    form->Barvy->item(2)->setText("");
+    form->Barvy->item(0)->setText("");
+    form->SendFormat("11100000");
+    EXPECT_EQ(led(1), background);
+    EXPECT_EQ(led(2), QColor(255, 128, 0));
+    EXPECT_EQ(led(3), QColor(255, 128, 0));
+
+    // The count is read at each drawing; past the end of the format LEDs are dark.
+    form->LEDNumber->setText("2");
+    form->SendFormat("111");
+    EXPECT_EQ(led(3), background);
+    form->LEDNumber->setText("0");
+    form->SendFormat("1111");
+    EXPECT_EQ(led(2), background);
+    // A count that is no integer keeps the last one.
+    form->LEDNumber->setText("8");
+    form->SendFormat("11111111");
+    form->LEDNumber->setText("x");
+    form->repaint();
+    EXPECT_EQ(led(7), red);
+}
+
+TEST_F(MainFormTest, TheLedCountAppliesOnEnter)
+{
+    start();
+    EXPECT_EQ(form->OffFormat->maxLength(), 8);
+    EXPECT_EQ(AddItm->Edit2->maxLength(), 8);
+    EXPECT_EQ(Sl->width(), 175);
+    form->LEDNumber->setText("12");
+    QTest::keyClick(form->LEDNumber, Qt::Key_A);  // other keys change nothing in force
+    EXPECT_EQ(form->OffFormat->maxLength(), 8);
+    form->LEDNumber->setText("12");
+    QTest::keyClick(form->LEDNumber, Qt::Key_Return);
+    EXPECT_EQ(form->OffFormat->maxLength(), 12);
+    EXPECT_EQ(AddItm->Edit2->maxLength(), 12);
+    EXPECT_EQ(Sl->width(), 255);
+    EXPECT_EQ(Sl->PaintBox1->width(), 255);
+    EXPECT_EQ(form->PaintBox1->width(), 415);
+    form->LEDNumber->setText("abc");
+    QTest::keyClick(form->LEDNumber, Qt::Key_Enter);  // no error box, the last count stays
+    EXPECT_EQ(form->OffFormat->maxLength(), 12);
+}
+
+TEST_F(MainFormTest, ManualEntrySendsTheTypedFormatAndCancelSendsTheStateAgain)
+{
+    start();
+    form->SendFormat("11110000");
+    QString caption, prompt, preset;
+    whenModal([&](QWidget* w) {
+        auto* box = qobject_cast<QInputDialog*>(w);
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        prompt = box->labelText();
+        preset = box->textValue();
+        box->setTextValue("1?1?");
+        box->accept();
+    });
+    QTest::mouseDClick(form->StrPanel, Qt::LeftButton);
+    EXPECT_EQ(caption, "Zadejte formát");
+    EXPECT_EQ(prompt, "Formát:");
+    EXPECT_EQ(preset, "11110000");
+    EXPECT_EQ(form->CurrentFormat, "1111");
+
+    whenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    QTest::mouseDClick(form->PaintBox1, Qt::LeftButton);
+    EXPECT_EQ(calls().mid(calls().size() - 2), (QStringList{"a.xdll SetLED 1111", "a.xdll SetLED 1111"}));
+}
+
+TEST_F(MainFormTest, CloseSendsTheOffFormatLastAndReleasesThePlugins)
+{
+    start();
+    form->SendFormat("11111111");
+    form->OffFormat->setText("00000001");
+    form->close();
+    EXPECT_EQ(calls().last(), "a.xdll SetLED 00000001");
+    EXPECT_TRUE(form->Host.PluginList.empty());
+    form->SendFormat("1");  // after release nothing reaches a library
+    EXPECT_EQ(calls().last(), "a.xdll SetLED 00000001");
+}
+
+TEST_F(MainFormTest, CloseWithoutSendOffSendsNothing)
+{
+    start();
+    form->SendOff->setChecked(false);
+    const int before = calls().size();
+    form->close();
+    EXPECT_EQ(calls().size(), before);
+}
+
+TEST_F(MainFormTest, WithoutPluginsFormatsAreStillStoredDrawnAndShown)
+{
+    start({});
+    EXPECT_TRUE(form->Host.PluginList.empty());
+    form->SendFormat("1");
+    EXPECT_EQ(form->StrPanel->caption(), "1");
+    EXPECT_EQ(led(1), QColor(0, 255, 0));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    form->close();
+    EXPECT_TRUE(calls().isEmpty());
+}
+
+TEST_F(MainFormTest, AMissingHelpFileIsReportedAndTheWindowStillOpens)
+{
+    QFile::remove(dir.path() + "/Help.hlp.32");
+    QString message;
+    whenModal([&](QWidget* w) {
+        message = static_cast<QMessageBox*>(w)->text();
+        w->close();
+    });
+    start();
+    EXPECT_TRUE(message.startsWith("Cannot open file \"" + dir.path() + "/Help.hlp.32\"")) << message.toStdString();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Blinkora 2006 - 2");  // the steps before the failing one ran
+    EXPECT_EQ(form->Host.PluginList.size(), 2u);
+}
+
+TEST_F(MainFormTest, NavigationAndThePageRestore)
+{
+    start();
+    EXPECT_EQ(form->PageControl1->activePageIndex(), 0);
+    QListWidget* list = form->ListView1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+    EXPECT_EQ(form->PageControl1->activePageIndex(), 3);
+    list->setCurrentRow(5);
+    EXPECT_EQ(form->PageControl1->activePageIndex(), 5);
+
+    // The restore shows the kept page once; one outside the pages shows none.
+    form->PageControl1->Tag = 9;
+    QTest::qWait(1100);
+    EXPECT_FALSE(form->TabTMR->Enabled());
+    EXPECT_EQ(form->PageControl1->activePageIndex(), -1);
+    list->clearSelection();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(5)).center());
+    EXPECT_EQ(form->PageControl1->activePageIndex(), 5);
+}
+
+TEST_F(MainFormTest, TrayMenuBringsTheWindowBack)
+{
+    start();
+    form->hide();
+    form->TrayIcon->show();
+    form->Zobrazit1->trigger();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->TrayIcon->isVisible());
+    form->hide();
+    form->TrayIcon->show();
+    form->TrayIconClick();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->TrayIcon->isVisible());
+    form->UkoncitItem->trigger();  // closes through the shutdown sequence
+    EXPECT_EQ(calls().last(), "a.xdll SetLED 00000000");
+}

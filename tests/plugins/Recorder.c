@@ -1,0 +1,46 @@
+/* A recording output plug-in for the tests: appends every call it receives to the file
+ * named by RECORDER_LOG, one line per call: "<file name> <call> [argument]". Copies of
+ * it under different file names record under their own names. */
+#define _GNU_SOURCE
+#include <blinkora/plugin.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static char fileName[256];
+static char name[300];
+
+static void record(const char* call, const char* arg)
+{
+    if (!fileName[0]) {
+        Dl_info info;
+        const char* path = dladdr((void*)&record, &info) && info.dli_fname ? info.dli_fname : "?";
+        const char* slash = strrchr(path, '/');
+        snprintf(fileName, sizeof fileName, "%s", slash ? slash + 1 : path);
+    }
+    const char* log = getenv("RECORDER_LOG");
+    if (!log) return;
+    int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    char line[4096];
+    int n = snprintf(line, sizeof line, "%s %s%s%s\n", fileName, call, arg ? " " : "", arg ? arg : "");
+    if (n > 0) write(fd, line, (size_t)n < sizeof line ? (size_t)n : sizeof line - 1);
+    close(fd);
+}
+
+void Init(void* hostModule) { record("Init", hostModule ? "host" : "null"); }
+
+const char* GetName(void)
+{
+    record("GetName", NULL);
+    snprintf(name, sizeof name, "Záznam %s", fileName);
+    return name;
+}
+
+void SetLED(const char* format) { record("SetLED", format); }
+
+void SetLEDSettings(void) { record("SetLEDSettings", NULL); }

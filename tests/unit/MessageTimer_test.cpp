@@ -1,0 +1,68 @@
+#include "platform/MessageTimer.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace blinkora;
+
+TEST(MessageTimer, IntervalZeroNeverFiresAndEnablingStartsCounting)
+{
+    MessageTimer t(nullptr, 0, true);
+    int ticks = 0;
+    t.OnTimer = [&] { ++ticks; };
+    QTest::qWait(50);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_TRUE(t.Enabled());
+    EXPECT_FALSE(t.isCounting());
+    t.setInterval(5);
+    EXPECT_TRUE(t.isCounting());
+    QTest::qWait(60);
+    EXPECT_GT(ticks, 2);
+    t.setEnabled(false);
+    const int before = ticks;
+    QTest::qWait(30);
+    EXPECT_EQ(ticks, before);
+}
+
+TEST(MessageTimer, ChangedIntervalRestartsTheCountdownAndAnEqualOneDoesNot)
+{
+    MessageTimer t(nullptr, 100, true);
+    int ticks = 0;
+    t.OnTimer = [&] { ++ticks; };
+    // Setting the same interval every 40 ms must not hold the timer back.
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(40);
+        t.setInterval(100);
+    }
+    EXPECT_GE(ticks, 1);
+    // Changing it every 40 ms restarts the countdown each time, so it never fires.
+    ticks = 0;
+    for (int i = 0; i < 5; ++i) {
+        t.setInterval(i % 2 ? 300 : 301);
+        QTest::qWait(40);
+    }
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST(MessageTimer, ATickThatThrowsFiresAgain)
+{
+    MessageTimer t(nullptr, 5, true);
+    int ticks = 0;
+    bool answered = false;
+    t.OnTimer = [&] {
+        ++ticks;
+        if (ticks == 1) throw std::runtime_error("tick failed");
+    };
+    // The error box of the first tick is open while later ticks run; answer it.
+    QTimer::singleShot(40, [&] {
+        if (auto* w = QApplication::activeModalWidget()) {
+            answered = true;
+            w->close();
+        }
+    });
+    QTest::qWait(80);
+    EXPECT_TRUE(answered);
+    EXPECT_GT(ticks, 3);
+}

@@ -1,0 +1,112 @@
+#include "output/PluginHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+using namespace blinkora;
+
+namespace {
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a library");
+}
+
+std::vector<std::string> relative(const std::vector<std::string>& found, const QString& root)
+{
+    std::vector<std::string> out;
+    for (const auto& p : found) out.push_back(p.substr(std::size_t(root.size())));
+    return out;
+}
+
+struct RecordingLog {
+    QTemporaryDir dir;
+    QString path = dir.path() + "/log";
+    QByteArray saved = qgetenv("RECORDER_LOG");
+    RecordingLog() { qputenv("RECORDER_LOG", path.toUtf8()); }
+    ~RecordingLog() { qputenv("RECORDER_LOG", saved); }
+};
+
+}  // namespace
+
+TEST(PluginHost, FindFilesTakesNamesContainingThePatternFoldersAfterFiles)
+{
+    QTemporaryDir tmp;
+    const QString root = tmp.path() + "/";
+    for (const char* name : {"led.xdll", "LED2.XDLL", "a.xdll.old", ".led.xdll", "led.dll", "x.xdll/inner.xdll",
+                             "sub/b.xdll", "sub/deeper/c.xdll", "Sub2/A.xdll", ".hidden/d.xdll", "zz.Xdll"})
+        touch(root + name);
+    std::vector<std::string> found;
+    FindFiles(root.toStdString(), ".xdll", found);
+    // A folder's own files in name order (letter case ignored), then each subfolder, depth first.
+    const std::vector<std::string> expected = {"a.xdll.old", "led.xdll",        "LED2.XDLL",        "zz.Xdll",
+                                               "sub/b.xdll", "sub/deeper/c.xdll", "Sub2/A.xdll", "x.xdll/inner.xdll"};
+    EXPECT_EQ(relative(found, root), expected);
+}
+
+TEST(PluginHost, FindFilesSearchesAFolderReachedThroughALinkOnce)
+{
+    QTemporaryDir tmp;
+    const QString root = tmp.path() + "/";
+    touch(root + "a/p.xdll");
+    ASSERT_TRUE(QFile::link(root + "a", root + "a/loop"));
+    std::vector<std::string> found;
+    FindFiles(root.toStdString(), ".xdll", found);
+    EXPECT_EQ(relative(found, root), std::vector<std::string>{"a/p.xdll"});
+}
+
+TEST(PluginHost, LoadsEveryGoodLibraryOnceAndSkipsTheRest)
+{
+    RecordingLog log;
+    QTemporaryDir tmp;
+    const QString root = tmp.path() + "/";
+    copyRecorder(root, "LED.XDLL");
+    copyRecorder(root, "led.xdll.old");
+    copyRecorder(root, "sub/third.xdll");
+    copyRecorder(root, ".led.xdll");
+    copyRecorder(root, "led.dll");
+    touch(root + "broken.xdll");
+    QFile::copy(TEST_PLUGIN_DIR "/NoSettings.xdll", root + "nosettings.xdll");
+
+    PluginHost host;
+    testing::internal::CaptureStderr();
+    host.LoadPlugins(root.toStdString());
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("broken.xdll not loaded"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("nosettings.xdll not loaded: it does not export SetLEDSettings"), std::string::npos)
+        << errors;
+
+    ASSERT_EQ(host.PluginList.size(), 3u);
+    EXPECT_EQ(host.PluginList[0]->FileName, (root + "LED.XDLL").toStdString());
+    EXPECT_EQ(host.PluginList[1]->FileName, (root + "led.xdll.old").toStdString());
+    EXPECT_EQ(host.PluginList[2]->FileName, (root + "sub/third.xdll").toStdString());
+    EXPECT_EQ(host.PluginList[0]->Name, "Záznam LED.XDLL");
+    EXPECT_EQ(readLog(log.path), (QStringList{"LED.XDLL Init host", "LED.XDLL GetName", "led.xdll.old Init host",
+                                              "led.xdll.old GetName", "third.xdll Init host", "third.xdll GetName"}));
+
+    // The saved path chooses the current plug-in, letter case ignored.
+    host.ChooseByFileName(UpperAscii((root + "sub/third.xdll").toStdString()));
+    EXPECT_EQ(host.PluginIndex, 2);
+    host.SetLED("1010");
+    host.SetLEDSettings();
+    host.PluginIndex = 0;
+    host.ChooseByFileName((root + "gone.xdll").toStdString());
+    EXPECT_EQ(host.PluginIndex, 0);
+    host.ChooseByFileName("");
+    EXPECT_EQ(host.PluginIndex, 0);
+    host.SetLED("");
+    EXPECT_EQ(readLog(log.path).mid(6), (QStringList{"third.xdll SetLED 1010", "third.xdll SetLEDSettings",
+                                                     "LED.XDLL SetLED "}));
+
+    host.UnloadPlugins();
+    EXPECT_TRUE(host.PluginList.empty());
+    host.SetLED("1");  // nothing left to call
+    EXPECT_EQ(readLog(log.path).size(), 9);
+}
