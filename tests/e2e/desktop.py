@@ -1,0 +1,111 @@
+"""A private desktop for end-to-end tests: Xvfb with icewm (window manager and tray),
+started on a free display and stopped by PID, and helpers to drive and watch it."""
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+
+class Desktop:
+    def __init__(self):
+        self.tmp = tempfile.mkdtemp(prefix="blinkora-e2e-")
+        self.runtime = os.path.join(self.tmp, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.procs = []
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24",
+                                 "-nolisten", "tcp"], pass_fds=[write_fd],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(xvfb)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=":" + number, XDG_RUNTIME_DIR=self.runtime,
+                        XDG_CONFIG_HOME=os.path.join(self.tmp, "config"), HOME=self.tmp)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.wait_for(lambda: self.run(["xdpyinfo"], check=False).returncode == 0, "X server")
+        wm = subprocess.Popen(["icewm"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(wm)
+        self.wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                      check=False).stdout, "window manager")
+        self.wait_for(lambda: "SystemTray" in self.tree(), "tray", timeout=10)
+
+    def run(self, args, check=True):
+        return subprocess.run(args, env=self.env, check=check, capture_output=True, text=True)
+
+    def tree(self):
+        return self.run(["xwininfo", "-root", "-tree"], check=False).stdout
+
+    @staticmethod
+    def wait_for(predicate, what, timeout=15.0, step=0.01):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            result = predicate()
+            if result:
+                return result
+            time.sleep(step)
+        raise AssertionError("timed out waiting for " + what)
+
+    def find_window(self, name, visible=True):
+        args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", "^%s$" % name]
+        out = self.run(args, check=False).stdout.split()
+        return out[0] if out else None
+
+    def geometry(self, window):
+        """Client area position and size of a window: (x, y, width, height)."""
+        info = self.run(["xwininfo", "-id", window]).stdout
+        field = lambda key: int(info.split(key)[1].split()[0])
+        return (field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
+                field("Height:"))
+
+    def screenshot(self):
+        """The whole screen as (width, height, rgb bytes)."""
+        png = os.path.join(self.tmp, "shot.png")
+        self.run(["import", "-window", "root", png])
+        ppm = subprocess.run(["convert", png, "ppm:-"], check=True, capture_output=True).stdout
+        parts = ppm.split(maxsplit=4)
+        width, height = int(parts[1]), int(parts[2])
+        return width, height, parts[4]
+
+    @staticmethod
+    def pixel(shot, x, y):
+        width, _, data = shot
+        i = (y * width + x) * 3
+        return tuple(data[i:i + 3])
+
+    def click(self, x, y, repeat=1):
+        self.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(repeat), "--delay", "60", "1"])
+
+    def keys(self, *keys):
+        self.run(["xdotool", "key", "--delay", "20"] + list(keys))
+
+    def type(self, text):
+        self.run(["xdotool", "type", "--delay", "20", text])
+
+    def close(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+def program_folder(build, root, plugins):
+    """A program folder of the test's own: the built executable and help text, with the
+    given plug-in files (source path, name below Plugins/)."""
+    os.makedirs(os.path.join(root, "Plugins"), exist_ok=True)
+    for name in ("blinkora", "Help.hlp.32"):
+        shutil.copy2(os.path.join(build, name), root)
+    for source, name in plugins:
+        target = os.path.join(root, "Plugins", name)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copy2(source, target)
+    return os.path.join(root, "blinkora")
