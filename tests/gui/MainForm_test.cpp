@@ -1,6 +1,8 @@
 #include "app/FrmMain.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
@@ -14,8 +16,18 @@
 #include "modes/FrmAddItm.h"
 #include "output/FrmSL.h"
 #include "platform/AppPaths.h"
+#include "platform/Autostart.h"
 
 using namespace blinkora;
+
+// Collects the addresses the program asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
 
 namespace {
 
@@ -275,3 +287,48 @@ TEST_F(MainFormTest, TrayMenuBringsTheWindowBack)
     form->UkoncitItem->trigger();  // closes through the shutdown sequence
     EXPECT_EQ(calls().last(), "a.xdll SetLED 00000000");
 }
+
+TEST_F(MainFormTest, AutostartButtonsWriteAndRemoveTheEntry)
+{
+    QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    start();
+    QTest::mouseClick(form->SetToStart, Qt::LeftButton);
+    QTest::mouseClick(form->SetToStart, Qt::LeftButton);
+    QFile entry(AutostartFile());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(entry.readAll()).contains("Exec=\"" + QCoreApplication::applicationFilePath() + "\"\n"));
+    QTest::mouseClick(form->DeleteFromStart, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(AutostartFile()));
+    QTest::mouseClick(form->DeleteFromStart, Qt::LeftButton);  // no entry: nothing is reported
+
+    // A folder that cannot be made is reported in the error box, naming the folder.
+    QFile blocker(config.path() + "/autostart");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString message;
+    whenModal([&](QWidget* w) {
+        message = static_cast<QMessageBox*>(w)->text();
+        w->close();
+    });
+    QTest::mouseClick(form->SetToStart, Qt::LeftButton);
+    EXPECT_EQ(message, "Failed to create key " + config.path() + "/autostart");
+    qputenv("XDG_CONFIG_HOME", saved);
+}
+
+TEST_F(MainFormTest, TheLinkAndTheBannerOpenTheWebPage)
+{
+    start();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    form->PageControl1->setActivePageIndex(6);
+    QTest::mouseClick(form->Label30, Qt::LeftButton);
+    QTest::mouseClick(form->Image2, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("https");
+    ASSERT_EQ(catcher.urls.size(), 2);
+    EXPECT_EQ(catcher.urls[0], catcher.urls[1]);
+    EXPECT_TRUE(form->Label30->text().contains(catcher.urls[0].toString()));
+}
+
+#include "MainForm_test.moc"

@@ -1,0 +1,69 @@
+"""Whole-process figures of the real program under a private X desktop: time from start
+to the main window shown, resident memory after start, and processor time used while
+idle. Run: python3 bench/process_bench.py --build build [--runs N] [--idle SECONDS]"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from desktop import Desktop, program_folder  # noqa: E402
+
+TITLE = "Blinkora 2006 - 2"
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS  # utime + stime
+
+
+def rss_mb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return float("nan")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--idle", type=float, default=20.0)
+    args = parser.parse_args()
+    desk = Desktop()
+    try:
+        root = os.path.join(desk.tmp, "prog")
+        exe = program_folder(args.build, root, [(os.path.join(args.build, "Plugins", "Console.xdll"),
+                                                 "Console.xdll")])
+        starts, rss = [], []
+        for i in range(args.runs):
+            began = time.monotonic()
+            proc = subprocess.Popen([exe], env=desk.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            desk.wait_for(lambda: desk.find_window(TITLE), "main window", step=0.005)
+            starts.append((time.monotonic() - began) * 1000)
+            time.sleep(1.5)  # past the one-shot start timers
+            rss.append(rss_mb(proc.pid))
+            if i == args.runs - 1:
+                before = cpu_seconds(proc.pid)
+                time.sleep(args.idle)
+                idle = (cpu_seconds(proc.pid) - before) / args.idle * 100
+            proc.terminate()
+            proc.wait(10)
+        print("%-40s %10s %10s" % ("figure", "value", "target"))
+        print("%-40s %8.1f ms %10s" % ("start to main window (median)", statistics.median(starts), "< 150 ms"))
+        print("%-40s %8.1f ms %10s" % ("start to main window (max)", max(starts), ""))
+        print("%-40s %8.1f MB %10s" % ("resident memory after start (median)", statistics.median(rss), "< 45 MB"))
+        print("%-40s %8.2f %% %10s" % ("processor time while idle (one core)", idle, "< 0.3 %"))
+    finally:
+        desk.close()
+        shutil.rmtree(os.path.join(desk.tmp, "prog"), ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
