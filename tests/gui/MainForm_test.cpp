@@ -304,6 +304,7 @@ TEST_F(MainFormTest, AutostartButtonsWriteAndRemoveTheEntry)
     QTest::mouseClick(form->DeleteFromStart, Qt::LeftButton);  // no entry: nothing is reported
 
     // A folder that cannot be made is reported in the error box, naming the folder.
+    ASSERT_TRUE(QDir(config.path() + "/autostart").removeRecursively());
     QFile blocker(config.path() + "/autostart");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
