@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <stdexcept>
 
 namespace blinkora {
 namespace {
 bool boxOpen = false;
+bool boxPending = false;
 }
 
 bool ErrorBoxOpen() { return boxOpen; }
@@ -20,6 +22,16 @@ void ShowErrorBox(const QString& msg)
     box.setObjectName("ErrorBox");
     box.exec();
     boxOpen = false;
+}
+
+void ReportError(const QString& msg)
+{
+    if (boxOpen || boxPending) return;
+    boxPending = true;
+    QTimer::singleShot(0, qApp, [msg] {
+        boxPending = false;
+        ShowErrorBox(msg);
+    });
 }
 
 QString CurrentExceptionText()

@@ -18,18 +18,22 @@ inline constexpr const char* kApplicationTitle = "Blinkora 2006";
 // Shows msg in the standard error box, unless an error box is already open.
 void ShowErrorBox(const QString& msg);
 bool ErrorBoxOpen();
+// Shows msg in the error box once the running handler has returned to the event loop,
+// as the top-level handling of an error does; nothing while a box is open or about to
+// open. A timer thus goes on ticking while the box of its own failed tick is shown.
+void ReportError(const QString& msg);
 
 // Text of the exception that is being handled, for the box.
 QString CurrentExceptionText();
 
-// Runs f; an exception it throws is shown in the error box and goes no further.
+// Runs f; an exception it throws ends f and is reported (ReportError), no further.
 template <class F>
 void Guarded(F&& f)
 {
     try {
         std::forward<F>(f)();
     } catch (...) {
-        ShowErrorBox(CurrentExceptionText());
+        ReportError(CurrentExceptionText());
     }
 }
 

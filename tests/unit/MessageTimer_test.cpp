@@ -1,6 +1,7 @@
 #include "platform/MessageTimer.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -51,12 +52,15 @@ TEST(MessageTimer, ATickThatThrowsFiresAgain)
     MessageTimer t(nullptr, 5, true);
     int ticks = 0;
     bool answered = false;
+    int boxes = 0;
     t.OnTimer = [&] {
         ++ticks;
-        if (ticks == 1) throw std::runtime_error("tick failed");
+        if (ticks < 4) throw std::runtime_error("tick failed");
     };
     // The error box of the first tick is open while later ticks run; answer it.
     QTimer::singleShot(40, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(w) && w->isVisible()) ++boxes;
         if (auto* w = QApplication::activeModalWidget()) {
             answered = true;
             w->close();
@@ -64,5 +68,6 @@ TEST(MessageTimer, ATickThatThrowsFiresAgain)
     });
     QTest::qWait(80);
     EXPECT_TRUE(answered);
+    EXPECT_EQ(boxes, 1);  // later ticks ran meanwhile, but opened no box of their own
     EXPECT_GT(ticks, 3);
 }
