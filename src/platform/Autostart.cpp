@@ -12,7 +12,7 @@ namespace blinkora {
 QString AutostartFolder()
 {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The specification of the variable says a relative value is to be ignored.
+    // The XDG base directory rules ignore a relative value.
     if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + "/.config";
     return base + "/autostart";
 }
