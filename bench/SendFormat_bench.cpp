@@ -32,7 +32,7 @@ static void BM_SendFormat(benchmark::State& state)
     QFile::copy(TEST_PLUGIN_DIR "/Null.xdll", dir.path() + "/Plugins/Null.xdll");
     QFile::copy(SOURCE_DIR "/resources/Help.hlp.32", dir.path() + "/Help.hlp.32");
     SetProgramDirForTesting(dir.path());
-    TMainForm form;
+    TMainForm form({"blinkora"});
     form.show();
     QApplication::processEvents();
     if (form.Host.PluginList.size() != 1) state.SkipWithError("the null plug-in did not load");

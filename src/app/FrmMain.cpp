@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
@@ -18,6 +19,7 @@
 #include <cstring>
 
 #include "modes/FrmAddItm.h"
+#include "modes/FrmQED.h"
 #include "output/Format.h"
 #include "output/FrmSL.h"
 #include "output/LedPainter.h"
@@ -113,8 +115,9 @@ const QStringList kDefaultCpuLines = {
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      arguments_(arguments)
 {
     MainForm = this;
     setObjectName("MainForm");
@@ -193,6 +196,7 @@ void TMainForm::buildControls()
     SpeedButton3->setIconSize({28, 28});
     SpeedButton3->setAutoRaise(true);
     SpeedButton3->setToolTip(u("Zastavit vše"));
+    connect(SpeedButton3, &QToolButton::clicked, this, guard([this] { SpeedButton3Click(); }));
 
     Plugs = new QMenu(this);
     Plugs->setObjectName("Plugs");
@@ -206,6 +210,20 @@ void TMainForm::buildControls()
     TabTMR = new MessageTimer(this, 1000, true);
     TabTMR->setObjectName("TabTMR");
     TabTMR->OnTimer = [this] { TabTMRTimer(); };
+
+    // The mode timers, all off at start.
+    Tmr = new MessageTimer(this, 1000, false);
+    Tmr->setObjectName("Tmr");
+    Tmr->OnTimer = [this] { TmrTimer(); };
+    KeyTmr = new MessageTimer(this, 20, false);
+    KeyTmr->setObjectName("KeyTmr");
+    StopKeyboardGain = new MessageTimer(this, 50, false);
+    StopKeyboardGain->setObjectName("StopKeyboardGain");
+    Music = new MessageTimer(this, 25, false);
+    Music->setObjectName("Music");
+    CPURAMTmr = new MessageTimer(this, 500, false);
+    CPURAMTmr->setObjectName("CPURAMTmr");
+    SetModeButtons(ModeButtons::AtStart);
 }
 
 void TMainForm::buildCustomPage(QWidget* page)
@@ -216,17 +234,26 @@ void TMainForm::buildCustomPage(QWidget* page)
     SmazatRadky = button(page, "SmazatRadky", "Smazat řádky sestavy", 8, 220, 150, 24);
     UlozitSestavu = button(page, "UlozitSestavu", "Uložit sestavu", 8, 246, 150, 24);
 
-    Sestava = place(new QListWidget(page), "Sestava", 168, 8, 196, 262);
+    Sestava = place(new TDragListBox(page), "Sestava", 168, 8, 196, 262);
     Sestava->addItems({"I=250", "00000000", "11111111"});
+    Sestava->OnDrawItem = [this](QPainter& p, const QRect& r, int, const QString& text) { SestavaDrawItem(p, r, text); };
+    Sestava->OnDragDrop = [this](int target) { Guarded([&] { SestavaDragDrop(target); }); };
+    connect(Sestava, &TDragListBox::doubleClicked, this, guard([this] { SestavaDblClick(); }));
 
     SpeedButton6 = speedButton(page, "SpeedButton6", "+ Přidat", 374, 8, 120, 26);
     SpeedButton5 = speedButton(page, "SpeedButton5", "- Smazat", 374, 38, 120, 26);
     SpeedButton7 = speedButton(page, "SpeedButton7", "Upravit", 374, 68, 120, 26);
     SpeedButton8 = speedButton(page, "SpeedButton8", "Quick editor", 374, 98, 120, 26);
-    PrehratDolu = speedButton(page, "PrehratDolu", "Přehrát dolů", 374, 184, 120, 26);
-    PrehratNahoru = speedButton(page, "PrehratNahoru", "Přehrát nahoru", 374, 214, 120, 26);
+    connect(SpeedButton6, &QToolButton::clicked, this, guard([this] { SpeedButton6Click(); }));
+    connect(SpeedButton5, &QToolButton::clicked, this, guard([this] { SpeedButton5Click(); }));
+    connect(SpeedButton7, &QToolButton::clicked, this, guard([this] { SpeedButton7Click(); }));
+    connect(SpeedButton8, &QToolButton::clicked, this, guard([this] { SpeedButton8Click(); }));
+    PrehratDolu = speedButton(page, "PrehratDolu", "Přehrát dolů", 374, 184, 120, 26, "Start směr DOLŮ");
+    PrehratNahoru = speedButton(page, "PrehratNahoru", "Přehrát nahoru", 374, 214, 120, 26, "Start směr NAHORU");
     Stop1 = speedButton(page, "Stop1", "Stopnout", 374, 244, 120, 26);
-    Stop1->setEnabled(false);
+    connect(PrehratDolu, &QToolButton::clicked, this, guard([this] { PrehratDoluClick(); }));
+    connect(PrehratNahoru, &QToolButton::clicked, this, guard([this] { PrehratNahoruClick(); }));
+    connect(Stop1, &QToolButton::clicked, this, guard([this] { Stop1Click(); }));
 }
 
 void TMainForm::buildKeyboardPage(QWidget* page)
@@ -243,7 +270,8 @@ void TMainForm::buildKeyboardPage(QWidget* page)
     Button4 = button(page, "Button4", "Zjistit číslo klávesy", 320, 50, 174, 26);
     StartKeyboard = speedButton(page, "StartKeyboard", "Start", 320, 244, 84, 26, "Spustit");
     Stop2 = speedButton(page, "Stop2", "Stop", 410, 244, 84, 26, "Zastavit");
-    Stop2->setEnabled(false);
+    connect(StartKeyboard, &QToolButton::clicked, this, guard([this] { StartKeyboardClick(); }));
+    connect(Stop2, &QToolButton::clicked, this, guard([this] { Stop2Click(); }));
 }
 
 void TMainForm::buildMusicPage(QWidget* page)
@@ -259,6 +287,8 @@ void TMainForm::buildMusicPage(QWidget* page)
     setTextColor(Label23, Qt::red);
     StartByMusic = speedButton(page, "StartByMusic", "Start", 8, 244, 84, 26, "Spustit hudbu");
     Stop3 = speedButton(page, "Stop3", "Stop", 98, 244, 84, 26, "Zastavit hudbu");
+    connect(StartByMusic, &QToolButton::clicked, this, guard([this] { StartByMusicClick(); }));
+    connect(Stop3, &QToolButton::clicked, this, guard([this] { Stop3Click(); }));
 
     struct Row {
         QLineEdit** edit;
@@ -300,7 +330,8 @@ void TMainForm::buildCpuPage(QWidget* page)
     SpeedButton11 = speedButton(page, "SpeedButton11", "RAM > CPU", 320, 104, 110, 26);
     StartCPU = speedButton(page, "StartCPU", "Start", 320, 244, 84, 26, "Spustit");
     Stop4 = speedButton(page, "Stop4", "Stop", 410, 244, 84, 26, "Zastavit");
-    Stop4->setEnabled(false);
+    connect(StartCPU, &QToolButton::clicked, this, guard([this] { StartCPUClick(); }));
+    connect(Stop4, &QToolButton::clicked, this, guard([this] { Stop4Click(); }));
 }
 
 void TMainForm::buildSettingsPage(QWidget* page)
@@ -529,7 +560,183 @@ void TMainForm::Button1Click() { Host.SetLEDSettings(); }
 
 // ---- Run modes ----------------------------------------------------------------------
 
-void TMainForm::StopAll() {}
+void TMainForm::StopAll()
+{
+    Tmr->setEnabled(false);
+    StopKeyboardGain->setEnabled(false);
+    KeyTmr->setEnabled(false);
+    CPURAMTmr->setEnabled(false);
+    Music->setEnabled(false);
+    SetModeButtons(ModeButtons::Idle);
+}
+
+void TMainForm::SetModeButtons(ModeButtons state)
+{
+    const bool idle = state == ModeButtons::AtStart || state == ModeButtons::Idle;
+    for (QToolButton* start : {PrehratDolu, PrehratNahoru, StartKeyboard, StartByMusic, StartCPU})
+        start->setEnabled(idle);
+    Stop1->setEnabled(state == ModeButtons::Custom);
+    Stop2->setEnabled(state == ModeButtons::Keyboard);
+    // The music stop is enabled at program start, unlike the others, until the first StopAll.
+    Stop3->setEnabled(state == ModeButtons::Music || state == ModeButtons::AtStart);
+    Stop4->setEnabled(state == ModeButtons::CpuRam);
+}
+
+void TMainForm::StartCustomPlay()
+{
+    StopAll();
+    Tmr->setEnabled(true);
+    SetModeButtons(ModeButtons::Custom);
+}
+
+void TMainForm::startPlay(TPlayDirection direction)
+{
+    if (Sestava->count() == 0) {
+        QMessageBox box(QMessageBox::Critical, u("Chyba"), u("Sestava je prázdná"), QMessageBox::Ok | QMessageBox::Cancel,
+                        this);
+        box.setObjectName("EmptySequenceBox");
+        box.exec();
+        return;
+    }
+    SequenceIndex = 0;
+    PlayDirection = direction;
+    sequenceErrorShown_ = false;
+    StartCustomPlay();
+    step(direction);
+}
+
+void TMainForm::PrehratDoluClick() { startPlay(TPlayDirection::Down); }
+void TMainForm::PrehratNahoruClick() { startPlay(TPlayDirection::Up); }
+
+void TMainForm::StartKeyboardClick()
+{
+    StopAll();
+    StopKeyboardGain->setInterval(unsigned(StrToInt(ZhasnoutTime->text().toStdString())));
+    StopKeyboardGain->setEnabled(true);
+    KeyTmr->setEnabled(true);
+    SetModeButtons(ModeButtons::Keyboard);
+}
+
+void TMainForm::StartByMusicClick()
+{
+    StopAll();
+    OpenAudioOutput();
+    Music->setEnabled(true);
+    Tmr->setEnabled(false);
+    SetModeButtons(ModeButtons::Music);
+    StartWaveInput();
+}
+
+void TMainForm::StartCPUClick()
+{
+    StopAll();
+    Tmr->setEnabled(false);
+    SetModeButtons(ModeButtons::CpuRam);
+    CPURAMTmr->setEnabled(true);
+}
+
+void TMainForm::Stop1Click() { StopAll(); }
+void TMainForm::Stop2Click() { StopAll(); }
+void TMainForm::Stop4Click() { StopAll(); }
+
+void TMainForm::Stop3Click()
+{
+    StopAll();
+    StopWaveInputGracefully();
+}
+
+void TMainForm::SpeedButton3Click()
+{
+    StopAll();
+    StopWaveInputGracefully();
+}
+
+void TMainForm::StartWaveInput() {}
+void TMainForm::StopWaveInputGracefully() {}
+
+// ---- The custom sequence ------------------------------------------------------------
+
+void TMainForm::step(TPlayDirection direction)
+{
+    const StepOutcome out = SequenceStep([this](int i) { return Sestava->item(i)->text().toStdString(); },
+                                         Sestava->count(), SequenceIndex, direction);
+    if (out.period) Tmr->setInterval(*out.period);
+    if (out.format) SendFormat(*out.format);
+    // A row that cannot be read is reported once per playback; playing goes on past it.
+    if (out.error && !sequenceErrorShown_) {
+        sequenceErrorShown_ = true;
+        ReportError(QString::fromStdString(*out.error));
+    }
+}
+
+void TMainForm::StepDown() { step(TPlayDirection::Down); }
+void TMainForm::StepUp() { step(TPlayDirection::Up); }
+
+void TMainForm::TmrTimer()
+{
+    if (PlayDirection == TPlayDirection::Down)
+        StepDown();
+    else
+        StepUp();
+}
+
+// ---- The sequence editor ------------------------------------------------------------
+
+void TMainForm::SestavaDrawItem(QPainter& p, const QRect& rect, const QString& text)
+{
+    p.fillRect(rect, Qt::white);
+    QFont font = Sestava->font();
+    const bool interval = IsIntervalRow(text.toStdString());
+    font.setItalic(interval);
+    p.setFont(font);
+    p.setPen(interval ? Qt::red : Qt::blue);
+    p.drawText(rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+void TMainForm::SpeedButton6Click()
+{
+    // A row opened with "Upravit" and left without "Přidat" is forgotten here, so that
+    // "+ Přidat" always adds a row.
+    AddItm->EditIndex = -1;
+    AddItm->exec();
+}
+
+void TMainForm::SpeedButton5Click()
+{
+    const auto selected = Sestava->selectedItems();
+    if (!selected.isEmpty()) delete Sestava->takeItem(Sestava->row(selected.first()));
+}
+
+void TMainForm::SpeedButton7Click()
+{
+    const auto selected = Sestava->selectedItems();
+    if (selected.isEmpty()) {
+        QMessageBox box(QMessageBox::NoIcon, u(kApplicationTitle), u("Není vybrán žádný řádek !"), QMessageBox::Ok, this);
+        box.setObjectName("NoRowBox");
+        box.exec();
+        return;
+    }
+    AddItm->EditRow(Sestava->row(selected.first()), selected.first()->text());
+    AddItm->exec();
+}
+
+void TMainForm::SestavaDblClick() { SpeedButton7Click(); }
+
+void TMainForm::SestavaDragDrop(int target)
+{
+    const auto selected = Sestava->selectedItems();
+    if (selected.isEmpty()) return;
+    // A drop below the last row moves the row to the end of the list.
+    MoveListRow(Sestava, Sestava->row(selected.first()), target < 0 ? Sestava->count() - 1 : target);
+}
+
+void TMainForm::SpeedButton8Click()
+{
+    QStringList rows;
+    for (int i = 0; i < Sestava->count(); ++i) rows << Sestava->item(i)->text();
+    QED->Memo1->setPlainText(rows.join('\n'));
+    QED->exec();
+}
 
 // ---- Lifecycle ----------------------------------------------------------------------
 
@@ -593,8 +800,7 @@ void TMainForm::LoadHelp()
 
 void TMainForm::OpenCommandLineOrAutoStart()
 {
-    const QStringList args = QCoreApplication::arguments();
-    const QString arg = args.size() > 1 ? args[1].toLower() : QString();
+    const QString arg = arguments_.size() > 1 ? arguments_[1].toLower() : QString();
     if (!arg.isEmpty()) return;  // a scheme file named on the command line starts no mode
     QAbstractButton* start[] = {nullptr, PrehratDolu, StartKeyboard, StartByMusic, StartCPU};
     const int index = ComboBox1->currentIndex();

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "modes/Sequence.h"
 #include "output/PluginHost.h"
 #include "platform/Controls.h"
 #include "platform/MessageTimer.h"
@@ -27,8 +28,9 @@ namespace blinkora {
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
-    // Builds the controls and runs the start sequence.
-    explicit TMainForm(QWidget* parent = nullptr);
+    // Builds the controls and runs the start sequence; arguments is the command line
+    // (the program, then an optional scheme file).
+    explicit TMainForm(const QStringList& arguments, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // LED output.
@@ -46,8 +48,37 @@ public:
     void LoadPlugins();
     void ChoosePlugin();
 
-    // Run modes; every start and stop operation goes through StopAll.
+    // Run modes; every start and stop operation goes through StopAll. Which mode runs
+    // shows only in the mode timers that run and in the buttons' enabled states.
+    enum class ModeButtons { AtStart, Idle, Custom, Keyboard, Music, CpuRam };
     void StopAll();
+    void SetModeButtons(ModeButtons state);
+    void StartCustomPlay();
+    void PrehratDoluClick();
+    void PrehratNahoruClick();
+    void StartKeyboardClick();
+    void StartByMusicClick();
+    void StartCPUClick();
+    void Stop1Click();
+    void Stop2Click();
+    void Stop3Click();
+    void Stop4Click();
+    void SpeedButton3Click();
+
+    // The custom sequence.
+    std::int32_t SequenceIndex = 0;
+    TPlayDirection PlayDirection = TPlayDirection::Down;
+    void StepDown();
+    void StepUp();
+    void TmrTimer();
+
+    // The sequence editor.
+    void SpeedButton6Click();
+    void SpeedButton5Click();
+    void SpeedButton7Click();
+    void SestavaDblClick();
+    void SestavaDragDrop(int target);
+    void SpeedButton8Click();
 
     // Lifecycle.
     void FormCreate();
@@ -90,7 +121,7 @@ public:
     QPushButton* NahratJakoSestavu;
     QPushButton* SmazatRadky;
     QPushButton* UlozitSestavu;
-    QListWidget* Sestava;
+    TDragListBox* Sestava;
     QToolButton* SpeedButton6;
     QToolButton* SpeedButton5;
     QToolButton* SpeedButton7;
@@ -171,6 +202,11 @@ public:
     QAction* UkoncitItem;
     MessageTimer* Timer1;
     MessageTimer* TabTMR;
+    MessageTimer* Tmr;
+    MessageTimer* KeyTmr;
+    MessageTimer* StopKeyboardGain;
+    MessageTimer* Music;
+    MessageTimer* CPURAMTmr;
 
     // The background colour of the LED strips (the swatch Panel1).
     QColor backColor() const;
@@ -196,7 +232,14 @@ private:
     void buildTray();
     void paintMainStrip(QPainter& p);
     void manualEntry();
+    void step(TPlayDirection direction);
+    void startPlay(TPlayDirection direction);
+    void SestavaDrawItem(QPainter& p, const QRect& rect, const QString& text);
+    // The wave input of the music mode.
+    void StartWaveInput();
+    void StopWaveInputGracefully();
 
+public:
     // Start sequence steps.
     void RegisterSchemeTypes();
     void SetTrayPicture();
@@ -213,7 +256,11 @@ private:
     void SaveSettings();
     void ReleaseDevices();
 
+private:
+
+    QStringList arguments_;
     int lastLedCount_ = 8;
+    bool sequenceErrorShown_ = false;
     bool shutdownDone_ = false;
     bool closedBySystem_ = false;
 };

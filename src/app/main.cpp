@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     // last window disappears (the main window may be hidden in the tray).
     QApplication::setQuitOnLastWindowClosed(false);
 
-    auto* mainForm = new TMainForm;
+    auto* mainForm = new TMainForm(QApplication::arguments());
     new TAddItm(mainForm);
     new TQED(mainForm);
     new TfrmDownloader(mainForm);

@@ -1,19 +1,56 @@
 #include "FrmAddItm.h"
 
+#include <QKeyEvent>
+#include <QPainter>
+
 #include "app/FrmMain.h"
+#include "output/LedPainter.h"
+#include "platform/ErrorBox.h"
 
 namespace blinkora {
 
 TAddItm* AddItm = nullptr;
 
-TAddItm::TAddItm(QWidget* parent) : QDialog(parent), Edit2(new QLineEdit(this))
+TAddItm::TAddItm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      RadioButton1(new QRadioButton(QString::fromUtf8("Nastavit interval:"), this)),
+      Edit1(new QLineEdit("500", this)),
+      RadioButton2(new QRadioButton(QString::fromUtf8("Nastavit diody:"), this)),
+      Edit2(new QLineEdit("10101010", this)),
+      PaintBox1(new TPaintBox(this)),
+      Button1(new QPushButton(QString::fromUtf8("Přidat"), this))
 {
     AddItm = this;
     setObjectName("AddItm");
     setWindowTitle(QString::fromUtf8("Přidat položku"));
+    setFixedSize(430, 125);
+    RadioButton1->setObjectName("RadioButton1");
+    RadioButton1->setGeometry(8, 8, 130, 20);
+    Edit1->setObjectName("Edit1");
+    Edit1->setGeometry(140, 8, 80, 20);
+    Edit1->setEnabled(false);
+    RadioButton2->setObjectName("RadioButton2");
+    RadioButton2->setGeometry(8, 34, 130, 20);
+    RadioButton2->setChecked(true);
     Edit2->setObjectName("Edit2");
-    Edit2->setGeometry(16, 40, 160, 21);
-    setFixedSize(300, 160);
+    Edit2->setGeometry(140, 34, 180, 20);
+    Edit2->installEventFilter(this);
+    PaintBox1->setObjectName("PaintBox1");
+    PaintBox1->setGeometry(8, 62, 415, 32);
+    PaintBox1->setToolTip(QString::fromUtf8("Rozsvícené LEDky"));
+    PaintBox1->OnPaint = [this](QPainter& p) {
+        if (!MainForm) return p.fillRect(PaintBox1->rect(), Qt::black);
+        std::vector<std::string> entries;
+        for (int i = 0; i < MainForm->Barvy->count(); ++i) entries.push_back(MainForm->Barvy->item(i)->text().toStdString());
+        const std::string format = preview_.toStdString();
+        // Every character of the format is drawn, whatever the LED count.
+        DrawLedStrip(p, kMainStrip, format, int(format.size()), LedColors(entries, palette()), MainForm->backColor());
+    };
+    Button1->setObjectName("Button1");
+    Button1->setGeometry(340, 98, 82, 24);
+    connect(RadioButton1, &QRadioButton::clicked, this, guard([this] { RadioButton1Click(); }));
+    connect(RadioButton2, &QRadioButton::clicked, this, guard([this] { RadioButton1Click(); }));
+    connect(Button1, &QPushButton::clicked, this, guard([this] { Button1Click(); }));
     // The dialog's format edit exists only now, so the LED count is applied here first.
     if (MainForm) MainForm->SetLEDCount();
 }
@@ -21,6 +58,62 @@ TAddItm::TAddItm(QWidget* parent) : QDialog(parent), Edit2(new QLineEdit(this))
 TAddItm::~TAddItm()
 {
     if (AddItm == this) AddItm = nullptr;
+}
+
+void TAddItm::RadioButton1Click()
+{
+    Edit1->setEnabled(RadioButton1->isChecked());
+    Edit2->setEnabled(RadioButton2->isChecked());
+}
+
+void TAddItm::EditRow(int index, const QString& text)
+{
+    EditIndex = std::int16_t(index);
+    if (!IsIntervalRow(text.toStdString())) {
+        RadioButton2->setChecked(true);
+        Edit2->setEnabled(true);
+        Edit1->setEnabled(false);
+        Edit2->setText(text.left(MainForm->LedCount()));
+    } else {
+        RadioButton1->setChecked(true);
+        Edit1->setEnabled(true);
+        Edit2->setEnabled(false);
+        Edit1->setText(text.mid(2));
+    }
+}
+
+void TAddItm::Button1Click()
+{
+    const QString row = RadioButton1->isChecked() ? "I=" + Edit1->text() : Edit2->text();
+    QListWidget* rows = MainForm->Sestava;
+    // A row opened for editing may have been deleted meanwhile; the new row is then added.
+    if (EditIndex >= 0 && EditIndex < rows->count())
+        rows->item(EditIndex)->setText(row);
+    else
+        rows->addItem(row);
+    EditIndex = -1;
+}
+
+void TAddItm::PaintPreview(const QString& format)
+{
+    if (format == preview_) return;
+    preview_ = format;
+    PaintBox1->update();
+}
+
+void TAddItm::paintEvent(QPaintEvent* e)
+{
+    QDialog::paintEvent(e);
+    PaintPreview(Edit2->text());
+}
+
+bool TAddItm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == Edit2 && e->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(e)->text();
+        if (typed == "0" || typed == "1" || typed == "?") PaintPreview(Edit2->text() + typed);
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 }  // namespace blinkora

@@ -1,6 +1,10 @@
 #include "Controls.h"
 
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -51,6 +55,110 @@ void TPaintBox::paintEvent(QPaintEvent*)
 void TPaintBox::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton) emit doubleClicked();
+}
+
+namespace {
+class RowDelegate : public QStyledItemDelegate {
+public:
+    RowDelegate(TDragListBox* list, int rowHeight) : QStyledItemDelegate(list), list_(list), rowHeight_(rowHeight) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!list_->OnDrawItem) return QStyledItemDelegate::paint(p, option, index);
+        p->save();
+        list_->OnDrawItem(*p, option.rect, index.row(), index.data().toString());
+        p->restore();
+        // No highlight for the selection: only the focus frame marks the current row.
+        if ((option.state & QStyle::State_HasFocus) && list_->hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.backgroundColor = Qt::white;
+            list_->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, list_);
+        }
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), rowHeight_};
+    }
+
+private:
+    TDragListBox* list_;
+    int rowHeight_;
+};
+}  // namespace
+
+TDragListBox::TDragListBox(QWidget* parent, int rowHeight) : QListWidget(parent)
+{
+    setItemDelegate(new RowDelegate(this, rowHeight));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+}
+
+void TDragListBox::mousePressEvent(QMouseEvent* e)
+{
+    QListWidget::mousePressEvent(e);
+    pressed_ = e->button() == Qt::LeftButton && itemAt(e->position().toPoint());
+    pressPos_ = e->position().toPoint();
+}
+
+void TDragListBox::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!pressed_ || !(e->buttons() & Qt::LeftButton) ||
+        (e->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    pressed_ = false;
+    auto* mime = new QMimeData;
+    mime->setData(kRowMime, objectName().toUtf8());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+}
+
+void TDragListBox::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QListWidget::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton) emit doubleClicked();
+}
+
+bool TDragListBox::fromThisList(const QDropEvent* e) const
+{
+    return e->mimeData() && e->mimeData()->data(kRowMime) == objectName().toUtf8() &&
+           (!e->source() || e->source() == this);
+}
+
+void TDragListBox::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (fromThisList(e))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TDragListBox::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (fromThisList(e))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TDragListBox::dropEvent(QDropEvent* e)
+{
+    if (!fromThisList(e)) return e->ignore();
+    e->setDropAction(Qt::MoveAction);
+    e->accept();
+    const QModelIndex target = indexAt(e->position().toPoint());
+    if (OnDragDrop) OnDragDrop(target.isValid() ? target.row() : -1);
+}
+
+void MoveListRow(QListWidget* list, int s, int t)
+{
+    if (s < 0 || s >= list->count() || t < 0 || t >= list->count() || s == t) return;
+    QListWidgetItem* item = list->takeItem(s);
+    list->insertItem(t, item);
+    list->setCurrentRow(t);
 }
 
 TPageControl::TPageControl(QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 // Small controls the windows are built from, with the behaviour the forms rely on.
 #include <QFrame>
+#include <QListWidget>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -45,6 +46,41 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
+
+// A list box whose rows are drawn by a handler and reordered by dragging: a drag starts
+// as soon as the mouse is pressed on a row and moved, only drags from the list itself
+// are accepted, and a drop hands the index of the row under the drop point (-1 below
+// the last row) to OnDragDrop, which does the move.
+class TDragListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TDragListBox(QWidget* parent = nullptr, int rowHeight = 13);
+    // Draws one row into rect; focused tells whether it carries the focus frame.
+    std::function<void(QPainter&, const QRect& rect, int index, const QString& text)> OnDrawItem;
+    std::function<void(int target)> OnDragDrop;
+    // The MIME type of a row being dragged; its data is the list's object name.
+    static constexpr const char* kRowMime = "application/x-blinkora-list-row";
+
+signals:
+    void doubleClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    bool fromThisList(const QDropEvent* e) const;
+    QPoint pressPos_;
+    bool pressed_ = false;
+};
+
+// Moves row s of list to index t; the rows between shift by one towards s, and the
+// moved row stays selected.
+void MoveListRow(QListWidget* list, int s, int t);
 
 // Pages with tabs. Unlike a tab widget it can show no page at all, which is what an
 // active page index outside the pages means; picking a tab shows that page again.
