@@ -19,7 +19,9 @@
 #include <cstring>
 
 #include "modes/FrmAddItm.h"
+#include "modes/ConditionRules.h"
 #include "modes/FrmQED.h"
+#include "modes/KeyFrm.h"
 #include "output/Format.h"
 #include "output/FrmSL.h"
 #include "output/LedPainter.h"
@@ -27,6 +29,7 @@
 #include "platform/Autostart.h"
 #include "platform/Convert.h"
 #include "platform/ErrorBox.h"
+#include "platform/KeyState.h"
 
 #ifndef BLINKORA_WEB_URL
 #define BLINKORA_WEB_URL "https://www.blinkora.cz/"
@@ -217,8 +220,10 @@ void TMainForm::buildControls()
     Tmr->OnTimer = [this] { TmrTimer(); };
     KeyTmr = new MessageTimer(this, 20, false);
     KeyTmr->setObjectName("KeyTmr");
+    KeyTmr->OnTimer = [this] { KeyTmrTimer(); };
     StopKeyboardGain = new MessageTimer(this, 50, false);
     StopKeyboardGain->setObjectName("StopKeyboardGain");
+    StopKeyboardGain->OnTimer = [this] { StopKeyboardGainTimer(); };
     Music = new MessageTimer(this, 25, false);
     Music->setObjectName("Music");
     CPURAMTmr = new MessageTimer(this, 500, false);
@@ -267,7 +272,12 @@ void TMainForm::buildKeyboardPage(QWidget* page)
     setTextColor(KeyAc, Qt::red);
     label(page, "Podmínky:", 8, 34);
     KeyPodminky = memo(page, "KeyPodminky", kDefaultKeyLines, true, 8, 50, 300, 220);
+    keyLines_ = MemoLines(KeyPodminky->toPlainText().toStdString());
+    connect(KeyPodminky, &QPlainTextEdit::textChanged, this,
+            [this] { keyLines_ = MemoLines(KeyPodminky->toPlainText().toStdString()); });
+    ZhasnoutTime->installEventFilter(this);
     Button4 = button(page, "Button4", "Zjistit číslo klávesy", 320, 50, 174, 26);
+    connect(Button4, &QPushButton::clicked, this, guard([this] { Button4Click(); }));
     StartKeyboard = speedButton(page, "StartKeyboard", "Start", 320, 244, 84, 26, "Spustit");
     Stop2 = speedButton(page, "Stop2", "Stop", 410, 244, 84, 26, "Zastavit");
     connect(StartKeyboard, &QToolButton::clicked, this, guard([this] { StartKeyboardClick(); }));
@@ -568,6 +578,8 @@ void TMainForm::StopAll()
     CPURAMTmr->setEnabled(false);
     Music->setEnabled(false);
     SetModeButtons(ModeButtons::Idle);
+    KeyState::instance().SetListening(false);
+    lastModeError_.clear();
 }
 
 void TMainForm::SetModeButtons(ModeButtons state)
@@ -611,10 +623,20 @@ void TMainForm::PrehratNahoruClick() { startPlay(TPlayDirection::Up); }
 void TMainForm::StartKeyboardClick()
 {
     StopAll();
-    StopKeyboardGain->setInterval(unsigned(StrToInt(ZhasnoutTime->text().toStdString())));
+    StopKeyboardGain->setInterval(StrToInterval(ZhasnoutTime->text().toStdString()));
     StopKeyboardGain->setEnabled(true);
     KeyTmr->setEnabled(true);
     SetModeButtons(ModeButtons::Keyboard);
+    // Only what goes down from now on counts.
+    KeyState& keys = KeyState::instance();
+    if (keys.Open()) {
+        keys.SetListening(true);
+    } else if (!keyDisplayReported_) {
+        // Without an X display the mode runs on its off timer alone; said once.
+        keyDisplayReported_ = true;
+        ReportError(keys.errorText());
+    }
+    keys.Clear();
 }
 
 void TMainForm::StartByMusicClick()
@@ -679,6 +701,54 @@ void TMainForm::TmrTimer()
     else
         StepUp();
 }
+
+// ---- Condition lines and the keyboard and mouse mode --------------------------------
+
+void TMainForm::EvaluateKeyLine(std::string_view line, std::int32_t keyCode)
+{
+    if (auto format = blinkora::EvaluateKeyLine(line, keyCode)) SendFormat(*format);
+}
+
+void TMainForm::reportModeError(const QString& message, std::string_view line)
+{
+    const QString key = message + '\n' + QString::fromUtf8(line.data(), qsizetype(line.size()));
+    if (key == lastModeError_) return;
+    lastModeError_ = key;
+    ReportError(message);
+}
+
+void TMainForm::PollKeys()
+{
+    KeyState& keys = KeyState::instance();
+    for (int code = 1; code <= 255; ++code) {
+        if (!keys.WentDown(code)) continue;
+        KeyAc->setText(QString::number(code));
+        for (const std::string& line : keyLines_) {
+            evaluatingLine_ = line;
+            EvaluateKeyLine(line, code);
+        }
+    }
+}
+
+void TMainForm::KeyTmrTimer()
+{
+    try {
+        PollKeys();
+    } catch (const AppError& e) {
+        // The error ends this poll: the codes above it wait for the next one.
+        reportModeError(QString::fromUtf8(e.what()), evaluatingLine_);
+    }
+}
+
+void TMainForm::StopKeyboardGainTimer() { SendFormat(OffFormat->text().toStdString()); }
+
+void TMainForm::ZhasnoutTimeKeyUp(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        StopKeyboardGain->setInterval(StrToInterval(ZhasnoutTime->text().toStdString()));
+}
+
+void TMainForm::Button4Click() { frmKey->exec(); }
 
 // ---- The sequence editor ------------------------------------------------------------
 
@@ -920,7 +990,10 @@ void TMainForm::WebLinkClick()
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == LEDNumber && e->type() == QEvent::KeyRelease) {
+    if (watched == ZhasnoutTime && e->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        Guarded([&] { ZhasnoutTimeKeyUp(key); });
+    } else if (watched == LEDNumber && e->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) Guarded([this] { SetLEDCount(); });
     } else if ((watched == Label30 || watched == Image2) && e->type() == QEvent::MouseButtonRelease &&

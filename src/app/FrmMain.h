@@ -72,6 +72,14 @@ public:
     void StepUp();
     void TmrTimer();
 
+    // The condition lines and the keyboard and mouse mode.
+    void EvaluateKeyLine(std::string_view line, std::int32_t keyCode);
+    void PollKeys();
+    void KeyTmrTimer();
+    void StopKeyboardGainTimer();
+    void ZhasnoutTimeKeyUp(int key);
+    void Button4Click();
+
     // The sequence editor.
     void SpeedButton6Click();
     void SpeedButton5Click();
@@ -261,6 +269,13 @@ private:
     QStringList arguments_;
     int lastLedCount_ = 8;
     bool sequenceErrorShown_ = false;
+    // The memo lines as the evaluators read them, kept up to date with each edit.
+    std::vector<std::string> keyLines_;
+    // A mode reports a recurring error once while it runs; a changed error is new.
+    QString lastModeError_;
+    void reportModeError(const QString& message, std::string_view line);
+    std::string_view evaluatingLine_;  // the line an evaluation pass is at
+    bool keyDisplayReported_ = false;
     bool shutdownDone_ = false;
     bool closedBySystem_ = false;
 };

@@ -9,9 +9,7 @@ bool IsIntervalRow(std::string_view row) { return !row.empty() && (row[0] == 'I'
 unsigned IntervalOf(std::string_view row)
 {
     const std::string_view text = row.size() > 2 ? row.substr(2) : std::string_view();
-    const std::int32_t value = StrToInt(text);
-    if (value < 0) throw AppError("Záporný interval '" + std::string(text) + "' nelze použít");
-    return unsigned(value);
+    return StrToInterval(text);
 }
 
 StepOutcome SequenceStep(const std::function<std::string(int)>& row, int count, std::int32_t& index,

@@ -95,6 +95,13 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback)
     return TryStrToInt(text, value) ? value : fallback;
 }
 
+unsigned StrToInterval(std::string_view text)
+{
+    const std::int32_t value = StrToInt(text);
+    if (value < 0) throw AppError("Záporný interval '" + std::string(text) + "' nelze použít");
+    return unsigned(value);
+}
+
 char32_t LocaleDecimalSeparator()
 {
     const QString sep = QLocale::system().decimalPoint();

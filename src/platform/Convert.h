@@ -28,6 +28,10 @@ std::int32_t StrToInt(std::string_view text);
 // StrToInt, or fallback when text is no integer.
 std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
 
+// A timer interval in milliseconds: StrToInt, and a negative number, which no timer can
+// have, is refused with AppError.
+unsigned StrToInterval(std::string_view text);
+
 // decimalSeparator is the locale's; a null character selects the user's locale.
 bool TryStrToFloat(std::string_view text, double& value, char32_t decimalSeparator = 0);
 // Throws ConvertError "'text' is not a valid floating point value".

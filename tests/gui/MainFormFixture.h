@@ -11,6 +11,7 @@
 #include "modes/FrmQED.h"
 #include "output/FrmSL.h"
 #include "platform/AppPaths.h"
+#include "platform/KeyState.h"
 
 using namespace blinkora;
 
@@ -27,6 +28,7 @@ protected:
         qputenv("RECORDER_LOG", log.toUtf8());
         QFile::copy(SOURCE_DIR "/resources/Help.hlp.32", dir.path() + "/Help.hlp.32");
         SetProgramDirForTesting(dir.path());
+        KeyState::instance().ResetForTesting(true);
     }
     void TearDown() override
     {

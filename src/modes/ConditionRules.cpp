@@ -1,0 +1,124 @@
+#include "ConditionRules.h"
+
+#include "platform/Convert.h"
+
+namespace blinkora {
+namespace {
+
+enum class Op { Greater, Less, NotEqual, Equal, GreaterOrEqual, LessOrEqual };
+
+Op parseOperator(std::string_view op)
+{
+    if (op == ">") return Op::Greater;
+    if (op == "<") return Op::Less;
+    if (op == "<>") return Op::NotEqual;
+    if (op == "=") return Op::Equal;
+    if (op == ">=") return Op::GreaterOrEqual;
+    if (op == "<=") return Op::LessOrEqual;
+    throw AppError("Neznámý operátor '" + std::string(op) + "' v podmínce (platí > < <> = >= <=)");
+}
+
+template <class T>
+bool compare(T measured, Op op, T constant)
+{
+    switch (op) {
+    case Op::Greater: return measured > constant;
+    case Op::Less: return measured < constant;
+    case Op::NotEqual: return measured != constant;
+    case Op::Equal: return measured == constant;
+    case Op::GreaterOrEqual: return measured >= constant;
+    case Op::LessOrEqual: return measured <= constant;
+    }
+    return false;
+}
+
+// Splits a condition after its four-character head into operator and value text.
+void splitCondition(std::string_view condition, std::string_view& op, std::string_view& value)
+{
+    const std::string_view rest = condition.size() > 4 ? condition.substr(4) : std::string_view();
+    const std::size_t blank = rest.find(' ');
+    if (blank == std::string_view::npos) {
+        op = {};
+        value = rest;
+    } else {
+        op = rest.substr(0, blank);
+        value = rest.substr(blank + 1);
+    }
+}
+
+// Runs test on every condition of the line (all of them, also after one failed) and
+// returns the format when all held.
+template <class Test>
+std::optional<std::string_view> evaluate(std::string_view line, Test&& test)
+{
+    if (line.empty()) return std::nullopt;
+    const std::size_t blank = line.find(' ');
+    const std::string_view format = blank == std::string_view::npos ? std::string_view() : line.substr(0, blank);
+    std::string_view conditions = blank == std::string_view::npos ? line : line.substr(blank + 1);
+    bool holds = true;
+    for (std::size_t semi; (semi = conditions.find(';')) != std::string_view::npos;) {
+        if (!test(conditions.substr(0, semi))) holds = false;
+        conditions.remove_prefix(semi + 1);
+    }
+    return holds ? std::optional<std::string_view>(format) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string_view> EvaluateKeyLine(std::string_view line, std::int32_t keyCode)
+{
+    return evaluate(line, [keyCode](std::string_view condition) {
+        std::string_view op, value;
+        splitCondition(condition, op, value);
+        const std::int32_t constant = StrToInt(value);
+        return compare(keyCode, parseOperator(op), constant);
+    });
+}
+
+std::optional<std::string_view> EvaluateCpuRamLine(std::string_view line, std::int32_t cpuLoad, std::int32_t ramLoad)
+{
+    return evaluate(line, [cpuLoad, ramLoad](std::string_view condition) {
+        std::string_view op, value;
+        splitCondition(condition, op, value);
+        // The value is converted first, so spacing mistakes give the conversion error.
+        const std::int32_t constant = StrToInt(value);
+        const std::string_view name = condition.substr(0, 3);
+        if (name != "RAM" && name != "CPU")
+            throw AppError("Neznámá veličina '" + std::string(name) + "' v podmínce (platí CPU nebo RAM)");
+        return compare(name == "RAM" ? ramLoad : cpuLoad, parseOperator(op), constant);
+    });
+}
+
+std::optional<std::string_view> EvaluateSoundLine(std::string_view line, double level, std::int32_t meterMax,
+                                                  char32_t decimalSeparator)
+{
+    if (decimalSeparator == 0) decimalSeparator = LocaleDecimalSeparator();
+    // The percentage is computed once per line, before its first condition.
+    const double percent = meterMax != 0 ? 100.0 * level / double(meterMax) : 0.0;
+    return evaluate(line, [percent, decimalSeparator](std::string_view condition) {
+        std::string_view op, value;
+        splitCondition(condition, op, value);
+        const double constant = StrToFloat(value, decimalSeparator);
+        return compare(percent, parseOperator(op), constant);
+    });
+}
+
+std::vector<std::string> MemoLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    if (text.empty()) return lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        if (start == text.size()) break;
+    }
+    return lines;
+}
+
+}  // namespace blinkora

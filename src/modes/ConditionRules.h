@@ -1,0 +1,29 @@
+#pragma once
+// Condition lines: a format, one blank, then conditions "VAR OP VALUE;" each closed by a
+// semicolon. A line holds when all its conditions hold, and then sends its format. The
+// keyboard mode compares KEY (a key code), the CPU and RAM mode CPU and RAM (percent),
+// the music mode SND (percent of the level meter's range).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace blinkora {
+
+// Each returns the line's format when the line holds, nothing when it does not (an
+// empty line never holds). A value that does not convert throws ConvertError with the
+// conversion's message; an operator that is none of > < <> = >= <=, and in CPU/RAM lines
+// a name that is neither CPU nor RAM, throw AppError: such a line cannot be understood,
+// and like a bad value it ends the evaluation pass.
+std::optional<std::string_view> EvaluateKeyLine(std::string_view line, std::int32_t keyCode);
+std::optional<std::string_view> EvaluateCpuRamLine(std::string_view line, std::int32_t cpuLoad, std::int32_t ramLoad);
+// level against meterMax: the conditions compare 100 × level ÷ meterMax. A meter whose
+// maximum is 0 has no range, and its level counts as 0 %.
+std::optional<std::string_view> EvaluateSoundLine(std::string_view line, double level, std::int32_t meterMax,
+                                                  char32_t decimalSeparator = 0);
+
+// The lines of a memo's text, as the evaluators take them.
+std::vector<std::string> MemoLines(std::string_view text);
+
+}  // namespace blinkora

@@ -1,0 +1,53 @@
+#pragma once
+// Which keys and mouse buttons went down anywhere on the desktop: XInput2 raw key and
+// button events on the root window, read on an X connection of our own so that they are
+// seen whichever window has the focus. Each code remembers that it went down until it is
+// asked for (WentDown), as the keyboard mode's poll expects.
+#include <QObject>
+#include <QString>
+#include <array>
+
+class QSocketNotifier;
+
+namespace blinkora {
+
+class KeyState : public QObject {
+    Q_OBJECT
+public:
+    static KeyState& instance();
+    ~KeyState() override;
+
+    // Opens the X connection the first time; false when there is no X display or it
+    // lacks XInput 2.2 (then errorText() says why).
+    bool Open();
+    const QString& errorText() const { return error_; }
+    // Listens to the desktop's keys and buttons, or stops listening.
+    void SetListening(bool on);
+    // Forgets every key that went down so far.
+    void Clear();
+    // True when the key with virtual-key code vk (1…255) went down since it was last
+    // asked for; asking clears it.
+    bool WentDown(int vk);
+    // Records that vk went down.
+    void Press(int vk);
+
+    // For tests: forget the connection state; simulated keys come only from Press, as if
+    // a display were open.
+    void ResetForTesting(bool simulated);
+
+private:
+    KeyState() = default;
+    void drain();
+
+    void* display_ = nullptr;
+    int xiOpcode_ = 0;
+    unsigned numLockMask_ = 0;
+    bool listening_ = false;
+    bool opened_ = false;
+    bool simulated_ = false;
+    QSocketNotifier* notifier_ = nullptr;
+    QString error_;
+    std::array<bool, 256> down_{};
+};
+
+}  // namespace blinkora
