@@ -99,6 +99,70 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(self.proc.wait(10), 0)
         self.assertEqual(self.calls()[-1], "Recorder.xdll SetLED 00000000")
 
+    def test_keyboard_mode_sees_keys_and_clicks_anywhere(self):
+        self.start(self.recorder())
+        x, y, _, _ = self.desk.geometry(self.window)
+        page = lambda px, py: (x + 136 + 2 + px, y + 56 + 26 + py)  # a point of the page area
+        time.sleep(1.3)  # past the page restore, one second after start
+        self.desk.click(x + 60, y + 115)  # "Klávesnice" in the navigation list
+        self.desk.click(*page(362, 257))  # Start
+        self.desk.wait_for(lambda: "Recorder.xdll SetLED 00000000" in self.calls(), "the off ticks")
+
+        # Another client has the focus: the keys still count.
+        other = subprocess.Popen(["xmessage", "-geometry", "300x120+900+100", "Blinkora – jiné okno"],
+                                 env=self.desk.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(other.kill)
+        xmsg = self.desk.wait_for(lambda: self.desk.find_window("xmessage"), "another window")
+        self.desk.run(["xdotool", "windowactivate", "--sync", xmsg], check=False)
+
+        def after(n, *formats):
+            seen = [c.split(" ")[2] for c in self.calls()[n:] if " SetLED " in c]
+            states = [f for f in seen if f != "00000000"]
+            return states[:len(formats)] == list(formats)
+
+        for keys, lit in ((["a"], "01000000"), (["Return"], "00001000"), (["shift"], "00000100")):
+            n = len(self.calls())
+            self.desk.keys(*keys)
+            self.desk.wait_for(lambda: after(n, lit), "%s to light %s" % (keys, lit), timeout=3)
+            if keys == ["a"]:  # and the next off tick turns it dark
+                self.desk.wait_for(lambda: self.calls()[-1].endswith("SetLED 00000000"), "the off tick")
+        for button in ("1", "3", "2"):
+            n = len(self.calls())
+            self.desk.run(["xdotool", "mousemove", "1000", "130", "click", button])
+            self.desk.wait_for(lambda: after(n, "10000000"), "button %s" % button, timeout=3)
+
+        # Two keys between two polls light in increasing code order: Enter, then A.
+        for attempt in range(5):
+            n = len(self.calls())
+            self.desk.run(["xdotool", "key", "--delay", "0", "a", "Return"])
+            time.sleep(0.3)
+            if after(n, "00001000", "01000000"):
+                break
+        else:
+            self.fail("A and Enter in one poll did not light in code order")
+
+        # An off interval of 0, confirmed with Enter, keeps the flash.
+        self.desk.click(*page(136, 9))
+        self.desk.keys("ctrl+a")
+        self.desk.type("0")
+        self.desk.keys("Return")
+        self.desk.run(["xdotool", "windowactivate", "--sync", xmsg], check=False)
+        time.sleep(0.2)
+        n = len(self.calls())
+        self.desk.keys("a")
+        self.desk.wait_for(lambda: after(n, "01000000"), "A with the flash kept", timeout=3)
+        time.sleep(0.3)
+        self.assertEqual(self.calls()[-1], "Recorder.xdll SetLED 01000000")
+
+        # Stopped, nothing is sent.
+        self.desk.click(*page(452, 257))  # Stop
+        time.sleep(0.1)
+        n = len(self.calls())
+        self.desk.keys("a", "Return")
+        self.desk.click(1000, 130)
+        time.sleep(0.3)
+        self.assertEqual(self.calls()[n:], [])
+
     def tray_icon_position(self):
         lines = self.desk.tree().splitlines()
         for i, line in enumerate(lines):
