@@ -105,16 +105,12 @@ QPixmap svgPixmap(const QString& resource, QSize size)
     return QIcon(resource).pixmap(size);
 }
 
-const QStringList kDefaultKeyLines = {
-    "10000000 KEY < 5;", "", "01000000 KEY > 64;KEY < 91;", "00100000 KEY > 95;KEY < 106;",
-    "00010000 KEY > 111;KEY < 124;", "", "00001000 KEY = 13;", "00001000 KEY = 27;", "00001000 KEY = 32;", "",
-    "00000100 KEY > 159;KEY < 166;", "", "00000100 KEY > 91;KEY < 94;", "00000100 KEY > 7;KEY < 10;",
-    "00000100 KEY = 20;", "", "00000010 KEY > 36;KEY < 41;"};
-
-const QStringList kDefaultCpuLines = {
-    "00000000 CPU = 0;", "10000000 CPU > 0;CPU < 12;", "11000000 CPU > 12;CPU < 24;",
-    "11100000 CPU > 24;CPU < 36;", "11110000 CPU > 36;CPU < 48;", "11111000 CPU > 48;CPU < 60;",
-    "11111100 CPU > 60;CPU < 72;", "11111110 CPU > 72;CPU < 94;", "11111111 CPU > 94;"};
+QStringList toQStrings(const std::vector<std::string>& lines)
+{
+    QStringList out;
+    for (const auto& line : lines) out << QString::fromStdString(line);
+    return out;
+}
 
 }  // namespace
 
@@ -271,7 +267,7 @@ void TMainForm::buildKeyboardPage(QWidget* page)
     KeyAc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextColor(KeyAc, Qt::red);
     label(page, "Podmínky:", 8, 34);
-    KeyPodminky = memo(page, "KeyPodminky", kDefaultKeyLines, true, 8, 50, 300, 220);
+    KeyPodminky = memo(page, "KeyPodminky", toQStrings(DefaultKeyLines()), true, 8, 50, 300, 220);
     keyLines_ = MemoLines(KeyPodminky->toPlainText().toStdString());
     connect(KeyPodminky, &QPlainTextEdit::textChanged, this,
             [this] { keyLines_ = MemoLines(KeyPodminky->toPlainText().toStdString()); });
@@ -335,7 +331,7 @@ void TMainForm::buildCpuPage(QWidget* page)
     setTextColor(Label9, Qt::red);
     RAMProg = place(new TQProgressBar(page), "RAMProg", 80, 34, 220, 16);
     label(page, "Podmínky:", 8, 58);
-    Podminky2 = memo(page, "Podminky2", kDefaultCpuLines, true, 8, 74, 300, 196);
+    Podminky2 = memo(page, "Podminky2", toQStrings(DefaultCpuLines()), true, 8, 74, 300, 196);
     SpeedButton10 = speedButton(page, "SpeedButton10", "CPU > RAM", 320, 74, 110, 26);
     SpeedButton11 = speedButton(page, "SpeedButton11", "RAM > CPU", 320, 104, 110, 26);
     StartCPU = speedButton(page, "StartCPU", "Start", 320, 244, 84, 26, "Spustit");
@@ -720,6 +716,8 @@ void TMainForm::reportModeError(const QString& message, std::string_view line)
 void TMainForm::PollKeys()
 {
     KeyState& keys = KeyState::instance();
+    // A press that reached the socket just before this tick counts in this poll.
+    keys.Update();
     for (int code = 1; code <= 255; ++code) {
         if (!keys.WentDown(code)) continue;
         KeyAc->setText(QString::number(code));

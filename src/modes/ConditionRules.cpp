@@ -103,6 +103,25 @@ std::optional<std::string_view> EvaluateSoundLine(std::string_view line, double 
     });
 }
 
+const std::vector<std::string>& DefaultKeyLines()
+{
+    static const std::vector<std::string> lines = {
+        "10000000 KEY < 5;", "", "01000000 KEY > 64;KEY < 91;", "00100000 KEY > 95;KEY < 106;",
+        "00010000 KEY > 111;KEY < 124;", "", "00001000 KEY = 13;", "00001000 KEY = 27;", "00001000 KEY = 32;", "",
+        "00000100 KEY > 159;KEY < 166;", "", "00000100 KEY > 91;KEY < 94;", "00000100 KEY > 7;KEY < 10;",
+        "00000100 KEY = 20;", "", "00000010 KEY > 36;KEY < 41;"};
+    return lines;
+}
+
+const std::vector<std::string>& DefaultCpuLines()
+{
+    static const std::vector<std::string> lines = {
+        "00000000 CPU = 0;", "10000000 CPU > 0;CPU < 12;", "11000000 CPU > 12;CPU < 24;",
+        "11100000 CPU > 24;CPU < 36;", "11110000 CPU > 36;CPU < 48;", "11111000 CPU > 48;CPU < 60;",
+        "11111100 CPU > 60;CPU < 72;", "11111110 CPU > 72;CPU < 94;", "11111111 CPU > 94;"};
+    return lines;
+}
+
 std::vector<std::string> MemoLines(std::string_view text)
 {
     std::vector<std::string> lines;

@@ -23,6 +23,10 @@ std::optional<std::string_view> EvaluateCpuRamLine(std::string_view line, std::i
 std::optional<std::string_view> EvaluateSoundLine(std::string_view line, double level, std::int32_t meterMax,
                                                   char32_t decimalSeparator = 0);
 
+// The memos' lines as the program comes: the keyboard's KEY lines and the CPU/RAM lines.
+const std::vector<std::string>& DefaultKeyLines();
+const std::vector<std::string>& DefaultCpuLines();
+
 // The lines of a memo's text, as the evaluators take them.
 std::vector<std::string> MemoLines(std::string_view text);
 

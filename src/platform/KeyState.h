@@ -23,6 +23,8 @@ public:
     const QString& errorText() const { return error_; }
     // Listens to the desktop's keys and buttons, or stops listening.
     void SetListening(bool on);
+    // Takes in the desktop's events that have arrived but not yet been read.
+    void Update();
     // Forgets every key that went down so far.
     void Clear();
     // True when the key with virtual-key code vk (1…255) went down since it was last

@@ -8,16 +8,9 @@ using namespace blinkora;
 
 namespace {
 
-const std::vector<std::string> kKeyLines = {
-    "10000000 KEY < 5;", "", "01000000 KEY > 64;KEY < 91;", "00100000 KEY > 95;KEY < 106;",
-    "00010000 KEY > 111;KEY < 124;", "", "00001000 KEY = 13;", "00001000 KEY = 27;", "00001000 KEY = 32;", "",
-    "00000100 KEY > 159;KEY < 166;", "", "00000100 KEY > 91;KEY < 94;", "00000100 KEY > 7;KEY < 10;",
-    "00000100 KEY = 20;", "", "00000010 KEY > 36;KEY < 41;"};
-
-const std::vector<std::string> kCpuLines = {
-    "00000000 CPU = 0;", "10000000 CPU > 0;CPU < 12;", "11000000 CPU > 12;CPU < 24;",
-    "11100000 CPU > 24;CPU < 36;", "11110000 CPU > 36;CPU < 48;", "11111000 CPU > 48;CPU < 60;",
-    "11111100 CPU > 60;CPU < 72;", "11111110 CPU > 72;CPU < 94;", "11111111 CPU > 94;"};
+using V = std::vector<std::string>;
+const std::vector<std::string>& kKeyLines = DefaultKeyLines();
+const std::vector<std::string>& kCpuLines = DefaultCpuLines();
 
 template <class Eval>
 std::vector<std::string> pass(const std::vector<std::string>& lines, Eval eval)
@@ -28,7 +21,6 @@ std::vector<std::string> pass(const std::vector<std::string>& lines, Eval eval)
     return sent;
 }
 
-using V = std::vector<std::string>;
 
 std::string errorOf(const std::function<void()>& f)
 {
@@ -41,6 +33,19 @@ std::string errorOf(const std::function<void()>& f)
 }
 
 }  // namespace
+
+TEST(ConditionRules, TheMemosComeWithTheirLines)
+{
+    EXPECT_EQ(kKeyLines, (V{"10000000 KEY < 5;", "", "01000000 KEY > 64;KEY < 91;", "00100000 KEY > 95;KEY < 106;",
+                            "00010000 KEY > 111;KEY < 124;", "", "00001000 KEY = 13;", "00001000 KEY = 27;",
+                            "00001000 KEY = 32;", "", "00000100 KEY > 159;KEY < 166;", "",
+                            "00000100 KEY > 91;KEY < 94;", "00000100 KEY > 7;KEY < 10;", "00000100 KEY = 20;", "",
+                            "00000010 KEY > 36;KEY < 41;"}));
+    EXPECT_EQ(kCpuLines, (V{"00000000 CPU = 0;", "10000000 CPU > 0;CPU < 12;", "11000000 CPU > 12;CPU < 24;",
+                            "11100000 CPU > 24;CPU < 36;", "11110000 CPU > 36;CPU < 48;",
+                            "11111000 CPU > 48;CPU < 60;", "11111100 CPU > 60;CPU < 72;",
+                            "11111110 CPU > 72;CPU < 94;", "11111111 CPU > 94;"}));
+}
 
 TEST(ConditionRules, TheDefaultKeyLines)
 {
