@@ -17,6 +17,7 @@
 
 #include "app/FrmMain.h"
 #include "platform/AppPaths.h"
+#include "platform/AudioIO.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");  // the window itself is not needed; the keys come from DISPLAY
     QApplication app(argc, argv);
+    TAudioOut::SetFakeForTesting(true);  // the silent stream is not what is measured here
+    TAudioIn::SetFakeForTesting(true);
     const int presses = argc > 1 ? std::atoi(argv[1]) : 120;
     Display* x = XOpenDisplay(nullptr);
     if (!x) {

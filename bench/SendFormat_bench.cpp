@@ -10,6 +10,7 @@
 #include "app/FrmMain.h"
 #include "output/Format.h"
 #include "platform/AppPaths.h"
+#include "platform/AudioIO.h"
 
 using namespace blinkora;
 
@@ -48,6 +49,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    TAudioOut::SetFakeForTesting(true);  // the silent stream is not what is measured here
+    TAudioIn::SetFakeForTesting(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

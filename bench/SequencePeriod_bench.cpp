@@ -15,6 +15,7 @@
 
 #include "app/FrmMain.h"
 #include "platform/AppPaths.h"
+#include "platform/AudioIO.h"
 
 using namespace blinkora;
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    TAudioOut::SetFakeForTesting(true);  // the silent stream is not what is measured here
+    TAudioIn::SetFakeForTesting(true);
     const int steps = argc > 1 ? std::atoi(argv[1]) : 200;
     const unsigned period = argc > 2 ? unsigned(std::atoi(argv[2])) : 50;
 

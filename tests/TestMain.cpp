@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/AudioIO.h"
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
@@ -9,5 +11,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // No sound devices in these tests: buffers are handed in by the tests themselves.
+    blinkora::TAudioIn::SetFakeForTesting(true);
+    blinkora::TAudioOut::SetFakeForTesting(true);
     return RUN_ALL_TESTS();
 }

@@ -17,9 +17,11 @@
 #include <QVBoxLayout>
 #include <cerrno>
 #include <cstring>
+#include <cstdint>
 
 #include "modes/FrmAddItm.h"
 #include "modes/ConditionRules.h"
+#include "modes/CpuRam.h"
 #include "modes/FrmQED.h"
 #include "modes/KeyFrm.h"
 #include "output/Format.h"
@@ -222,8 +224,17 @@ void TMainForm::buildControls()
     StopKeyboardGain->OnTimer = [this] { StopKeyboardGainTimer(); };
     Music = new MessageTimer(this, 25, false);
     Music->setObjectName("Music");
+    Music->OnTimer = [this] { MusicTimer(); };
     CPURAMTmr = new MessageTimer(this, 500, false);
     CPURAMTmr->setObjectName("CPURAMTmr");
+    CPURAMTmr->OnTimer = [this] { CPURAMTmrTimer(); };
+
+    AudioIn1 = new TAudioIn(this);
+    AudioIn1->setObjectName("AudioIn1");
+    AudioIn1->OnBufferFilled = [this](const char* data, int size) { return AudioIn1BufferFilled(data, size); };
+    AudioOut1 = new TAudioOut(this);
+    AudioOut1->setObjectName("AudioOut1");
+    AudioOut1->OnFillBuffer = [this](char* data, int size) { return AudioOut1FillBuffer(data, size); };
     SetModeButtons(ModeButtons::AtStart);
 }
 
@@ -284,6 +295,9 @@ void TMainForm::buildMusicPage(QWidget* page)
 {
     label(page, "Podmínky:", 8, 6);
     Podminky = memo(page, "Podminky", {"11111111 SND > 10;"}, false, 8, 22, 250, 160);
+    soundLines_ = MemoLines(Podminky->toPlainText().toStdString());
+    connect(Podminky, &QPlainTextEdit::textChanged, this,
+            [this] { soundLines_ = MemoLines(Podminky->toPlainText().toStdString()); });
     FBVUMeter1 = place(new TQProgressBar(page), "FBVUMeter1", 8, 196, 169, 16);
     FBVUMeter1->setMaxValue(10000);
     Label22 = place(new QLabel("0", page), "Label22", 8, 214, 40, 14);
@@ -315,6 +329,7 @@ void TMainForm::buildMusicPage(QWidget* page)
     for (const auto& row : rows) {
         label(page, row.label, 270, y + 2, 122);
         *row.edit = edit(page, row.name, row.text, 394, y, 64);
+        (*row.edit)->installEventFilter(this);
         if (*row.unit) label(page, row.unit, 462, y + 2, 34);
         y += 28;
     }
@@ -332,8 +347,13 @@ void TMainForm::buildCpuPage(QWidget* page)
     RAMProg = place(new TQProgressBar(page), "RAMProg", 80, 34, 220, 16);
     label(page, "Podmínky:", 8, 58);
     Podminky2 = memo(page, "Podminky2", toQStrings(DefaultCpuLines()), true, 8, 74, 300, 196);
+    cpuLines_ = MemoLines(Podminky2->toPlainText().toStdString());
+    connect(Podminky2, &QPlainTextEdit::textChanged, this,
+            [this] { cpuLines_ = MemoLines(Podminky2->toPlainText().toStdString()); });
     SpeedButton10 = speedButton(page, "SpeedButton10", "CPU > RAM", 320, 74, 110, 26);
     SpeedButton11 = speedButton(page, "SpeedButton11", "RAM > CPU", 320, 104, 110, 26);
+    connect(SpeedButton10, &QToolButton::clicked, this, guard([this] { SpeedButton10Click(); }));
+    connect(SpeedButton11, &QToolButton::clicked, this, guard([this] { SpeedButton11Click(); }));
     StartCPU = speedButton(page, "StartCPU", "Start", 320, 244, 84, 26, "Spustit");
     Stop4 = speedButton(page, "Stop4", "Stop", 410, 244, 84, 26, "Zastavit");
     connect(StartCPU, &QToolButton::clicked, this, guard([this] { StartCPUClick(); }));
@@ -575,7 +595,7 @@ void TMainForm::StopAll()
     Music->setEnabled(false);
     SetModeButtons(ModeButtons::Idle);
     KeyState::instance().SetListening(false);
-    lastModeError_.clear();
+    reportedModeErrors_.clear();
 }
 
 void TMainForm::SetModeButtons(ModeButtons state)
@@ -651,6 +671,13 @@ void TMainForm::StartCPUClick()
     Tmr->setEnabled(false);
     SetModeButtons(ModeButtons::CpuRam);
     CPURAMTmr->setEnabled(true);
+    // The first tick needs an earlier sample: the counters as the mode first starts,
+    // so it shows the usage of its first half second. Later runs go on from the last
+    // sample of the run before.
+    if (!cpuUsage_) {
+        cpuUsage_ = std::make_unique<CpuUsage>();
+        cpuUsage_->Sample();
+    }
 }
 
 void TMainForm::Stop1Click() { StopAll(); }
@@ -669,8 +696,8 @@ void TMainForm::SpeedButton3Click()
     StopWaveInputGracefully();
 }
 
-void TMainForm::StartWaveInput() {}
-void TMainForm::StopWaveInputGracefully() {}
+void TMainForm::StartWaveInput() { AudioIn1->Start(); }
+void TMainForm::StopWaveInputGracefully() { AudioIn1->StopGracefully(); }
 
 // ---- The custom sequence ------------------------------------------------------------
 
@@ -708,8 +735,8 @@ void TMainForm::EvaluateKeyLine(std::string_view line, std::int32_t keyCode)
 void TMainForm::reportModeError(const QString& message, std::string_view line)
 {
     const QString key = message + '\n' + QString::fromUtf8(line.data(), qsizetype(line.size()));
-    if (key == lastModeError_) return;
-    lastModeError_ = key;
+    if (reportedModeErrors_.contains(key)) return;
+    reportedModeErrors_.insert(key);
     ReportError(message);
 }
 
@@ -747,6 +774,111 @@ void TMainForm::ZhasnoutTimeKeyUp(int key)
 }
 
 void TMainForm::Button4Click() { frmKey->exec(); }
+
+// ---- The music mode -----------------------------------------------------------------
+
+bool TMainForm::AudioIn1BufferFilled(const char* buffer, int size)
+{
+    std::int32_t level = 0;
+    // The positive peak of the buffer read as signed 16-bit samples, whatever the bits.
+    for (int i = 0; i + 1 < size; i += 2) {
+        const auto sample = std::int16_t(std::uint16_t(std::uint8_t(buffer[i])) | std::uint16_t(std::uint8_t(buffer[i + 1]) << 8));
+        if (sample > level) level = sample;
+    }
+    SoundLevel = level + SoundGain;
+    FBVUMeter1->setPosition(SoundLevel);
+    return true;
+}
+
+bool TMainForm::AudioOut1FillBuffer(char* buffer, int size)
+{
+    std::memset(buffer, 0, std::size_t(size));
+    return true;
+}
+
+void TMainForm::EvaluateSoundLine(std::string_view line, double level)
+{
+    if (auto format = blinkora::EvaluateSoundLine(line, level, FBVUMeter1->maxValue())) SendFormat(*format);
+}
+
+void TMainForm::MusicTimer()
+{
+    try {
+        for (const std::string& line : soundLines_) {
+            evaluatingLine_ = line;
+            EvaluateSoundLine(line, double(SoundLevel));
+        }
+    } catch (const AppError& e) {
+        reportModeError(QString::fromUtf8(e.what()), evaluatingLine_);
+    }
+}
+
+void TMainForm::MusicEditKeyUp(QLineEdit* edit, int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    const std::string text = edit->text().toStdString();
+    if (edit == Edit8)
+        Music->setInterval(StrToInterval(text));
+    else if (edit == Edit7)
+        FBVUMeter1->setMaxValue(StrToInt(text));
+    else if (edit == Edit1)
+        AudioIn1->setBufferSize(StrToInt(text));
+    else if (edit == Edit2)
+        AudioIn1->setFrameRate(StrToInt(text));
+    else if (edit == Edit3)
+        AudioIn1->setNumBuffers(StrToInt(text));
+    else if (edit == Edit4)
+        AudioIn1->setQuantization(StrToInt(text));
+    else if (edit == Edit5)
+        AudioIn1->setWaveDevice(StrToInt(text));
+    else if (edit == Edit6)
+        SoundGain = std::int16_t(std::uint16_t(std::uint32_t(StrToInt(text))));
+}
+
+// ---- The CPU and RAM mode -----------------------------------------------------------
+
+void TMainForm::EvaluateCpuRamLine(std::string_view line)
+{
+    if (auto format = blinkora::EvaluateCpuRamLine(line, CpuLoad, RamLoad)) SendFormat(*format);
+}
+
+void TMainForm::CPURAMTmrTimer()
+{
+    // A measurement that fails keeps its last value and is reported once while the mode
+    // runs; the tick goes on with what it has.
+    try {
+        RamLoad = MemoryLoad();
+    } catch (const AppError& e) {
+        reportModeError(QString::fromUtf8(e.what()), {});
+    }
+    if (!cpuUsage_) cpuUsage_ = std::make_unique<CpuUsage>();
+    if (cpuUsage_->Sample())
+        CpuLoad = UsagePercent(cpuUsage_->Usage(0));
+    else
+        reportModeError(QString::fromStdString(cpuUsage_->errorText()), {});
+    CPUProg->setPosition(CpuLoad);
+    RAMProg->setPosition(RamLoad);
+    Label9->setText(QString::number(RamLoad) + "%");
+    Label7->setText(QString::number(CpuLoad) + "%");
+    try {
+        for (const std::string& line : cpuLines_) {
+            evaluatingLine_ = line;
+            EvaluateCpuRamLine(line);
+        }
+    } catch (const AppError& e) {
+        reportModeError(QString::fromUtf8(e.what()), evaluatingLine_);
+    }
+}
+
+void TMainForm::SpeedButton10Click()
+{
+    Podminky2->setPlainText(ReplaceInText(Podminky2->toPlainText(), "CPU", "RAM", true, true));
+}
+
+void TMainForm::SpeedButton11Click()
+{
+    Podminky2->setPlainText(ReplaceInText(Podminky2->toPlainText(), "RAM", "CPU", true, true));
+}
 
 // ---- The sequence editor ------------------------------------------------------------
 
@@ -849,7 +981,18 @@ void TMainForm::OpenSchemeFolder()
     SestavyFB->addItems(schemes.entryList({"*.cl"}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase));
 }
 
-void TMainForm::OpenAudioOutput() {}
+void TMainForm::OpenAudioOutput()
+{
+    if (AudioOut1->Active()) return;
+    AudioOut1->setPaused(true);
+    if (AudioOut1->Start()) {
+        AudioOut1->setPaused(false);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, "open audio device", "No audio device opened", QMessageBox::Ok, this);
+    box.setObjectName("NoAudioBox");
+    box.exec();
+}
 
 void TMainForm::SetVersionTitle() { setWindowTitle(u(kApplicationTitle) + " - " + QString::number(2)); }
 
@@ -905,7 +1048,12 @@ void TMainForm::FormClose()
 
 void TMainForm::SaveSettings() {}
 
-void TMainForm::ReleaseDevices() { Host.UnloadPlugins(); }
+void TMainForm::ReleaseDevices()
+{
+    Host.UnloadPlugins();
+    if (AudioIn1->Active()) AudioIn1->StopAtOnce();
+    if (AudioOut1->Active()) AudioOut1->StopAtOnce();
+}
 
 void TMainForm::CloseFromSystem()
 {
@@ -988,7 +1136,12 @@ void TMainForm::WebLinkClick()
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == ZhasnoutTime && e->type() == QEvent::KeyRelease) {
+    if (e->type() == QEvent::KeyRelease &&
+        (watched == Edit1 || watched == Edit2 || watched == Edit3 || watched == Edit4 || watched == Edit5 ||
+         watched == Edit6 || watched == Edit7 || watched == Edit8)) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        Guarded([&] { MusicEditKeyUp(static_cast<QLineEdit*>(watched), key); });
+    } else if (watched == ZhasnoutTime && e->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         Guarded([&] { ZhasnoutTimeKeyUp(key); });
     } else if (watched == LEDNumber && e->type() == QEvent::KeyRelease) {

@@ -13,14 +13,18 @@
 #include <QSystemTrayIcon>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QSet>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "modes/Sequence.h"
 #include "output/PluginHost.h"
 #include "platform/Controls.h"
+#include "platform/AudioIO.h"
 #include "platform/MessageTimer.h"
+#include "platform/SystemLoad.h"
 #include "platform/QProgressBar.h"
 
 namespace blinkora {
@@ -79,6 +83,25 @@ public:
     void StopKeyboardGainTimer();
     void ZhasnoutTimeKeyUp(int key);
     void Button4Click();
+
+    // The music mode.
+    std::int32_t SoundLevel = 0;
+    std::int16_t SoundGain = 0;
+    TAudioIn* AudioIn1;
+    TAudioOut* AudioOut1;
+    bool AudioIn1BufferFilled(const char* buffer, int size);
+    bool AudioOut1FillBuffer(char* buffer, int size);
+    void EvaluateSoundLine(std::string_view line, double level);
+    void MusicTimer();
+    void MusicEditKeyUp(QLineEdit* edit, int key);
+
+    // The CPU and RAM mode.
+    std::int32_t CpuLoad = 0;
+    std::int32_t RamLoad = 0;
+    void EvaluateCpuRamLine(std::string_view line);
+    void CPURAMTmrTimer();
+    void SpeedButton10Click();
+    void SpeedButton11Click();
 
     // The sequence editor.
     void SpeedButton6Click();
@@ -271,8 +294,11 @@ private:
     bool sequenceErrorShown_ = false;
     // The memo lines as the evaluators read them, kept up to date with each edit.
     std::vector<std::string> keyLines_;
-    // A mode reports a recurring error once while it runs; a changed error is new.
-    QString lastModeError_;
+    std::vector<std::string> soundLines_;
+    std::vector<std::string> cpuLines_;
+    // A mode reports each recurring error once while it runs; a changed one is new.
+    QSet<QString> reportedModeErrors_;
+    std::unique_ptr<CpuUsage> cpuUsage_;
     void reportModeError(const QString& message, std::string_view line);
     std::string_view evaluatingLine_;  // the line an evaluation pass is at
     bool keyDisplayReported_ = false;

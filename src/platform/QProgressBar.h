@@ -13,7 +13,6 @@ public:
     void setMaxValue(int max);
     int position() const { return position_; }
     void setPosition(int position);
-    QColor barColor = QColor(0, 200, 0);
 
 protected:
     void paintEvent(QPaintEvent*) override;

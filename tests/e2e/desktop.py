@@ -1,5 +1,6 @@
-"""A private desktop for end-to-end tests: Xvfb with icewm (window manager and tray),
-started on a free display and stopped by PID, and helpers to drive and watch it."""
+"""A private desktop for end-to-end tests: Xvfb with icewm (window manager and tray) and a
+PulseAudio server with a null sink whose monitor is the default input, all started on
+their own and stopped by PID, and helpers to drive and watch them."""
 import os
 import shutil
 import signal
@@ -33,6 +34,24 @@ class Desktop:
         self.wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                                       check=False).stdout, "window manager")
         self.wait_for(lambda: "SystemTray" in self.tree(), "tray", timeout=10)
+        self.start_sound()
+
+    def start_sound(self):
+        pulse = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--log-target=stderr",
+             "-L", "module-native-protocol-unix auth-anonymous=1",
+             "-L", "module-null-sink sink_name=test_sink rate=44100 channels=2",
+             "-L", "module-remap-source master=test_sink.monitor source_name=test_mic channels=1"],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(pulse)
+        self.wait_for(lambda: self.run(["pactl", "info"], check=False).returncode == 0, "PulseAudio", timeout=15)
+        self.run(["pactl", "set-default-source", "test_mic"])
+        self.run(["pactl", "set-default-sink", "test_sink"])
+        # An idle null sink renders in 2-second blocks; a low-latency feeder keeps it moving.
+        feeder = subprocess.Popen(["pacat", "--playback", "-d", "test_sink", "--latency-msec=20", "--raw",
+                                   "--format=s16le", "--rate=44100", "--channels=1", "/dev/zero"],
+                                  env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(feeder)
 
     def run(self, args, check=True):
         return subprocess.run(args, env=self.env, check=check, capture_output=True, text=True)

@@ -1,0 +1,94 @@
+#pragma once
+// Wave input and output for the music mode, over Qt Multimedia. The input records into
+// buffers of BufferSize bytes and hands each full one to OnBufferFilled on the main
+// thread; the output plays what OnFillBuffer supplies.
+#include <QByteArray>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class QAudioSink;
+class QAudioSource;
+class QIODevice;
+class QTimer;
+
+namespace blinkora {
+
+class TAudioIn : public QObject {
+    Q_OBJECT
+public:
+    explicit TAudioIn(QObject* parent = nullptr);
+    ~TAudioIn() override;
+
+    // Each reads back as the value in force after its limits; all take effect at the
+    // next opening of the device.
+    int BufferSize() const { return bufferSize_; }
+    void setBufferSize(int bytes);  // at least 512, then a whole number of frames
+    int NumBuffers() const { return numBuffers_; }
+    void setNumBuffers(int n);  // 2 … 4
+    int FrameRate() const { return frameRate_; }
+    void setFrameRate(int rate);
+    int Quantization() const { return quantization_; }
+    void setQuantization(int bits);  // 8 or 16: its low 16 bits, 8 or less gives 8
+    int WaveDevice() const { return waveDevice_; }
+    void setWaveDevice(int device);  // -1 the default input, n the n-th input
+
+    // Opens the device and records. Nothing is reported when that fails, and a start
+    // while recording changes nothing. A start while a graceful stop is still closing
+    // the device closes it at once and opens it anew, so the new run gets its levels.
+    void Start();
+    // Hands no more buffers to the handler and closes the device once the buffers in
+    // flight have come in.
+    void StopGracefully();
+    // Closes the device at once.
+    void StopAtOnce();
+    bool Active() const;
+
+    // A full buffer: data and its size in bytes. The result true records on.
+    std::function<bool(const char* data, int size)> OnBufferFilled;
+
+    // For tests: no device; buffers come only from DeliverForTesting.
+    static void SetFakeForTesting(bool fake);
+    void DeliverForTesting(const QByteArray& buffer);
+
+private:
+    void readAvailable();
+    void close();
+
+    int bufferSize_ = 2000, numBuffers_ = 2, frameRate_ = 44100, quantization_ = 16, waveDevice_ = -1;
+    std::unique_ptr<QAudioSource> source_;
+    QIODevice* io_ = nullptr;
+    QByteArray pending_;
+    bool stopping_ = false;
+    bool fakeActive_ = false;
+    QTimer* closeTimer_;
+};
+
+class TAudioOut : public QObject {
+    Q_OBJECT
+public:
+    explicit TAudioOut(QObject* parent = nullptr);
+    ~TAudioOut() override;
+
+    int BufferSize = 8820, NumBuffers = 4, FrameRate = 44100, Quantization = 16, WaveDevice = -1;
+    bool Paused() const { return paused_; }
+    void setPaused(bool paused);
+    // Opens the output device and starts playing; false when no output device opens.
+    bool Start();
+    void StopAtOnce();
+    bool Active() const;
+
+    // Fills a buffer to play; the result true plays it and asks for the next one.
+    std::function<bool(char* data, int size)> OnFillBuffer;
+
+    static void SetFakeForTesting(bool fake, bool deviceAvailable = true);
+
+private:
+    class Feed;
+    std::unique_ptr<QAudioSink> sink_;
+    std::unique_ptr<Feed> feed_;
+    bool paused_ = false;
+    bool fakeActive_ = false;
+};
+
+}  // namespace blinkora
