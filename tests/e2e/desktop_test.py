@@ -163,6 +163,67 @@ class DesktopTest(unittest.TestCase):
         time.sleep(0.3)
         self.assertEqual(self.calls()[n:], [])
 
+    def open_page(self, item):
+        """Shows the page of navigation item `item` and returns a function that turns a point of
+        the page area into a point of the screen."""
+        x, y, _, _ = self.desk.geometry(self.window)
+        time.sleep(1.3)  # past the page restore, one second after start
+        self.desk.click(x + 60, y + 8 + 70 * item + 35)
+        return lambda px, py: (x + 136 + 2 + px, y + 56 + 26 + py)
+
+    def states_since(self, n):
+        return [c.split(" ")[2] for c in self.calls()[n:] if " SetLED " in c]
+
+    def test_music_mode_follows_a_tone_at_the_input(self):
+        self.start(self.recorder())
+        page = self.open_page(2)
+        self.desk.click(*page(50, 257))  # Start
+        tone = os.path.join(self.desk.tmp, "tone.wav")
+        subprocess.run(["sox", "-n", "-r", "44100", "-c", "1", "-b", "16", tone, "synth", "1.5", "sine", "440",
+                        "vol", "0.5"], check=True)
+        time.sleep(0.8)
+        n = len(self.calls())
+        time.sleep(0.5)
+        self.assertEqual(self.states_since(n), [], "silence lit the LEDs")
+        meter = page(8 + 160, 196 + 8)  # near the full end of the level meter
+        self.assertEqual(self.desk.pixel(self.desk.screenshot(), *meter), (0, 0, 0))
+
+        play = subprocess.Popen(["paplay", "-d", "test_sink", tone], env=self.desk.env)
+        self.desk.wait_for(lambda: "11111111" in self.states_since(n), "the tone to light the LEDs", timeout=5)
+        self.assertNotEqual(self.desk.pixel(self.desk.screenshot(), *meter), (0, 0, 0), "the meter did not move")
+        play.wait(10)
+
+        # A capture setting confirmed while recording takes effect at the next start:
+        # device 9 does not exist, so the next run hears nothing.
+        self.desk.click(*page(426, 200))
+        self.desk.keys("ctrl+a")
+        self.desk.type("9")
+        self.desk.keys("Return")
+        n = len(self.calls())
+        play = subprocess.Popen(["paplay", "-d", "test_sink", tone], env=self.desk.env)
+        self.desk.wait_for(lambda: "11111111" in self.states_since(n), "the tone with the old device", timeout=5)
+        play.wait(10)
+        self.desk.click(*page(140, 257))  # Stop
+        time.sleep(0.3)
+        self.desk.click(*page(50, 257))  # Start
+        time.sleep(0.3)
+        n = len(self.calls())
+        subprocess.run(["paplay", "-d", "test_sink", tone], env=self.desk.env, check=True)
+        self.assertEqual(self.states_since(n), [])
+
+    def test_cpu_mode_shows_a_busy_processor(self):
+        self.start(self.recorder())
+        page = self.open_page(3)
+        self.desk.click(*page(362, 257))  # Start
+        busy = subprocess.Popen(["taskset", "-c", "0", sys.executable, "-c", "while True: pass"])
+        self.addCleanup(busy.wait)
+        self.addCleanup(busy.kill)
+        n = len(self.calls())
+        self.desk.wait_for(lambda: "11111111" in self.states_since(n), "a busy processor 0 to light all LEDs",
+                           timeout=5)
+        bar = page(80 + 210, 10 + 8)  # the full end of CPUProg
+        self.assertNotEqual(self.desk.pixel(self.desk.screenshot(), *bar), (0, 0, 0))
+
     def tray_icon_position(self):
         lines = self.desk.tree().splitlines()
         for i, line in enumerate(lines):
