@@ -1,22 +1,14 @@
 // The latency from a key press on the X server to the plug-in's SetLED, in the keyboard
 // mode with the default lines: presses of A injected with XTest at random moments
-// against the 20 ms poll. Needs an X display (bench/key_latency.py starts one).
-#include <dlfcn.h>
-#include <time.h>
-
+// against the 20 ms poll. Needs an X display (run it through bench/on_desktop.py).
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <random>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/FrmMain.h"
-#include "platform/AppPaths.h"
 #include "platform/AudioIO.h"
 
 #include <X11/Xlib.h>
@@ -24,13 +16,6 @@
 #include <X11/keysym.h>
 
 using namespace blinkora;
-
-static long long now()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
 
 int main(int argc, char** argv)
 {
@@ -44,31 +29,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no X display\n");
         return 1;
     }
-    QTemporaryDir dir;
-    QDir().mkpath(dir.path() + "/Plugins");
-    const QString plugin = dir.path() + "/Plugins/Timing.xdll";
-    QFile::copy(BENCH_PLUGIN_DIR "/Timing.xdll", plugin);
-    QFile::copy(SOURCE_DIR "/resources/Help.hlp.32", dir.path() + "/Help.hlp.32");
-    SetProgramDirForTesting(dir.path());
+    bench::TimingFolder folder;
     TMainForm form({"blinkora"});
     form.ZhasnoutTime->setText("0");  // no off ticks: every SetLED is a key's
     form.StartKeyboardClick();
 
-    void* handle = dlopen(plugin.toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
-    auto results = handle ? reinterpret_cast<int (*)(const long long**)>(dlsym(handle, "TimingResults")) : nullptr;
-    if (!results) return 1;
+    auto results = [&](const long long** t) { return folder.Times(t); };
+    const long long* none = nullptr;
+    if (results(&none) < 0) return 1;
     const KeyCode a = XKeysymToKeycode(x, XK_a);
     std::mt19937 random(7);
     std::uniform_int_distribution<int> phase(0, 40);
     std::vector<double> latency;
     for (int i = 0; i < presses; ++i) {
-        QEventLoop wait;
-        // A precise timer: a coarse one would line its wake-ups up with the poll's.
-        QTimer::singleShot(phase(random) + 25, Qt::PreciseTimer, &wait, &QEventLoop::quit);
-        wait.exec();
+        bench::wait(phase(random) + 25);
         const long long* t = nullptr;
         const int before = results(&t);
-        const long long sent = now();
+        const long long sent = bench::now();
         XTestFakeKeyEvent(x, a, True, 0);
         XTestFakeKeyEvent(x, a, False, 0);
         XFlush(x);
@@ -92,7 +69,6 @@ int main(int argc, char** argv)
     }
     form.SendOff->setChecked(false);
     form.close();
-    dlclose(handle);
     XCloseDisplay(x);
     return latency.size() == std::size_t(presses) ? 0 : 1;
 }

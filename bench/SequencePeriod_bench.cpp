@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/FrmMain.h"
-#include "platform/AppPaths.h"
 #include "platform/AudioIO.h"
 
 using namespace blinkora;
@@ -28,32 +28,22 @@ int main(int argc, char** argv)
     const int steps = argc > 1 ? std::atoi(argv[1]) : 200;
     const unsigned period = argc > 2 ? unsigned(std::atoi(argv[2])) : 50;
 
-    QTemporaryDir dir;
-    QDir().mkpath(dir.path() + "/Plugins");
-    const QString plugin = dir.path() + "/Plugins/Timing.xdll";
-    QFile::copy(BENCH_PLUGIN_DIR "/Timing.xdll", plugin);
-    QFile::copy(SOURCE_DIR "/resources/Help.hlp.32", dir.path() + "/Help.hlp.32");
-    SetProgramDirForTesting(dir.path());
+    bench::TimingFolder folder;
     TMainForm form({"blinkora"});
     form.show();
     form.Sestava->clear();
     form.Sestava->addItems({QString("I=%1").arg(period), "10101010", "01010101"});
 
     form.PrehratDoluClick();
-    // A real event loop, as in the running program (a test wait sleeps in 10 ms slices).
-    QEventLoop loop;
-    QTimer::singleShot(int(period) * steps + int(period) / 2, &loop, &QEventLoop::quit);
-    loop.exec();
+    bench::wait(int(period) * steps + int(period) / 2);
     form.StopAll();
 
-    void* handle = dlopen(plugin.toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
-    auto results = handle ? reinterpret_cast<int (*)(const long long**)>(dlsym(handle, "TimingResults")) : nullptr;
-    if (!results) {
+    const long long* t = nullptr;
+    const int n = folder.Times(&t);
+    if (n < 0) {
         std::fprintf(stderr, "the timing plug-in is not loaded\n");
         return 1;
     }
-    const long long* t = nullptr;
-    const int n = results(&t);
     std::vector<double> periods;
     for (int i = 1; i < n; ++i) periods.push_back(double(t[i] - t[i - 1]) / 1e6);
     if (periods.size() < 2) return 1;
@@ -69,7 +59,6 @@ int main(int argc, char** argv)
     std::printf("%-44s %7.3f ms %10s\n", "mean step period at I=50", mean, "50 +- 1 ms");
     std::printf("%-44s %7.3f ms %10s\n", "99th percentile of |period - 50 ms|", p99, "< 5 ms");
     std::printf("%-44s %7.3f ms\n", "largest |period - 50 ms|", deviation.back());
-    dlclose(handle);
     form.SendOff->setChecked(false);
     form.close();
     return 0;

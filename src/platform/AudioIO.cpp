@@ -1,28 +1,159 @@
 #include "AudioIO.h"
 
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QAudioSource>
-#include <QIODevice>
-#include <QMediaDevices>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <pulse/pulseaudio.h>
 
 namespace blinkora {
 namespace {
+
 bool fakeIn = false;
 bool fakeOut = false;
 bool fakeOutDevice = true;
 
-QAudioFormat waveFormat(int frameRate, int bits)
+// One connection to the sound server for both directions, with PulseAudio's own thread
+// serving it; made at the first start and again after the server went away.
+class PulseConnection {
+public:
+    static PulseConnection* get()
+    {
+        static PulseConnection* connection = nullptr;
+        if (connection && connection->ready()) return connection;
+        delete connection;
+        connection = new PulseConnection;
+        if (connection->connect()) return connection;
+        delete connection;
+        connection = nullptr;
+        return nullptr;
+    }
+
+    ~PulseConnection()
+    {
+        if (!loop_) return;
+        pa_threaded_mainloop_stop(loop_);
+        if (context_) {
+            pa_context_disconnect(context_);
+            pa_context_unref(context_);
+        }
+        pa_threaded_mainloop_free(loop_);
+    }
+
+    pa_context* context() const { return context_; }
+    void lock() { pa_threaded_mainloop_lock(loop_); }
+    void unlock() { pa_threaded_mainloop_unlock(loop_); }
+    void wait() { pa_threaded_mainloop_wait(loop_); }
+    static void wake(void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
+    pa_threaded_mainloop* loop() const { return loop_; }
+
+    // The names of the recording devices in the server's order, without the monitors of
+    // the outputs; called with the lock held.
+    std::vector<std::string> inputNames()
+    {
+        struct Query {
+            std::vector<std::string> names;
+            bool done = false;
+            pa_threaded_mainloop* loop;
+        } q{{}, false, loop_};
+        pa_operation* o = pa_context_get_source_info_list(
+            context_,
+            [](pa_context*, const pa_source_info* info, int eol, void* data) {
+                auto* q = static_cast<Query*>(data);
+                if (eol) {
+                    q->done = true;
+                    wake(q->loop);
+                } else if (info && info->monitor_of_sink == PA_INVALID_INDEX) {
+                    q->names.emplace_back(info->name);
+                }
+            },
+            &q);
+        while (o && !q.done && pa_operation_get_state(o) == PA_OPERATION_RUNNING) wait();
+        if (o) pa_operation_unref(o);
+        return q.names;
+    }
+
+private:
+    bool ready() const { return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY; }
+
+    bool connect()
+    {
+        loop_ = pa_threaded_mainloop_new();
+        if (!loop_) return false;
+        context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Blinkora");
+        if (!context_) return false;
+        pa_context_set_state_callback(context_, [](pa_context*, void* loop) { wake(loop); }, loop_);
+        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+        lock();
+        if (pa_threaded_mainloop_start(loop_) < 0) {
+            unlock();
+            return false;
+        }
+        for (;;) {
+            const pa_context_state_t state = pa_context_get_state(context_);
+            if (state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state)) {
+                unlock();
+                return state == PA_CONTEXT_READY;
+            }
+            wait();
+        }
+    }
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+};
+
+pa_sample_spec sampleSpec(int frameRate, int bits)
 {
-    QAudioFormat f;
-    f.setSampleRate(frameRate);
-    f.setChannelCount(1);
-    f.setSampleFormat(bits == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
-    return f;
+    return {bits == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE, std::uint32_t(std::max(frameRate, 0)), 1};
 }
+
+// Waits, with the lock held, until a new stream is ready or has failed.
+bool waitReady(PulseConnection* c, pa_stream* s)
+{
+    for (;;) {
+        const pa_stream_state_t state = pa_stream_get_state(s);
+        if (state == PA_STREAM_READY) return true;
+        if (!PA_STREAM_IS_GOOD(state)) return false;
+        c->wait();
+    }
+}
+
+// Ends a stream: no more callbacks, disconnected and released; with the lock held.
+void endStream(pa_stream*& s)
+{
+    if (!s) return;
+    pa_stream_set_state_callback(s, nullptr, nullptr);
+    pa_stream_set_read_callback(s, nullptr, nullptr);
+    pa_stream_set_write_callback(s, nullptr, nullptr);
+    pa_stream_disconnect(s);
+    pa_stream_unref(s);
+    s = nullptr;
+}
+
 }  // namespace
+
+// A stream's requests arrive on PulseAudio's thread; each is handed to the main thread
+// once, and the data moves there.
+struct TAudioIn::Stream {
+    TAudioIn* owner;
+    PulseConnection* connection;
+    pa_stream* stream = nullptr;
+    std::atomic<bool> posted{false};
+    std::atomic<std::size_t> needed{0};  // bytes still missing from the next whole buffer
+    int bufferSize = 0;                  // as in force when the device was opened
+};
+
+struct TAudioOut::Stream {
+    TAudioOut* owner;
+    PulseConnection* connection;
+    pa_stream* stream = nullptr;
+    std::atomic<bool> posted{false};
+    std::vector<char> buffer;
+};
 
 // ---- Input --------------------------------------------------------------------------
 
@@ -50,7 +181,7 @@ void TAudioIn::setQuantization(int bits)
 }
 void TAudioIn::setWaveDevice(int device) { waveDevice_ = device; }
 
-bool TAudioIn::Active() const { return fakeIn ? fakeActive_ : source_ != nullptr; }
+bool TAudioIn::Active() const { return fakeIn ? fakeActive_ : stream_ != nullptr; }
 
 void TAudioIn::Start()
 {
@@ -59,37 +190,77 @@ void TAudioIn::Start()
         stopping_ = false;
         return;
     }
-    if (source_ && !stopping_) return;
+    if (stream_ && !stopping_) return;
     close();
-    QAudioDevice device = QMediaDevices::defaultAudioInput();
+    PulseConnection* c = PulseConnection::get();
+    if (!c) return;
+    const pa_sample_spec spec = sampleSpec(frameRate_, quantization_);
+    if (!pa_sample_spec_valid(&spec)) return;
+    auto s = std::make_unique<Stream>();
+    s->owner = this;
+    s->connection = c;
+    s->bufferSize = bufferSize_;
+    s->needed = std::size_t(bufferSize_);
+    c->lock();
+    std::string device;
     if (waveDevice_ >= 0) {
-        const auto inputs = QMediaDevices::audioInputs();
-        device = waveDevice_ < inputs.size() ? inputs[waveDevice_] : QAudioDevice();
+        const auto names = c->inputNames();
+        if (std::size_t(waveDevice_) >= names.size()) return c->unlock();
+        device = names[std::size_t(waveDevice_)];
     }
-    if (device.isNull() || frameRate_ <= 0) return;
-    source_ = std::make_unique<QAudioSource>(device, waveFormat(frameRate_, quantization_));
-    source_->setBufferSize(bufferSize_ * numBuffers_);
-    io_ = source_->start();
-    if (!io_ || source_->error() != QAudio::NoError) {
-        close();
-        return;
-    }
-    connect(io_, &QIODevice::readyRead, this, [this] { readAvailable(); });
+    s->stream = pa_stream_new(c->context(), "Blinkora", &spec, nullptr);
+    if (!s->stream) return c->unlock();
+    pa_stream_set_state_callback(s->stream, [](pa_stream*, void* loop) { PulseConnection::wake(loop); }, c->loop());
+    pa_stream_set_read_callback(
+        s->stream,
+        [](pa_stream* ps, size_t, void* stream) {
+            auto* s = static_cast<Stream*>(stream);
+            // The server may send far smaller pieces than asked for: the main thread hears
+            // of them once a whole buffer has come together.
+            if (pa_stream_readable_size(ps) < s->needed || s->posted.exchange(true)) return;
+            QMetaObject::invokeMethod(s->owner, [in = s->owner] { in->readAvailable(); }, Qt::QueuedConnection);
+        },
+        s.get());
+    pa_buffer_attr attr;
+    attr.maxlength = std::uint32_t(-1);
+    attr.tlength = attr.prebuf = attr.minreq = std::uint32_t(-1);
+    attr.fragsize = std::uint32_t(bufferSize_);
+    const bool ok = pa_stream_connect_record(s->stream, device.empty() ? nullptr : device.c_str(), &attr,
+                                             PA_STREAM_ADJUST_LATENCY) >= 0 &&
+                    waitReady(c, s->stream);
+    if (!ok) endStream(s->stream);
+    c->unlock();
+    if (ok) stream_ = std::move(s);
 }
 
 void TAudioIn::readAvailable()
 {
-    if (!io_) return;
-    pending_ += io_->readAll();
-    while (!stopping_ && pending_.size() >= bufferSize_) {
-        const QByteArray buffer = pending_.left(bufferSize_);
-        pending_.remove(0, bufferSize_);
+    if (!stream_) return;
+    stream_->posted = false;
+    PulseConnection* c = stream_->connection;
+    c->lock();
+    const void* data = nullptr;
+    std::size_t length = 0;
+    while (pa_stream_readable_size(stream_->stream) > 0 && pa_stream_peek(stream_->stream, &data, &length) >= 0 &&
+           length > 0) {
+        if (data)
+            pending_.append(static_cast<const char*>(data), qsizetype(length));
+        else
+            pending_.append(QByteArray(qsizetype(length), '\0'));  // a gap in the recording
+        pa_stream_drop(stream_->stream);
+    }
+    c->unlock();
+    const int size = stream_->bufferSize;
+    while (!stopping_ && pending_.size() >= size) {
+        const QByteArray buffer = pending_.left(size);
+        pending_.remove(0, size);
         if (OnBufferFilled && !OnBufferFilled(buffer.constData(), int(buffer.size()))) {
             StopGracefully();
-            return;
+            break;
         }
     }
     if (stopping_) pending_.clear();
+    if (stream_) stream_->needed = std::size_t(size - pending_.size());
 }
 
 void TAudioIn::StopGracefully()
@@ -98,7 +269,7 @@ void TAudioIn::StopGracefully()
         fakeActive_ = false;
         return;
     }
-    if (!source_ || stopping_) return;
+    if (!stream_ || stopping_) return;
     stopping_ = true;
     pending_.clear();
     // The buffers in flight come in within their own length.
@@ -115,9 +286,12 @@ void TAudioIn::StopAtOnce()
 void TAudioIn::close()
 {
     closeTimer_->stop();
-    if (source_) source_->stop();
-    source_.reset();
-    io_ = nullptr;
+    if (stream_) {
+        stream_->connection->lock();
+        endStream(stream_->stream);
+        stream_->connection->unlock();
+        stream_.reset();
+    }
     pending_.clear();
     stopping_ = false;
 }
@@ -131,68 +305,89 @@ void TAudioIn::DeliverForTesting(const QByteArray& buffer)
 
 // ---- Output -------------------------------------------------------------------------
 
-// The device the sink pulls its sound from: each read is filled by OnFillBuffer.
-class TAudioOut::Feed : public QIODevice {
-public:
-    explicit Feed(TAudioOut* out) : out_(out) {}
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        const int size = int(std::min<qint64>(maxSize, out_->BufferSize));
-        if (size <= 0 || !out_->OnFillBuffer || !out_->OnFillBuffer(data, size)) return 0;
-        return size;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-    qint64 bytesAvailable() const override { return out_->BufferSize + QIODevice::bytesAvailable(); }
-    bool isSequential() const override { return true; }
-
-private:
-    TAudioOut* out_;
-};
-
 TAudioOut::TAudioOut(QObject* parent) : QObject(parent) {}
 
 TAudioOut::~TAudioOut() { StopAtOnce(); }
 
-bool TAudioOut::Active() const { return fakeOut ? fakeActive_ : sink_ != nullptr; }
+bool TAudioOut::Active() const { return fakeOut ? fakeActive_ : stream_ != nullptr; }
 
 void TAudioOut::setPaused(bool paused)
 {
     paused_ = paused;
-    if (!sink_) return;
-    if (paused && sink_->state() == QAudio::ActiveState) sink_->suspend();
-    if (!paused && sink_->state() == QAudio::SuspendedState) sink_->resume();
+    if (!stream_) return;
+    stream_->connection->lock();
+    if (pa_operation* o = pa_stream_cork(stream_->stream, paused ? 1 : 0, nullptr, nullptr)) pa_operation_unref(o);
+    stream_->connection->unlock();
 }
 
 bool TAudioOut::Start()
 {
     if (fakeOut) return fakeActive_ = fakeOutDevice;
     StopAtOnce();
-    QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (WaveDevice >= 0) {
-        const auto outputs = QMediaDevices::audioOutputs();
-        device = WaveDevice < outputs.size() ? outputs[WaveDevice] : QAudioDevice();
-    }
-    if (device.isNull()) return false;
-    sink_ = std::make_unique<QAudioSink>(device, waveFormat(FrameRate, Quantization));
-    // Whole buffers of sound queued at a time, so the stream wakes the program rarely.
-    sink_->setBufferSize(BufferSize * NumBuffers);
-    feed_ = std::make_unique<Feed>(this);
-    feed_->open(QIODevice::ReadOnly);
-    sink_->start(feed_.get());
-    if (sink_->error() != QAudio::NoError) {
-        StopAtOnce();
+    PulseConnection* c = PulseConnection::get();
+    if (!c) return false;
+    const pa_sample_spec spec = sampleSpec(FrameRate, Quantization);
+    if (!pa_sample_spec_valid(&spec)) return false;
+    auto s = std::make_unique<Stream>();
+    s->owner = this;
+    s->connection = c;
+    s->buffer.resize(std::size_t(std::max(BufferSize, 1)));
+    c->lock();
+    s->stream = pa_stream_new(c->context(), "Blinkora", &spec, nullptr);
+    if (!s->stream) {
+        c->unlock();
         return false;
     }
-    if (paused_) sink_->suspend();
+    pa_stream_set_state_callback(s->stream, [](pa_stream*, void* loop) { PulseConnection::wake(loop); }, c->loop());
+    pa_stream_set_write_callback(
+        s->stream,
+        [](pa_stream*, size_t, void* stream) {
+            auto* s = static_cast<Stream*>(stream);
+            if (s->posted.exchange(true)) return;
+            QMetaObject::invokeMethod(s->owner, [out = s->owner] { out->fill(); }, Qt::QueuedConnection);
+        },
+        s.get());
+    // All the buffers queued, and a request for more each time one has played.
+    pa_buffer_attr attr;
+    attr.maxlength = std::uint32_t(-1);
+    attr.tlength = std::uint32_t(BufferSize * NumBuffers);
+    attr.prebuf = std::uint32_t(-1);
+    attr.minreq = std::uint32_t(BufferSize);
+    attr.fragsize = std::uint32_t(-1);
+    const auto flags = paused_ ? PA_STREAM_START_CORKED : PA_STREAM_NOFLAGS;
+    const bool ok = pa_stream_connect_playback(s->stream, nullptr, &attr, flags, nullptr, nullptr) >= 0 &&
+                    waitReady(c, s->stream);
+    if (!ok) endStream(s->stream);
+    c->unlock();
+    if (!ok) return false;
+    stream_ = std::move(s);
+    fill();
     return true;
+}
+
+void TAudioOut::fill()
+{
+    if (!stream_) return;
+    stream_->posted = false;
+    stream_->connection->lock();
+    std::size_t writable = pa_stream_writable_size(stream_->stream);
+    const std::size_t size = stream_->buffer.size();
+    while (writable != std::size_t(-1) && writable >= size) {
+        if (!OnFillBuffer || !OnFillBuffer(stream_->buffer.data(), int(size))) break;
+        if (pa_stream_write(stream_->stream, stream_->buffer.data(), size, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
+        writable -= size;
+    }
+    stream_->connection->unlock();
 }
 
 void TAudioOut::StopAtOnce()
 {
     fakeActive_ = false;
-    if (sink_) sink_->stop();
-    sink_.reset();
-    feed_.reset();
+    if (!stream_) return;
+    stream_->connection->lock();
+    endStream(stream_->stream);
+    stream_->connection->unlock();
+    stream_.reset();
 }
 
 void TAudioOut::SetFakeForTesting(bool fake, bool deviceAvailable)

@@ -1,15 +1,14 @@
 #pragma once
-// Wave input and output for the music mode, over Qt Multimedia. The input records into
-// buffers of BufferSize bytes and hands each full one to OnBufferFilled on the main
-// thread; the output plays what OnFillBuffer supplies.
+// Wave input and output for the music mode, on PulseAudio (or PipeWire's PulseAudio
+// service). The input records into buffers of BufferSize bytes and hands each full one
+// to OnBufferFilled on the main thread as soon as it is complete; the output plays what
+// OnFillBuffer supplies, with whole buffers queued, so that a stream wakes the program
+// once a buffer and never on a polling tick.
 #include <QByteArray>
 #include <QObject>
 #include <functional>
 #include <memory>
 
-class QAudioSink;
-class QAudioSource;
-class QIODevice;
 class QTimer;
 
 namespace blinkora {
@@ -52,12 +51,12 @@ public:
     void DeliverForTesting(const QByteArray& buffer);
 
 private:
+    struct Stream;
     void readAvailable();
     void close();
 
     int bufferSize_ = 2000, numBuffers_ = 2, frameRate_ = 44100, quantization_ = 16, waveDevice_ = -1;
-    std::unique_ptr<QAudioSource> source_;
-    QIODevice* io_ = nullptr;
+    std::unique_ptr<Stream> stream_;
     QByteArray pending_;
     bool stopping_ = false;
     bool fakeActive_ = false;
@@ -70,7 +69,7 @@ public:
     explicit TAudioOut(QObject* parent = nullptr);
     ~TAudioOut() override;
 
-    int BufferSize = 8820, NumBuffers = 4, FrameRate = 44100, Quantization = 16, WaveDevice = -1;
+    int BufferSize = 8820, NumBuffers = 4, FrameRate = 44100, Quantization = 16;
     bool Paused() const { return paused_; }
     void setPaused(bool paused);
     // Opens the output device and starts playing; false when no output device opens.
@@ -78,15 +77,16 @@ public:
     void StopAtOnce();
     bool Active() const;
 
-    // Fills a buffer to play; the result true plays it and asks for the next one.
+    // Fills a buffer to play, on the main thread; the result true plays it and asks for
+    // the next one.
     std::function<bool(char* data, int size)> OnFillBuffer;
 
     static void SetFakeForTesting(bool fake, bool deviceAvailable = true);
 
 private:
-    class Feed;
-    std::unique_ptr<QAudioSink> sink_;
-    std::unique_ptr<Feed> feed_;
+    struct Stream;
+    void fill();
+    std::unique_ptr<Stream> stream_;
     bool paused_ = false;
     bool fakeActive_ = false;
 };

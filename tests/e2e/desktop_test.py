@@ -203,6 +203,13 @@ class DesktopTest(unittest.TestCase):
         play = subprocess.Popen(["paplay", "-d", "test_sink", tone], env=self.desk.env)
         self.desk.wait_for(lambda: "11111111" in self.states_since(n), "the tone with the old device", timeout=5)
         play.wait(10)
+
+        def quiet():  # the level has fallen with the tone: nothing sent for a while
+            m = len(self.calls())
+            time.sleep(0.3)
+            return len(self.calls()) == m
+
+        self.desk.wait_for(quiet, "the level to fall after the tone", timeout=5)
         self.desk.click(*page(140, 257))  # Stop
         time.sleep(0.3)
         self.desk.click(*page(50, 257))  # Start

@@ -1,0 +1,67 @@
+#pragma once
+// What the whole-program benchmarks share: a program folder with the timing plug-in, the
+// receive times it noted, and waiting in a real event loop.
+#include <dlfcn.h>
+#include <time.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "platform/AppPaths.h"
+
+namespace bench {
+
+inline long long now()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+// Waits in a real event loop with a precise timer (a test wait sleeps in 10 ms slices,
+// and a coarse timer lines its wake-ups up with the program's own timers).
+inline void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A program folder whose only plug-in is the timing plug-in; Times() reads the receive
+// times of its SetLED calls once the main window has loaded it.
+class TimingFolder {
+public:
+    TimingFolder()
+    {
+        QDir().mkpath(dir_.path() + "/Plugins");
+        plugin_ = dir_.path() + "/Plugins/Timing.xdll";
+        QFile::copy(BENCH_PLUGIN_DIR "/Timing.xdll", plugin_);
+        QFile::copy(SOURCE_DIR "/resources/Help.hlp.32", dir_.path() + "/Help.hlp.32");
+        blinkora::SetProgramDirForTesting(dir_.path());
+    }
+    ~TimingFolder()
+    {
+        if (handle_) dlclose(handle_);
+    }
+    // The number of calls so far; times points to their receive times in nanoseconds.
+    int Times(const long long** times)
+    {
+        if (!results_) {
+            handle_ = dlopen(plugin_.toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
+            if (handle_) results_ = reinterpret_cast<int (*)(const long long**)>(dlsym(handle_, "TimingResults"));
+            if (!results_) return -1;
+        }
+        return results_(times);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString plugin_;
+    void* handle_ = nullptr;
+    int (*results_)(const long long**) = nullptr;
+};
+
+}  // namespace bench

@@ -1,0 +1,109 @@
+// The delay from a tone reaching the sound input to the plug-in's first "11111111", in
+// the music mode with the default line. A second stream plays short tones into the
+// sink whose monitor is the default input; the moment a tone is heard is the time it
+// was written plus the playback stream's own latency. Needs a PulseAudio server
+// (run it through bench/on_desktop.py).
+#include <pulse/simple.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "app/FrmMain.h"
+
+using namespace blinkora;
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int tones = argc > 1 ? std::atoi(argv[1]) : 30;
+
+    pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 1};
+    pa_buffer_attr attr{std::uint32_t(-1), 441 * 2 * 2, std::uint32_t(-1), 441, std::uint32_t(-1)};
+    int error = 0;
+    pa_simple* player = pa_simple_new(nullptr, "tone", PA_STREAM_PLAYBACK, nullptr, "tone", &spec, nullptr, &attr, &error);
+    if (!player) {
+        std::fprintf(stderr, "no PulseAudio server\n");
+        return 1;
+    }
+    std::atomic<bool> toneWanted{false}, quit{false};
+    std::atomic<long long> heardAt{0};
+    std::thread generator([&] {
+        std::vector<std::int16_t> chunk(220);  // 5 ms
+        int toneLeft = 0;
+        double phase = 0;
+        while (!quit) {
+            if (toneWanted.exchange(false)) {
+                toneLeft = 60;  // 300 ms
+                const pa_usec_t latency = pa_simple_get_latency(player, nullptr);
+                heardAt = bench::now() + (long long)latency * 1000;
+            }
+            for (auto& s : chunk) {
+                s = toneLeft > 0 ? std::int16_t(16000 * std::sin(phase)) : 0;
+                phase += 2 * M_PI * 440 / 44100;
+            }
+            if (toneLeft > 0) --toneLeft;
+            pa_simple_write(player, chunk.data(), chunk.size() * 2, nullptr);
+        }
+    });
+
+    bench::TimingFolder folder;
+    TMainForm form({"blinkora"});
+    // Notes when the first loud buffer reaches the program, to tell the input's share of
+    // the delay from the music tick's.
+    std::atomic<long long> loudArrived{0};
+    auto handler = form.AudioIn1->OnBufferFilled;
+    form.AudioIn1->OnBufferFilled = [&](const char* data, int size) {
+        const bool result = handler(data, size);
+        if (form.SoundLevel > 1000 && loudArrived == 0) loudArrived = bench::now();
+        return result;
+    };
+    form.StartByMusicClick();
+    auto results = [&](const long long** t) { return folder.Times(t); };
+    const long long* none = nullptr;
+    if (results(&none) < 0) return 1;
+    auto wait = bench::wait;
+    wait(2500);  // the null sink and the recording settle
+    std::vector<double> delays, arrivals;
+    for (int i = 0; i < tones; ++i) {
+        const long long* t = nullptr;
+        const int before = results(&t);
+        loudArrived = 0;
+        toneWanted = true;
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (results(&t) > before) loop.quit();
+        });
+        poll.start(1);
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (results(&t) > before) {
+            delays.push_back(double(t[before] - heardAt) / 1e6);
+            arrivals.push_back(double(loudArrived - heardAt) / 1e6);
+        }
+        wait(400 + (i * 37) % 50);  // silence: the line no longer holds
+    }
+    quit = true;
+    generator.join();
+    pa_simple_free(player);
+    std::sort(delays.begin(), delays.end());
+    std::sort(arrivals.begin(), arrivals.end());
+    std::printf("%-44s %10s %10s\n", "figure", "value", "target");
+    std::printf("%-44s %10zu %10d\n", "tones heard", delays.size(), tones);
+    if (!delays.empty()) {
+        std::printf("%-44s %7.1f ms %10s\n", "tone to first 11111111, median", delays[delays.size() / 2], "< 60 ms");
+        std::printf("%-44s %7.1f ms %10s\n", "tone to first 11111111, maximum", delays.back(), "< 60 ms");
+        std::printf("%-44s %7.1f ms\n", "tone to its buffer in the program, median", arrivals[arrivals.size() / 2]);
+        std::printf("%-44s %7.1f ms\n", "tone to its buffer in the program, maximum", arrivals.back());
+    }
+    form.SendOff->setChecked(false);
+    form.close();
+    return 0;
+}

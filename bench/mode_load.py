@@ -1,0 +1,59 @@
+"""Processor time the program uses per second while idle and while running each mode,
+on a private X desktop with a PulseAudio server. The modes are started as a user would,
+by clicking their Start buttons.
+Run: python3 bench/mode_load.py --build build [--seconds S]"""
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from desktop import Desktop, program_folder  # noqa: E402
+
+TITLE = "Blinkora 2006 - 2"
+TICKS = os.sysconf("SC_CLK_TCK")
+
+# Navigation item and the Start button's point on its page, per mode.
+MODES = [("idle", None, None), ("custom sequence", 0, (434, 197)), ("keyboard and mouse", 1, (362, 257)),
+         ("music", 2, (50, 257)), ("CPU and RAM", 3, (362, 257))]
+TARGETS = {"idle": "< 0.3 %", "CPU and RAM": "< 1 %", "music": "< 2 %"}
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--seconds", type=float, default=20.0)
+    args = parser.parse_args()
+    desk = Desktop()
+    try:
+        exe = program_folder(args.build, os.path.join(desk.tmp, "prog"),
+                             [(os.path.join(args.build, "Plugins", "Console.xdll"), "Console.xdll")])
+        print("%-40s %10s %10s" % ("processor time per second of", "value", "target"))
+        for name, item, start in MODES:
+            proc = subprocess.Popen([exe], env=desk.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            window = desk.wait_for(lambda: desk.find_window(TITLE), "main window")
+            x, y, _, _ = desk.geometry(window)
+            time.sleep(1.5)
+            if item is not None:
+                desk.click(x + 60, y + 8 + 70 * item + 35)
+                desk.click(x + 136 + 2 + start[0], y + 56 + 26 + start[1])
+            time.sleep(1.0)
+            before = cpu_seconds(proc.pid)
+            time.sleep(args.seconds)
+            load = (cpu_seconds(proc.pid) - before) / args.seconds * 100
+            print("%-40s %8.2f %% %10s" % (name, load, TARGETS.get(name, "")))
+            proc.terminate()
+            proc.wait(10)
+    finally:
+        desk.close()
+
+
+if __name__ == "__main__":
+    main()
