@@ -54,7 +54,8 @@ int main(int argc, char** argv)
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (results(&t) > before) loop.quit();
         });
-        poll.start(0);
+        poll.setTimerType(Qt::PreciseTimer);
+        poll.start(1);
         QTimer::singleShot(200, &loop, &QEventLoop::quit);
         loop.exec();
         if (results(&t) > before) latency.push_back(double(t[before] - sent) / 1e6);
