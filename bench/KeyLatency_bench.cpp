@@ -69,7 +69,7 @@ int main(int argc, char** argv)
         std::printf("%-44s %7.2f ms\n", "key press to SetLED, minimum", latency.front());
     }
     form.SendOff->setChecked(false);
-    form.close();
+    form.CloseFromSystem();
     XCloseDisplay(x);
     return latency.size() == std::size_t(presses) ? 0 : 1;
 }

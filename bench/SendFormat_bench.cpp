@@ -41,7 +41,7 @@ static void BM_SendFormat(benchmark::State& state)
     std::size_t i = 0;
     for (auto _ : state) form.SendFormat(formats[i++ & 1]);
     form.SendOff->setChecked(false);
-    form.close();
+    form.CloseFromSystem();
 }
 BENCHMARK(BM_SendFormat);
 

@@ -60,6 +60,6 @@ int main(int argc, char** argv)
     std::printf("%-44s %7.3f ms %10s\n", "99th percentile of |period - 50 ms|", p99, "< 5 ms");
     std::printf("%-44s %7.3f ms\n", "largest |period - 50 ms|", deviation.back());
     form.SendOff->setChecked(false);
-    form.close();
+    form.CloseFromSystem();
     return 0;
 }

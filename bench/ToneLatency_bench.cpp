@@ -104,6 +104,6 @@ int main(int argc, char** argv)
         std::printf("%-44s %7.1f ms\n", "tone to its buffer in the program, maximum", arrivals.back());
     }
     form.SendOff->setChecked(false);
-    form.close();
+    form.CloseFromSystem();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -27,6 +28,8 @@
 #include "output/Format.h"
 #include "output/FrmSL.h"
 #include "output/LedPainter.h"
+#include "app/SettingsFile.h"
+#include "platform/ProfileFile.h"
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
 #include "platform/Convert.h"
@@ -382,16 +385,27 @@ void TMainForm::buildSettingsPage(QWidget* page)
     Panel1 = place(new QFrame(page), "Panel1", 100, 114, 17, 17);
     Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Panel1->setAutoFillBackground(true);
-    QPalette swatch = Panel1->palette();
-    swatch.setColor(QPalette::Window, Qt::black);
-    Panel1->setPalette(swatch);
+    setBackColor(0);
     Button2 = button(page, "Button2", "Nastavit", 124, 110, 72, 24);
+    connect(Button2, &QPushButton::clicked, this, guard([this] { Button2Click(); }));
 
     label(page, "Barvy LED diod:", 8, 142, 120);
-    Barvy = place(new QListWidget(page), "Barvy", 8, 158, 150, 112);
+    Barvy = place(new TDragListBox(page), "Barvy", 8, 158, 150, 112);
     Barvy->addItems({"clLime", "$000080FF", "clWhite", "clBlue", "clLime", "$000080FF", "clRed", "clBlue"});
+    Barvy->OnDrawItem = [this](QPainter& p, const QRect& r, int, const QString& text) {
+        // An entry that names no colour is drawn on white.
+        const auto value = TryTextToColor(text.toStdString());
+        p.fillRect(r, value ? ToQColor(*value, palette()) : QColor(Qt::white));
+        p.setPen(Qt::black);
+        p.drawText(r.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    };
+    Barvy->OnDragDrop = [this](int target) { Guarded([&] { BarvyDragDrop(target); }); };
+    connect(Barvy, &TDragListBox::doubleClicked, this, guard([this] { BarvyDblClick(); }));
     SpeedButton2 = speedButton(page, "SpeedButton2", "+", 164, 158, 26, 26);
     SpeedButton4 = speedButton(page, "SpeedButton4", "-", 164, 188, 26, 26);
+    connect(SpeedButton2, &QToolButton::clicked, this, guard([this] { SpeedButton2Click(); }));
+    connect(SpeedButton4, &QToolButton::clicked, this, guard([this] { SpeedButton4Click(); }));
+
 
     auto* start = place(new QGroupBox(u("Start aplikace:"), page), "GroupBox1", 272, 2, 224, 126);
     MinimizeOnStart = place(new QCheckBox(u("Minimalizovat"), start), "MinimizeOnStart", 10, 20, 200, 18);
@@ -415,6 +429,10 @@ void TMainForm::buildSettingsPage(QWidget* page)
     TrackBar1 = place(new QSlider(Qt::Horizontal, ext), "TrackBar1", 10, 78, 204, 22);
     TrackBar1->setRange(0, 100);
     TrackBar1->setValue(100);
+    // A changed state runs the handler, whether the user or the settings changed it.
+    connect(CheckBox1, &QCheckBox::toggled, this, guard([this] { CheckBox1Click(); }));
+    connect(CheckBox2, &QCheckBox::toggled, this, guard([this] { CheckBox2Click(); }));
+    connect(TrackBar1, &QSlider::valueChanged, this, guard([this] { TrackBar1Change(); }));
 }
 
 void TMainForm::buildHelpPage(QWidget* page)
@@ -511,21 +529,43 @@ void TMainForm::PaintLEDs(std::string_view)
     // The strips draw CurrentFormat, which every caller has just stored or passes in;
     // the drawing itself happens at the next paint of the strip, so several formats in
     // one tick cost one drawing.
-    PaintBox1->update();
-    if (ShowExtern && Sl) Sl->PaintBox1->update();
+    if (ShowExtern && Sl)
+        Sl->PaintBox1->update();
+    else
+        PaintBox1->update();
 }
 
-void TMainForm::paintMainStrip(QPainter& p)
+std::vector<std::optional<QColor>> TMainForm::ledColors()
 {
     std::vector<std::string> entries;
     entries.reserve(std::size_t(Barvy->count()));
     for (int i = 0; i < Barvy->count(); ++i) entries.push_back(Barvy->item(i)->text().toStdString());
-    const auto colors = LedColors(entries, palette());
-    DrawLedStrip(p, kMainStrip, ShowExtern ? std::string_view() : std::string_view(CurrentFormat),
-                 ShowExtern ? 0 : LedCount(), colors, backColor());
+    return LedColors(entries, palette());
 }
 
-QColor TMainForm::backColor() const { return Panel1->palette().color(QPalette::Window); }
+void TMainForm::paintMainStrip(QPainter& p)
+{
+    // With the external window on, the main strip shows only its framed background.
+    DrawLedStrip(p, kMainStrip, ShowExtern ? std::string_view() : std::string_view(CurrentFormat),
+                 ShowExtern ? 0 : LedCount(), ledColors(), backColor());
+}
+
+void TMainForm::paintExternStrip(QPainter& p)
+{
+    DrawLedStrip(p, ExternalStrip(Sl->PaintBox1->width()), ShowExtern ? std::string_view(CurrentFormat) : "",
+                 ShowExtern ? LedCount() : 0, ledColors(), backColor());
+}
+
+QColor TMainForm::backColor() const { return backColor_; }
+
+void TMainForm::setBackColor(TColor value)
+{
+    backColorValue_ = value;
+    backColor_ = ToQColor(value, palette());
+    QPalette swatch = Panel1->palette();
+    swatch.setColor(QPalette::Window, backColor_);
+    Panel1->setPalette(swatch);
+}
 
 void TMainForm::SetLEDCount()
 {
@@ -880,6 +920,70 @@ void TMainForm::SpeedButton11Click()
     Podminky2->setPlainText(ReplaceInText(Podminky2->toPlainText(), "RAM", "CPU", true, true));
 }
 
+// ---- The external window and the colour list --------------------------------------
+
+void TMainForm::CheckBox1Click()
+{
+    ShowExtern = CheckBox1->isChecked();
+    Sl->setVisible(ShowExtern);
+    PaintBox1->update();
+}
+
+void TMainForm::CheckBox2Click() { Sl->TransparentWindow1.setStayOnTop(CheckBox2->isChecked()); }
+
+void TMainForm::TrackBar1Change()
+{
+    const int position = TrackBar1->value();
+    Sl->TransparentWindow1.setTransparent(position != 100);
+    Sl->TransparentWindow1.setBlendValue(position);
+}
+
+QColorDialog* TMainForm::ColorDialog()
+{
+    if (!colorDialog_) {
+        colorDialog_ = new QColorDialog(Qt::black, this);
+        colorDialog_->setObjectName("ColorDialog");
+    }
+    return colorDialog_;
+}
+
+void TMainForm::SpeedButton2Click()
+{
+    if (ColorDialog()->exec() != QDialog::Accepted) return;
+    const QColor c = ColorDialog()->currentColor();
+    Barvy->addItem(QString::fromStdString(ColorToText(RGBColor(c.red(), c.green(), c.blue()))));
+}
+
+void TMainForm::SpeedButton4Click()
+{
+    const auto selected = Barvy->selectedItems();
+    if (!selected.isEmpty()) delete Barvy->takeItem(Barvy->row(selected.first()));
+}
+
+void TMainForm::BarvyDblClick()
+{
+    const auto selected = Barvy->selectedItems();
+    if (selected.isEmpty() || ColorDialog()->exec() != QDialog::Accepted) return;
+    const QColor c = ColorDialog()->currentColor();
+    selected.first()->setText(QString::fromStdString(ColorToText(RGBColor(c.red(), c.green(), c.blue()))));
+}
+
+void TMainForm::BarvyDragDrop(int target)
+{
+    const auto selected = Barvy->selectedItems();
+    if (selected.isEmpty()) return;
+    // A drop below the last entry moves the entry to the end.
+    MoveListRow(Barvy, Barvy->row(selected.first()), target < 0 ? Barvy->count() - 1 : target);
+}
+
+void TMainForm::Button2Click()
+{
+    ColorDialog()->setCurrentColor(backColor_);
+    if (ColorDialog()->exec() != QDialog::Accepted) return;
+    const QColor c = ColorDialog()->currentColor();
+    setBackColor(RGBColor(c.red(), c.green(), c.blue()));
+}
+
 // ---- The sequence editor ------------------------------------------------------------
 
 void TMainForm::SestavaDrawItem(QPainter& p, const QRect& rect, const QString& text)
@@ -968,9 +1072,82 @@ void TMainForm::SetTrayPicture() { TrayIcon->setIcon(QApplication::windowIcon())
 void TMainForm::CreateExternWindow()
 {
     if (!Sl) new TSl(this);
+    Sl->PaintBox1->OnPaint = [this](QPainter& p) { paintExternStrip(p); };
+    Sl->Timer1->OnTimer = [this] { PaintLEDs(CurrentFormat); };
 }
 
-void TMainForm::LoadSettings() {}
+QString TMainForm::SettingsPath() const { return ProgramDir() + "Settings.ini"; }
+
+void TMainForm::LoadSettings()
+{
+    QStringList lines;
+    QFile file(SettingsPath());
+    // No file: every key keeps its default and every list its content.
+    if (file.open(QIODevice::ReadOnly)) lines = FileLines(file.readAll());
+    const ProfileFile ini(lines);
+
+    LEDNumber->setText(ini.ReadString("Settings", "Led_Count", "8"));
+    OffFormat->setText(ini.ReadString("Settings", "Off_Format", "00000000"));
+    CheckBox1->setChecked(ini.ReadBool("Settings", "Extern", false));
+    CheckBox2->setChecked(ini.ReadBool("Settings", "ExternTop", true));
+    TrackBar1->setValue(ini.ReadInteger("Settings", "ExternBlendValue", 100));  // the slider clamps to 0 … 100
+    SendOff->setChecked(ini.ReadBool("Settings", "SendOff", true));
+    ComboBox1->setCurrentIndex(ini.ReadInteger("Settings", "Play", 0));
+    PluginName = ini.ReadString("Settings", "PlugIn", "").toStdString();
+
+    Sl->TransparentWindow1.setStayOnTop(CheckBox2->isChecked());
+    TrackBar1Change();
+
+    MinimizeOnStart->setChecked(ini.ReadBool("Settings", "Minimize", false));
+    Sl->hide();
+
+    PageControl1->Tag = ini.ReadInteger("Main", "Page", 0);
+    // A colour text that names no colour keeps black, the default.
+    setBackColor(TryTextToColor(ini.ReadString("Main", "BackColor", "clBlack").toStdString()).value_or(0));
+
+    // A negative interval is no interval: the default stands.
+    const int gain = ini.ReadInteger("Key", "Gain", 50);
+    StopKeyboardGain->setInterval(unsigned(gain >= 0 ? gain : 50));
+    ZhasnoutTime->setText(ini.ReadString("Key", "Gain", "50"));
+
+    Sl->move(ini.ReadInteger("ExternWnd", "Left", 10), ini.ReadInteger("ExternWnd", "Top", 10));
+
+    // Each value goes into its edit and is applied as Enter there would apply it; a text
+    // that is no number stays in its edit and the value in force stays as it was.
+    auto music = [&](QLineEdit* edit, const char* key, const char* fallback) {
+        edit->setText(ini.ReadString("Music", key, fallback));
+        try {
+            MusicEditKeyUp(edit, Qt::Key_Return);
+        } catch (const AppError&) {
+        }
+    };
+    music(Edit1, "Buf_Size", "2000");
+    music(Edit2, "Frame_Rate", "44100");
+    music(Edit3, "Buf_Cnt", "2");
+    music(Edit4, "Bits", "16");
+    music(Edit5, "Wave_Device", "-1");
+    music(Edit7, "Max", "10000");
+    music(Edit8, "Timer", "25");
+    // The stored gain is in force from the start, as every other music value is.
+    music(Edit6, "Gain", "0");
+
+    if (MinimizeOnStart->isChecked()) Timer1->setEnabled(true);
+    CheckBox1Click();
+    CheckBox2Click();
+
+    const auto blocks = LoadListBlocks(lines);
+    if (blocks[0]) {
+        Sestava->clear();
+        Sestava->addItems(*blocks[0]);
+    }
+    if (blocks[1]) Podminky->setPlainText(blocks[1]->join('\n'));
+    if (blocks[2]) Podminky2->setPlainText(blocks[2]->join('\n'));
+    if (blocks[3]) KeyPodminky->setPlainText(blocks[3]->join('\n'));
+    if (blocks[4]) {
+        Barvy->clear();
+        Barvy->addItems(*blocks[4]);
+    }
+}
 
 void TMainForm::InitCurrentFormat() { CurrentFormat = InitialFormat(LedCount()); }
 
@@ -1046,7 +1223,56 @@ void TMainForm::FormClose()
     }
 }
 
-void TMainForm::SaveSettings() {}
+void TMainForm::SaveSettings()
+{
+    ProfileFile ini;
+    ini.WriteString("Settings", "Led_Count", LEDNumber->text());
+    ini.WriteString("Settings", "Off_Format", OffFormat->text());
+    ini.WriteBool("Settings", "Extern", CheckBox1->isChecked());
+    ini.WriteBool("Settings", "ExternTop", CheckBox2->isChecked());
+    ini.WriteBool("Settings", "SendOff", SendOff->isChecked());
+    ini.WriteInteger("Settings", "Play", ComboBox1->currentIndex());
+    ini.WriteInteger("Settings", "ExternBlendValue", TrackBar1->value());
+    // With no plug-in loaded the path is empty.
+    const QString plugin = Host.Current() ? QString::fromStdString(Host.Current()->FileName) : QString();
+    ini.WriteString("Settings", "PlugIn", plugin);
+    // The path is shown to a user who closed the program; a close by the system (a
+    // signal, the end of the session) must not wait for a click.
+    if (!closedBySystem_ && Host.Current()) {
+        QMessageBox box(QMessageBox::NoIcon, u(kApplicationTitle), plugin, QMessageBox::Ok, this);
+        box.setObjectName("PluginPathBox");
+        box.exec();
+    }
+    ini.WriteBool("Settings", "Minimize", MinimizeOnStart->isChecked());
+    ini.WriteInteger("ExternWnd", "Top", Sl->y());
+    ini.WriteInteger("ExternWnd", "Left", Sl->x());
+    ini.WriteInteger("Main", "Page", PageControl1->activePageIndex());
+    ini.WriteString("Main", "BackColor", QString::fromStdString(ColorToText(backColorValue_)));
+    ini.WriteString("Key", "Gain", ZhasnoutTime->text());
+    ini.WriteInteger("Music", "Buf_Size", AudioIn1->BufferSize());
+    ini.WriteInteger("Music", "Frame_Rate", AudioIn1->FrameRate());
+    ini.WriteInteger("Music", "Buf_Cnt", AudioIn1->NumBuffers());
+    ini.WriteInteger("Music", "Bits", AudioIn1->Quantization());
+    ini.WriteInteger("Music", "Wave_Device", AudioIn1->WaveDevice());
+    ini.WriteString("Music", "Gain", Edit6->text());
+    ini.WriteInteger("Music", "Max", FBVUMeter1->maxValue());
+    ini.WriteInteger("Music", "Timer", int(Music->Interval()));
+
+    QStringList rows, colours;
+    for (int i = 0; i < Sestava->count(); ++i) rows << Sestava->item(i)->text();
+    for (int i = 0; i < Barvy->count(); ++i) colours << Barvy->item(i)->text();
+    auto memoLines = [](QPlainTextEdit* m) { return SplitLines(m->toPlainText()); };
+    const QStringList lines = WithListBlocks(
+        ini.lines(), {rows, memoLines(Podminky), memoLines(Podminky2), memoLines(KeyPodminky), colours});
+
+    // The new file replaces the old one only once it is complete, so a failed save
+    // (a full disk, a folder without write access) keeps every earlier setting.
+    QSaveFile file(SettingsPath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(FileText(lines)) < 0 || !file.commit())
+        throw AppError(QString::fromUtf8("Nastavení nelze uložit do %1: %2")
+                           .arg(SettingsPath(), file.errorString())
+                           .toStdString());
+}
 
 void TMainForm::ReleaseDevices()
 {

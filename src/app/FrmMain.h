@@ -2,6 +2,7 @@
 // The main window: the navigation list, the seven pages, the LED strip and the status
 // panel; owner of the LED output path, the plug-ins and the program's lifecycle.
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,10 +17,12 @@
 #include <QSet>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "modes/Sequence.h"
+#include "output/ColorText.h"
 #include "output/PluginHost.h"
 #include "platform/Controls.h"
 #include "platform/AudioIO.h"
@@ -102,6 +105,23 @@ public:
     void CPURAMTmrTimer();
     void SpeedButton10Click();
     void SpeedButton11Click();
+
+    // The external window and the colour list.
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void TrackBar1Change();
+    void SpeedButton2Click();
+    void SpeedButton4Click();
+    void BarvyDblClick();
+    void BarvyDragDrop(int target);
+    void Button2Click();
+    void setBackColor(TColor value);
+    TColor backColorValue() const { return backColorValue_; }
+    // The one colour dialog of the colour list and the background; made when first used,
+    // it remembers the colour it last returned.
+    QColorDialog* ColorDialog();
+    // Settings.ini beside the executable.
+    QString SettingsPath() const;
 
     // The sequence editor.
     void SpeedButton6Click();
@@ -204,7 +224,7 @@ public:
     QCheckBox* SendOff;
     QFrame* Panel1;
     QPushButton* Button2;
-    QListWidget* Barvy;
+    TDragListBox* Barvy;
     QToolButton* SpeedButton2;
     QToolButton* SpeedButton4;
     QCheckBox* MinimizeOnStart;
@@ -290,6 +310,11 @@ public:
 private:
 
     QStringList arguments_;
+    TColor backColorValue_ = 0;
+    QColorDialog* colorDialog_ = nullptr;
+    QColor backColor_ = Qt::black;
+    void paintExternStrip(QPainter& p);
+    std::vector<std::optional<QColor>> ledColors();
     int lastLedCount_ = 8;
     bool sequenceErrorShown_ = false;
     // The memo lines as the evaluators read them, kept up to date with each edit.

@@ -1,8 +1,11 @@
 #pragma once
-// The external LED window: a small borderless window holding its own LED strip.
+// The external LED window: a small borderless window with its own LED strip, dragged by
+// any point, optionally translucent and above all other windows.
 #include <QWidget>
 
 #include "platform/Controls.h"
+#include "platform/MessageTimer.h"
+#include "platform/TransparentWindow.h"
 
 namespace blinkora {
 
@@ -12,6 +15,17 @@ public:
     explicit TSl(QWidget* parent = nullptr);
     ~TSl() override;
     TPaintBox* PaintBox1;
+    MessageTimer* Timer1;
+    TTransparentWindow TransparentWindow1;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    QPoint dragOffset_;
+    bool dragging_ = false;
 };
 
 extern TSl* Sl;

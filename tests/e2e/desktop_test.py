@@ -94,8 +94,12 @@ class DesktopTest(unittest.TestCase):
         self.desk.click(*icon)
         self.desk.wait_for(lambda: self.desk.find_window(TITLE), "the window shown again")
         self.desk.wait_for(lambda: not self.tray_icon_position(), "the tray icon hidden")
-        # The close box of the window manager runs the same shutdown sequence.
+        # The close box of the window manager runs the same shutdown sequence, which
+        # shows the saved plug-in path to the user who closed.
         self.desk.run(["icesh", "-w", hex(int(self.window)), "close"])
+        box = self.desk.wait_for(lambda: self.desk.find_window("Blinkora 2006"), "the plug-in path box")
+        self.desk.run(["xdotool", "windowactivate", "--sync", box], check=False)
+        self.desk.keys("Return")
         self.assertEqual(self.proc.wait(10), 0)
         self.assertEqual(self.calls()[-1], "Recorder.xdll SetLED 00000000")
 

@@ -171,7 +171,13 @@ TEST_F(MainFormTest, CloseSendsTheOffFormatLastAndReleasesThePlugins)
     start();
     form->SendFormat("11111111");
     form->OffFormat->setText("00000001");
+    QString shown;
+    whenModal([&](QWidget* w) {  // the saved plug-in path, shown to the user who closed
+        shown = static_cast<QMessageBox*>(w)->text();
+        w->close();
+    });
     form->close();
+    EXPECT_EQ(shown, dir.path() + "//Plugins/a.xdll");
     EXPECT_EQ(calls().last(), "a.xdll SetLED 00000001");
     EXPECT_TRUE(form->Host.PluginList.empty());
     form->SendFormat("1");  // after release nothing reaches a library
@@ -183,7 +189,7 @@ TEST_F(MainFormTest, CloseWithoutSendOffSendsNothing)
     start();
     form->SendOff->setChecked(false);
     const int before = calls().size();
-    form->close();
+    form->CloseFromSystem();  // as on SIGTERM: no box waits for a click
     EXPECT_EQ(calls().size(), before);
 }
 
@@ -247,6 +253,7 @@ TEST_F(MainFormTest, TrayMenuBringsTheWindowBack)
     form->TrayIconClick();
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->TrayIcon->isVisible());
+    whenModal([](QWidget* w) { w->close(); });
     form->UkoncitItem->trigger();  // closes through the shutdown sequence
     EXPECT_EQ(calls().last(), "a.xdll SetLED 00000000");
 }

@@ -345,9 +345,7 @@ TEST_F(SequenceTest, ThePreviewDrawsTheFormatInTheListColours)
     EXPECT_EQ(ledColour(3), QColor(255, 255, 255));
     // Every character is drawn, whatever the LED count; a lit LED past the colour list
     // with no lit LED before it shows the background inside its black outline.
-    QPalette blue = form->Panel1->palette();
-    blue.setColor(QPalette::Window, Qt::blue);
-    form->Panel1->setPalette(blue);
+    form->setBackColor(RGBColor(0, 0, 255));
     form->LEDNumber->setText("2");
     d->PaintPreview("0000000000000000001");
     EXPECT_EQ(ledColour(19), QColor(Qt::blue));

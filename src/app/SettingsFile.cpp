@@ -1,0 +1,58 @@
+#include "SettingsFile.h"
+
+#include <QStringDecoder>
+
+#include "modes/FrmQED.h"
+
+namespace blinkora {
+
+QStringList ReadListBlock(const QStringList& lines, qsizetype start, const QString& terminator)
+{
+    QStringList out;
+    for (qsizetype i = start; i < lines.size() && lines[i] != terminator; ++i) out << lines[i];
+    return out;
+}
+
+QList<std::optional<QStringList>> LoadListBlocks(const QStringList& lines)
+{
+    QList<std::optional<QStringList>> blocks;
+    qsizetype p = 0;
+    for (const QString& header : kBlockHeaders) {
+        const qsizetype h = lines.indexOf(header, p);
+        if (h < 0) {
+            blocks << std::nullopt;
+            continue;
+        }
+        blocks << ReadListBlock(lines, h + 1, kBlockTerminator);
+        p = h;
+    }
+    return blocks;
+}
+
+QStringList WithListBlocks(const QStringList& keyLines, const QList<QStringList>& lists)
+{
+    QStringList out = keyLines;
+    for (qsizetype i = 0; i < kBlockHeaders.size() && i < lists.size(); ++i) {
+        out << kBlockHeaders[i];
+        out += lists[i];
+        out << kBlockTerminator;
+    }
+    return out;
+}
+
+QStringList FileLines(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) text = QString::fromLatin1(bytes);
+    return SplitLines(text);
+}
+
+QByteArray FileText(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& line : lines) out += line.toUtf8() + "\r\n";
+    return out;
+}
+
+}  // namespace blinkora

@@ -1,0 +1,32 @@
+#pragma once
+// Settings.ini: a key part in INI form, then five list blocks, each a header line, the
+// list's lines and the terminator "[><]".
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace blinkora {
+
+inline const QStringList kBlockHeaders = {"[>Sestava<]", "[>MusicConditions<]", "[>CPUConditions<]",
+                                          "[>KEYConditions<]", "[>Colors<]"};
+inline const QString kBlockTerminator = "[><]";
+
+// The lines of block target from lines[start] on, up to the first terminator line; a
+// block that runs to the end of the file takes every line up to the end.
+QStringList ReadListBlock(const QStringList& lines, qsizetype start, const QString& terminator);
+
+// The five blocks of a file's lines, in header order; a block not found is nothing. Each
+// header is searched from the line of the previous header found, never from the top:
+// blocks out of order are not read.
+QList<std::optional<QStringList>> LoadListBlocks(const QStringList& lines);
+
+// The file's lines: the key part, then each list as a block.
+QStringList WithListBlocks(const QStringList& keyLines, const QList<QStringList>& lists);
+
+// Splits a file's text into lines at CR LF, LF or CR; a final line break adds no line.
+// Text that is not UTF-8 (a file from another system) is read as Latin-1.
+QStringList FileLines(const QByteArray& bytes);
+// Joins lines, each ending in CR LF.
+QByteArray FileText(const QStringList& lines);
+
+}  // namespace blinkora

@@ -1,0 +1,34 @@
+#pragma once
+// Keys in INI form with the rules of the classic profile functions: section and key names
+// compare without regard to letter case, blanks around names and values do not count,
+// the first matching section and key win, and a key written to a section that is not
+// there yet appends the section at the end.
+#include <QString>
+#include <QStringList>
+
+namespace blinkora {
+
+class ProfileFile {
+public:
+    ProfileFile() = default;
+    explicit ProfileFile(const QStringList& lines) : lines_(lines) {}
+
+    QString ReadString(const QString& section, const QString& key, const QString& fallback) const;
+    // An integer key: decimal, "$" or "0x" hexadecimal; anything else gives fallback.
+    int ReadInteger(const QString& section, const QString& key, int fallback) const;
+    // A boolean key: an integer, any value but 0 being true; anything else gives fallback.
+    bool ReadBool(const QString& section, const QString& key, bool fallback) const;
+
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteInteger(const QString& section, const QString& key, int value);
+    void WriteBool(const QString& section, const QString& key, bool value);
+
+    const QStringList& lines() const { return lines_; }
+
+private:
+    // Index of the section's header line, or -1.
+    qsizetype findSection(const QString& section) const;
+    QStringList lines_;
+};
+
+}  // namespace blinkora
