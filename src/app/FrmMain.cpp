@@ -575,11 +575,11 @@ void TMainForm::SetLEDCount()
         Sl->PaintBox1->resize(width, Sl->PaintBox1->height());
         Sl->resize(width, Sl->height());
     }
-    // A maximum length of 0 means no limit, as for the edits the stored files were made
-    // with; Qt would otherwise refuse every character.
-    const int maxLength = n > 0 ? int(std::min<long long>(n, 32767)) : 32767;
-    OffFormat->setMaxLength(maxLength);
-    if (AddItm) AddItm->Edit2->setMaxLength(maxLength);
+    // A maximum of 0 means no limit. Only typing is limited: a longer off format from
+    // the settings file is kept whole.
+    const int maxLength = int(std::min<long long>(n, 32767));
+    SetMaxLength(OffFormat, maxLength);
+    if (AddItm) SetMaxLength(AddItm->Edit2, maxLength);
 }
 
 void TMainForm::manualEntry()
@@ -947,11 +947,16 @@ QColorDialog* TMainForm::ColorDialog()
     return colorDialog_;
 }
 
+std::optional<TColor> TMainForm::chooseColor()
+{
+    if (ColorDialog()->exec() != QDialog::Accepted) return std::nullopt;
+    const QColor c = ColorDialog()->currentColor();
+    return RGBColor(c.red(), c.green(), c.blue());
+}
+
 void TMainForm::SpeedButton2Click()
 {
-    if (ColorDialog()->exec() != QDialog::Accepted) return;
-    const QColor c = ColorDialog()->currentColor();
-    Barvy->addItem(QString::fromStdString(ColorToText(RGBColor(c.red(), c.green(), c.blue()))));
+    if (auto colour = chooseColor()) Barvy->addItem(QString::fromStdString(ColorToText(*colour)));
 }
 
 void TMainForm::SpeedButton4Click()
@@ -963,9 +968,8 @@ void TMainForm::SpeedButton4Click()
 void TMainForm::BarvyDblClick()
 {
     const auto selected = Barvy->selectedItems();
-    if (selected.isEmpty() || ColorDialog()->exec() != QDialog::Accepted) return;
-    const QColor c = ColorDialog()->currentColor();
-    selected.first()->setText(QString::fromStdString(ColorToText(RGBColor(c.red(), c.green(), c.blue()))));
+    if (selected.isEmpty()) return;
+    if (auto colour = chooseColor()) selected.first()->setText(QString::fromStdString(ColorToText(*colour)));
 }
 
 void TMainForm::BarvyDragDrop(int target)
@@ -979,9 +983,7 @@ void TMainForm::BarvyDragDrop(int target)
 void TMainForm::Button2Click()
 {
     ColorDialog()->setCurrentColor(backColor_);
-    if (ColorDialog()->exec() != QDialog::Accepted) return;
-    const QColor c = ColorDialog()->currentColor();
-    setBackColor(RGBColor(c.red(), c.green(), c.blue()));
+    if (auto colour = chooseColor()) setBackColor(*colour);
 }
 
 // ---- The sequence editor ------------------------------------------------------------
@@ -1268,7 +1270,8 @@ void TMainForm::SaveSettings()
     // The new file replaces the old one only once it is complete, so a failed save
     // (a full disk, a folder without write access) keeps every earlier setting.
     QSaveFile file(SettingsPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(FileText(lines)) < 0 || !file.commit())
+    const QByteArray bytes = FileText(lines);
+    if (!file.open(QIODevice::WriteOnly) || WriteSettingsBytes(file, bytes) != bytes.size() || !file.commit())
         throw AppError(QString::fromUtf8("Nastavení nelze uložit do %1: %2")
                            .arg(SettingsPath(), file.errorString())
                            .toStdString());

@@ -312,6 +312,7 @@ private:
     QStringList arguments_;
     TColor backColorValue_ = 0;
     QColorDialog* colorDialog_ = nullptr;
+    std::optional<TColor> chooseColor();
     QColor backColor_ = Qt::black;
     void paintExternStrip(QPainter& p);
     std::vector<std::optional<QColor>> ledColors();

@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 
+#include <QIODevice>
 #include <QStringDecoder>
 
 #include "modes/FrmQED.h"
@@ -47,6 +48,21 @@ QStringList FileLines(const QByteArray& bytes)
     if (utf8.hasError()) text = QString::fromLatin1(bytes);
     return SplitLines(text);
 }
+
+namespace {
+SettingsWriter& writerForTesting()
+{
+    static SettingsWriter writer;
+    return writer;
+}
+}  // namespace
+
+qint64 WriteSettingsBytes(QIODevice& file, const QByteArray& bytes)
+{
+    return writerForTesting() ? writerForTesting()(file, bytes) : file.write(bytes);
+}
+
+void SetSettingsWriterForTesting(SettingsWriter writer) { writerForTesting() = std::move(writer); }
 
 QByteArray FileText(const QStringList& lines)
 {

@@ -3,7 +3,10 @@
 // list's lines and the terminator "[><]".
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+class QIODevice;
 
 namespace blinkora {
 
@@ -28,5 +31,10 @@ QStringList WithListBlocks(const QStringList& keyLines, const QList<QStringList>
 QStringList FileLines(const QByteArray& bytes);
 // Joins lines, each ending in CR LF.
 QByteArray FileText(const QStringList& lines);
+
+// Writes bytes to a file being saved; tests put a writer in its place that fails.
+using SettingsWriter = std::function<qint64(QIODevice& file, const QByteArray& bytes)>;
+qint64 WriteSettingsBytes(QIODevice& file, const QByteArray& bytes);
+void SetSettingsWriterForTesting(SettingsWriter writer);
 
 }  // namespace blinkora

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace blinkora {
@@ -151,6 +152,36 @@ void TDragListBox::dropEvent(QDropEvent* e)
     e->accept();
     const QModelIndex target = indexAt(e->position().toPoint());
     if (OnDragDrop) OnDragDrop(target.isValid() ? target.row() : -1);
+}
+
+namespace {
+class MaxLengthValidator : public QValidator {
+public:
+    MaxLengthValidator(QLineEdit* edit, int max) : QValidator(edit), edit_(edit), max_(max) {}
+    int max() const { return max_; }
+    State validate(QString& input, int&) const override
+    {
+        if (max_ <= 0 || input.size() <= max_ || input.size() < edit_->text().size()) return Acceptable;
+        return Invalid;
+    }
+
+private:
+    QLineEdit* edit_;
+    int max_;
+};
+}  // namespace
+
+void SetMaxLength(QLineEdit* edit, int max)
+{
+    if (MaxLength(edit) == std::max(max, 0)) return;
+    delete edit->validator();
+    edit->setValidator(new MaxLengthValidator(edit, std::max(max, 0)));
+}
+
+int MaxLength(const QLineEdit* edit)
+{
+    auto* v = dynamic_cast<const MaxLengthValidator*>(edit->validator());
+    return v ? v->max() : 0;
 }
 
 void MoveListRow(QListWidget* list, int s, int t)

@@ -1,6 +1,7 @@
 #pragma once
 // Small controls the windows are built from, with the behaviour the forms rely on.
 #include <QFrame>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QString>
 #include <QWidget>
@@ -77,6 +78,11 @@ private:
     QPoint pressPos_;
     bool pressed_ = false;
 };
+
+// The longest text a user can type into edit (a maximum of 0 or less: no limit). Text
+// the program puts there is kept whole, and a longer text can still be shortened.
+void SetMaxLength(QLineEdit* edit, int max);
+int MaxLength(const QLineEdit* edit);
 
 // Moves row s of list to index t; the rows between shift by one towards s, and the
 // moved row stays selected.

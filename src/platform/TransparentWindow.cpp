@@ -1,5 +1,7 @@
 #include "TransparentWindow.h"
 
+#include <QWindow>
+
 namespace blinkora {
 
 void TTransparentWindow::setTransparent(bool on)
@@ -24,13 +26,13 @@ void TTransparentWindow::apply()
 {
     if (!window_) return;
     window_->setWindowOpacity(transparent_ ? Alpha(blendValue_) / 255.0 : 1.0);
-    const bool onTop = window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    if (onTop != stayOnTop_) {
-        // A changed window flag makes a new native window, which starts hidden.
-        const bool visible = window_->isVisible();
-        window_->setWindowFlag(Qt::WindowStaysOnTopHint, stayOnTop_);
-        if (visible) window_->show();
-    }
+    Qt::WindowFlags flags = window_->windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == stayOnTop_) return;
+    flags.setFlag(Qt::WindowStaysOnTopHint, stayOnTop_);
+    // Told to the window system directly: a widget's own flag change would unmap and
+    // map the window again.
+    window_->overrideWindowFlags(flags);
+    if (QWindow* w = window_->windowHandle()) w->setFlags(flags);
 }
 
 }  // namespace blinkora

@@ -25,8 +25,8 @@ class DesktopTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.desk.close()
 
-    def start(self, plugins):
-        root = os.path.join(self.desk.tmp, self.id().rsplit(".", 1)[1])
+    def start(self, plugins, root=None):
+        root = root or os.path.join(self.desk.tmp, self.id().rsplit(".", 1)[1])
         exe = program_folder(ARGS.build, root, plugins)
         self.log = os.path.join(root, "calls.log")
         env = dict(self.desk.env, RECORDER_LOG=self.log)
@@ -234,6 +234,41 @@ class DesktopTest(unittest.TestCase):
                            timeout=5)
         bar = page(80 + 210, 10 + 8)  # the full end of CPUProg
         self.assertNotEqual(self.desk.pixel(self.desk.screenshot(), *bar), (0, 0, 0))
+
+    def test_external_window_is_placed_dragged_and_remembered(self):
+        root = os.path.join(self.desk.tmp, "extern")
+        os.makedirs(root, exist_ok=True)
+        with open(os.path.join(root, "Settings.ini"), "wb") as f:
+            f.write(b"[Settings]\r\nExtern=1\r\nExternTop=1\r\nExternBlendValue=50\r\n"
+                    b"[ExternWnd]\r\nTop=100\r\nLeft=200\r\n")
+        self.start(self.recorder(), root=root)
+        ext = self.desk.wait_for(lambda: self.desk.find_window("Blinkora LED"), "the external window")
+        ex, ey, ew, eh = self.desk.geometry(ext)
+        self.assertEqual((ex, ey, ew, eh), (200, 100, 175, 25))
+        props = self.desk.run(["xprop", "-id", ext]).stdout
+        self.assertIn("_NET_WM_STATE_ABOVE", props)
+        opacity = [l for l in props.splitlines() if l.startswith("_NET_WM_WINDOW_OPACITY")]
+        self.assertTrue(opacity, props)
+        self.assertEqual(round(int(opacity[0].split("=")[1]) * 255 / 0xFFFFFFFF), 127)
+        # No frame: the window manager draws nothing around it.
+        frame = self.desk.run(["xwininfo", "-id", ext, "-frame"]).stdout
+        self.assertIn("Width: 175", frame)
+        # Dragged by a press in its middle.
+        self.desk.run(["xdotool", "mousemove", str(ex + 87), str(ey + 12), "mousedown", "1"])
+        for step in range(1, 11):
+            self.desk.run(["xdotool", "mousemove", str(ex + 87 + 10 * step), str(ey + 12 + 5 * step)])
+        self.desk.run(["xdotool", "mouseup", "1"])
+        moved = self.desk.wait_for(lambda: self.desk.geometry(ext)[:2] == (ex + 100, ey + 50) or None,
+                                   "the window dragged", timeout=3)
+        self.assertTrue(moved)
+        self.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(self.proc.wait(10), 0)
+        with open(os.path.join(root, "Settings.ini"), "rb") as f:
+            saved = f.read()
+        self.assertIn(b"[ExternWnd]\r\nTop=150\r\nLeft=300\r\n", saved)
+        self.start(self.recorder(), root=root)
+        ext = self.desk.wait_for(lambda: self.desk.find_window("Blinkora LED"), "the external window again")
+        self.assertEqual(self.desk.geometry(ext)[:2], (300, 150))
 
     def tray_icon_position(self):
         lines = self.desk.tree().splitlines()

@@ -123,22 +123,27 @@ TEST_F(MainFormTest, TheStripDrawsLitLedsInTheListColours)
 TEST_F(MainFormTest, TheLedCountAppliesOnEnter)
 {
     start();
-    EXPECT_EQ(form->OffFormat->maxLength(), 8);
-    EXPECT_EQ(AddItm->Edit2->maxLength(), 8);
+    EXPECT_EQ(MaxLength(form->OffFormat), 8);
+    EXPECT_EQ(MaxLength(AddItm->Edit2), 8);
     EXPECT_EQ(Sl->width(), 175);
     form->LEDNumber->setText("12");
     QTest::keyClick(form->LEDNumber, Qt::Key_A);  // other keys change nothing in force
-    EXPECT_EQ(form->OffFormat->maxLength(), 8);
+    EXPECT_EQ(MaxLength(form->OffFormat), 8);
     form->LEDNumber->setText("12");
     QTest::keyClick(form->LEDNumber, Qt::Key_Return);
-    EXPECT_EQ(form->OffFormat->maxLength(), 12);
-    EXPECT_EQ(AddItm->Edit2->maxLength(), 12);
+    EXPECT_EQ(MaxLength(form->OffFormat), 12);
+    EXPECT_EQ(MaxLength(AddItm->Edit2), 12);
+    form->OffFormat->clear();
+    QTest::keyClicks(form->OffFormat, "00000000000000000");
+    EXPECT_EQ(form->OffFormat->text().size(), 12);  // typing stops at the LED count
+    form->OffFormat->setText("00000000000000000");
+    EXPECT_EQ(form->OffFormat->text().size(), 17);  // text the program puts there stays whole
     EXPECT_EQ(Sl->width(), 255);
     EXPECT_EQ(Sl->PaintBox1->width(), 255);
     EXPECT_EQ(form->PaintBox1->width(), 415);
     form->LEDNumber->setText("abc");
     QTest::keyClick(form->LEDNumber, Qt::Key_Enter);  // no error box, the last count stays
-    EXPECT_EQ(form->OffFormat->maxLength(), 12);
+    EXPECT_EQ(MaxLength(form->OffFormat), 12);
 }
 
 TEST_F(MainFormTest, ManualEntrySendsTheTypedFormatAndCancelSendsTheStateAgain)
