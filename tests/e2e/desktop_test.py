@@ -251,8 +251,8 @@ class DesktopTest(unittest.TestCase):
         self.assertTrue(opacity, props)
         self.assertEqual(round(int(opacity[0].split("=")[1]) * 255 / 0xFFFFFFFF), 127)
         # No frame: the window manager draws nothing around it.
-        frame = self.desk.run(["xwininfo", "-id", ext, "-frame"]).stdout
-        self.assertIn("Width: 175", frame)
+        extents = self.desk.run(["xprop", "-id", ext, "_NET_FRAME_EXTENTS"]).stdout
+        self.assertIn("= 0, 0, 0, 0", extents)
         # Dragged by a press in its middle.
         self.desk.run(["xdotool", "mousemove", str(ex + 87), str(ey + 12), "mousedown", "1"])
         for step in range(1, 11):
