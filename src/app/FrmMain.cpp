@@ -23,6 +23,7 @@
 #include "modes/FrmAddItm.h"
 #include "modes/ConditionRules.h"
 #include "modes/CpuRam.h"
+#include "modes/SchemeFile.h"
 #include "modes/FrmQED.h"
 #include "modes/KeyFrm.h"
 #include "output/Format.h"
@@ -244,10 +245,19 @@ void TMainForm::buildControls()
 void TMainForm::buildCustomPage(QWidget* page)
 {
     SestavyFB = place(new QListWidget(page), "SestavyFB", 8, 8, 150, 156);
+    SestavyFB->setToolTip(u("Vyberte schéma a pak kliněte na šipku \"Vložit do sestavy\""));
     VlozitDoSestavy = button(page, "VlozitDoSestavy", "Vložit do sestavy", 8, 168, 150, 24);
+    VlozitDoSestavy->setToolTip(u("Přidat soubor do sestavy"));
     NahratJakoSestavu = button(page, "NahratJakoSestavu", "Nahrát jako sestavu", 8, 194, 150, 24);
+    NahratJakoSestavu->setToolTip(u("Přidat soubor do sestavy"));
     SmazatRadky = button(page, "SmazatRadky", "Smazat řádky sestavy", 8, 220, 150, 24);
+    SmazatRadky->setToolTip(u("Smazat řádky"));
     UlozitSestavu = button(page, "UlozitSestavu", "Uložit sestavu", 8, 246, 150, 24);
+    UlozitSestavu->setToolTip(u("Uložit sestavu do souboru"));
+    connect(VlozitDoSestavy, &QPushButton::clicked, this, guard([this] { VlozitDoSestavyClick(); }));
+    connect(NahratJakoSestavu, &QPushButton::clicked, this, guard([this] { NahratJakoSestavuClick(); }));
+    connect(SmazatRadky, &QPushButton::clicked, this, guard([this] { SmazatRadkyClick(); }));
+    connect(UlozitSestavu, &QPushButton::clicked, this, guard([this] { UlozitSestavuClick(); }));
 
     Sestava = place(new TDragListBox(page), "Sestava", 168, 8, 196, 262);
     Sestava->addItems({"I=250", "00000000", "11111111"});
@@ -986,6 +996,48 @@ void TMainForm::Button2Click()
     if (auto colour = chooseColor()) setBackColor(*colour);
 }
 
+// ---- Scheme files ---------------------------------------------------------------------
+
+QString TMainForm::selectedScheme() const
+{
+    const auto selected = SestavyFB->selectedItems();
+    // With nothing selected the file error names the folder, as a file list does.
+    return SchemesFolder() + (selected.isEmpty() ? QString() : selected.first()->text());
+}
+
+void TMainForm::VlozitDoSestavyClick() { Sestava->addItems(ReadSchemeFile(selectedScheme())); }
+
+void TMainForm::NahratJakoSestavuClick()
+{
+    StopAll();
+    const QStringList rows = ReadSchemeFile(selectedScheme());
+    Sestava->clear();
+    Sestava->addItems(rows);
+}
+
+void TMainForm::SmazatRadkyClick()
+{
+    StopAll();
+    Sestava->clear();
+}
+
+void TMainForm::UlozitSestavuClick()
+{
+    QInputDialog box(this);
+    box.setObjectName("SchemeNameBox");
+    box.setWindowTitle(u("Název schémata"));
+    box.setLabelText(u("Název:"));
+    box.setTextValue(u("Nové schéma"));
+    if (box.exec() == QDialog::Accepted) {
+        const QString name = box.textValue();
+        CheckSchemeName(name);
+        QStringList rows;
+        for (int i = 0; i < Sestava->count(); ++i) rows << Sestava->item(i)->text();
+        WriteSchemeFile(SchemesFolder() + name + ".cl", rows);
+    }
+    OpenSchemeFolder();
+}
+
 // ---- The sequence editor ------------------------------------------------------------
 
 void TMainForm::SestavaDrawItem(QPainter& p, const QRect& rect, const QString& text)
@@ -1153,11 +1205,16 @@ void TMainForm::LoadSettings()
 
 void TMainForm::InitCurrentFormat() { CurrentFormat = InitialFormat(LedCount()); }
 
+QString TMainForm::SchemesFolder() const { return ProgramDir() + "Schemes/"; }
+
 void TMainForm::OpenSchemeFolder()
 {
-    const QDir schemes(ProgramDir() + "Schemes/");
+    // A missing folder is made, so that saving and the list work from the first start.
+    QDir().mkpath(SchemesFolder());
+    const QDir schemes(SchemesFolder());
     SestavyFB->clear();
-    SestavyFB->addItems(schemes.entryList({"*.cl"}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase));
+    SestavyFB->addItems(schemes.entryList({"*.cl"}, QDir::Files | QDir::Hidden | QDir::System,
+                                          QDir::Name | QDir::IgnoreCase));
 }
 
 void TMainForm::OpenAudioOutput()
@@ -1190,8 +1247,21 @@ void TMainForm::LoadHelp()
 
 void TMainForm::OpenCommandLineOrAutoStart()
 {
-    const QString arg = arguments_.size() > 1 ? arguments_[1].toLower() : QString();
-    if (!arg.isEmpty()) return;  // a scheme file named on the command line starts no mode
+    const QString arg = arguments_.size() > 1 ? arguments_[1] : QString();
+    if (!arg.isEmpty()) {
+        // A scheme file named on the command line starts no mode. The kind comes from the
+        // texts the lower-cased name contains; the file is read by the name as given.
+        const SchemeTargets to = SchemeTargetsOf(arg);
+        if (to.music) Podminky->setPlainText(ReadSchemeFile(arg).join('\n'));
+        if (to.keyboard) KeyPodminky->setPlainText(ReadSchemeFile(arg).join('\n'));
+        if (to.cpuRam) Podminky2->setPlainText(ReadSchemeFile(arg).join('\n'));
+        if (to.sequence) {
+            const QStringList rows = ReadSchemeFile(arg);
+            Sestava->clear();
+            Sestava->addItems(rows);
+        }
+        return;
+    }
     QAbstractButton* start[] = {nullptr, PrehratDolu, StartKeyboard, StartByMusic, StartCPU};
     const int index = ComboBox1->currentIndex();
     if (index > 0 && index < 5) start[index]->click();

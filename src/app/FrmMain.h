@@ -123,6 +123,13 @@ public:
     // Settings.ini beside the executable.
     QString SettingsPath() const;
 
+    // Scheme files.
+    void VlozitDoSestavyClick();
+    void NahratJakoSestavuClick();
+    void SmazatRadkyClick();
+    void UlozitSestavuClick();
+    QString SchemesFolder() const;
+
     // The sequence editor.
     void SpeedButton6Click();
     void SpeedButton5Click();
@@ -315,6 +322,7 @@ private:
     std::optional<TColor> chooseColor();
     QColor backColor_ = Qt::black;
     void paintExternStrip(QPainter& p);
+    QString selectedScheme() const;
     std::vector<std::optional<QColor>> ledColors();
     int lastLedCount_ = 8;
     bool sequenceErrorShown_ = false;

@@ -1,0 +1,41 @@
+#include "SchemeFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "app/SettingsFile.h"
+#include "platform/Convert.h"
+
+namespace blinkora {
+
+QStringList ReadSchemeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
+    return FileLines(file.readAll());
+}
+
+void WriteSchemeFile(const QString& path, const QStringList& rows)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = FileText(rows);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()).toStdString());
+}
+
+void CheckSchemeName(const QString& name)
+{
+    if (name.contains('/') || name.contains(QChar(0)) || name == "." || name == "..")
+        throw AppError(QString::fromUtf8("Název schématu „%1“ nelze použít: nesmí obsahovat znak / ani být . nebo ..")
+                           .arg(name)
+                           .toStdString());
+}
+
+SchemeTargets SchemeTargetsOf(const QString& argument)
+{
+    const QString p = argument.toLower();
+    return {p.contains(".ml"), p.contains(".kl"), p.contains(".crl"), p.contains(".cl")};
+}
+
+}  // namespace blinkora

@@ -1,0 +1,156 @@
+#include <QDir>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTest>
+
+#include "MainFormFixture.h"
+
+namespace {
+
+class SchemesTest : public MainFormTest {
+protected:
+    QString schemes() const { return dir.path() + "/Schemes/"; }
+    void writeFile(const QString& path, const QByteArray& text)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QByteArray readFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+    QStringList rows(QListWidget* list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+        return out;
+    }
+    void select(const QString& name)
+    {
+        const auto found = form->SestavyFB->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        form->SestavyFB->setCurrentItem(found.first());
+    }
+    // Saves under name through the dialog (nullptr: cancel it).
+    void save(const char* name)
+    {
+        whenModal([name](QWidget* w) {
+            auto* box = static_cast<QInputDialog*>(w);
+            EXPECT_EQ(box->windowTitle(), "Název schémata");
+            EXPECT_EQ(box->labelText(), "Název:");
+            EXPECT_EQ(box->textValue(), "Nové schéma");
+            if (!name) return box->reject();
+            box->setTextValue(QString::fromUtf8(name));
+            box->accept();
+        });
+        QTest::mouseClick(form->UlozitSestavu, Qt::LeftButton);
+    }
+    QString answerBox()
+    {
+        QString text;
+        whenModal([&](QWidget* w) {
+            text = static_cast<QMessageBox*>(w)->text();
+            w->close();
+        });
+        QTest::qWaitFor([&] { return !text.isEmpty(); });
+        return text;
+    }
+};
+
+}  // namespace
+
+TEST_F(SchemesTest, SavedSchemesLoadBackTheSameRows)
+{
+    start({"a.xdll"});
+    EXPECT_TRUE(QDir(schemes()).exists());  // made at the first start
+    form->Sestava->clear();
+    form->Sestava->addItems({"I=100", "", "Žluťoučký kůň", "1010", ""});
+    save("Moje");
+    EXPECT_EQ(readFile(schemes() + "Moje.cl"), QByteArray("I=100\r\n\r\n\xc5\xbd" "lu\xc5\xa5ou\xc4\x8dk\xc3\xbd k\xc5\xaf\xc5\x88\r\n1010\r\n\r\n"));
+    EXPECT_EQ(rows(form->SestavyFB), QStringList{"Moje.cl"});  // listed at once
+    form->Sestava->clear();
+    select("Moje.cl");
+    QTest::mouseClick(form->NahratJakoSestavu, Qt::LeftButton);
+    EXPECT_EQ(rows(form->Sestava), (QStringList{"I=100", "", "Žluťoučký kůň", "1010", ""}));
+
+    // Inserting appends, twice gives twice; an existing name is replaced; an empty
+    // sequence writes an empty file.
+    form->Sestava->clear();
+    QTest::mouseClick(form->VlozitDoSestavy, Qt::LeftButton);
+    QTest::mouseClick(form->VlozitDoSestavy, Qt::LeftButton);
+    EXPECT_EQ(form->Sestava->count(), 10);
+    QTest::mouseClick(form->SmazatRadky, Qt::LeftButton);
+    EXPECT_EQ(form->Sestava->count(), 0);
+    save("Moje");
+    EXPECT_EQ(readFile(schemes() + "Moje.cl"), QByteArray());
+}
+
+TEST_F(SchemesTest, AnEmptySchemeLeavesNothingToPlay)
+{
+    writeFile(schemes() + "prazdna.cl", "");
+    start({"a.xdll"});
+    QTest::mouseClick(form->PrehratDolu, Qt::LeftButton);
+    select("prazdna.cl");
+    QTest::mouseClick(form->NahratJakoSestavu, Qt::LeftButton);  // stops the playing sequence
+    EXPECT_FALSE(form->Tmr->Enabled());
+    EXPECT_EQ(form->Sestava->count(), 0);
+    QString text;
+    whenModal([&](QWidget* w) {
+        text = static_cast<QMessageBox*>(w)->text();
+        w->close();
+    });
+    QTest::mouseClick(form->PrehratDolu, Qt::LeftButton);
+    EXPECT_EQ(text, "Sestava je prázdná");
+}
+
+TEST_F(SchemesTest, NamesThatLeaveTheFolderAndFilesThatFailAreRefused)
+{
+    writeFile(schemes() + ".skryta.cl", "1\r\n");
+    writeFile(schemes() + "JINE.CL", "0\r\n");
+    start({"a.xdll"});
+    EXPECT_EQ(rows(form->SestavyFB), (QStringList{".skryta.cl", "JINE.CL"}));  // hidden ones too, any case
+    for (const char* bad : {"../x", "a/b", "..", "."}) {
+        save(bad);
+        EXPECT_TRUE(answerBox().startsWith("Název schématu")) << bad;
+    }
+    EXPECT_FALSE(QFile::exists(dir.path() + "/x.cl"));
+    EXPECT_EQ(QDir(schemes()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    save(nullptr);  // cancelled: nothing written, the list read again
+    EXPECT_EQ(QDir(schemes()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    form->SestavyFB->clearSelection();
+    QTest::mouseClick(form->VlozitDoSestavy, Qt::LeftButton);
+    EXPECT_TRUE(answerBox().startsWith("Cannot open file \"" + schemes() + "\""));
+    select("JINE.CL");
+    QFile::remove(schemes() + "JINE.CL");
+    QTest::mouseClick(form->VlozitDoSestavy, Qt::LeftButton);
+    EXPECT_TRUE(answerBox().startsWith("Cannot open file \"" + schemes() + "JINE.CL\""));
+    EXPECT_EQ(form->Sestava->count(), 3);  // the rows stay as they were
+}
+
+TEST_F(SchemesTest, TheCommandLineLoadsTheListsItsNameNames)
+{
+    writeFile(dir.path() + "/in/dir.kl/show.cl", "I=50\r\n1\r\n");
+    writeFile(dir.path() + "/in/load.CRL", "1 CPU > 5;\n2 RAM < 3;");
+    writeFile(dir.path() + "/in/song.ml", "1 SND > 1;\r");
+    for (const char* p : {"a.xdll"}) copyRecorder(dir.path() + "/Plugins", p);
+    auto open = [&](const QString& arg) {
+        form.reset();
+        form = std::make_unique<TMainForm>(QStringList{"blinkora", arg});
+        new TAddItm(form.get());
+    };
+    open(dir.path() + "/in/dir.kl/show.cl");
+    EXPECT_EQ(rows(form->Sestava), (QStringList{"I=50", "1"}));
+    EXPECT_EQ(form->KeyPodminky->toPlainText(), "I=50\n1");
+    EXPECT_FALSE(form->Stop1->isEnabled());
+    open(dir.path() + "/in/load.CRL");
+    EXPECT_EQ(form->Podminky2->toPlainText(), "1 CPU > 5;\n2 RAM < 3;");
+    EXPECT_EQ(rows(form->Sestava), (QStringList{"I=250", "00000000", "11111111"}));
+    open(dir.path() + "/in/song.ml");
+    EXPECT_EQ(form->Podminky->toPlainText(), "1 SND > 1;");
+    // Nothing is sent at start with an argument, and no mode runs.
+    EXPECT_EQ(calls().filter("SetLED").size(), 0);
+}
