@@ -41,6 +41,9 @@ public:
         QFile::copy(BENCH_PLUGIN_DIR "/Timing.xdll", plugin_);
         QFile::copy(SOURCE_DIR "/resources/Help.hlp.32", dir_.path() + "/Help.hlp.32");
         blinkora::SetProgramDirForTesting(dir_.path());
+        // The file kinds are registered with a desktop of the benchmark's own.
+        qputenv("XDG_DATA_HOME", (dir_.path() + "/data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toUtf8());
     }
     ~TimingFolder()
     {

@@ -33,6 +33,8 @@ static void BM_SendFormat(benchmark::State& state)
     QFile::copy(TEST_PLUGIN_DIR "/Null.xdll", dir.path() + "/Plugins/Null.xdll");
     QFile::copy(SOURCE_DIR "/resources/Help.hlp.32", dir.path() + "/Help.hlp.32");
     SetProgramDirForTesting(dir.path());
+    qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
     TMainForm form({"blinkora"});
     form.show();
     QApplication::processEvents();

@@ -31,6 +31,7 @@
 #include "output/LedPainter.h"
 #include "app/SettingsFile.h"
 #include "platform/ProfileFile.h"
+#include "platform/ShellRegistration.h"
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
 #include "platform/Convert.h"
@@ -1119,7 +1120,7 @@ void TMainForm::FormCreate()
     }
 }
 
-void TMainForm::RegisterSchemeTypes() {}
+void TMainForm::RegisterSchemeTypes() { RegisterSchemeKinds(ProgramFile(), ProgramDir() + "Icons/"); }
 
 void TMainForm::SetTrayPicture() { TrayIcon->setIcon(QApplication::windowIcon()); }
 

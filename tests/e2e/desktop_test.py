@@ -270,6 +270,35 @@ class DesktopTest(unittest.TestCase):
         ext = self.desk.wait_for(lambda: self.desk.find_window("Blinkora LED"), "the external window again")
         self.assertEqual(self.desk.geometry(ext)[:2], (300, 150))
 
+    def test_scheme_kinds_are_known_to_the_desktop(self):
+        self.start(self.recorder())
+        data = os.path.join(self.desk.tmp, ".local", "share")
+        files = [os.path.join(data, "mime", "packages", "blinkora.xml"),
+                 os.path.join(data, "applications", "blinkora.desktop")]
+        self.desk.wait_for(lambda: all(os.path.exists(f) for f in files), "the registration")
+        sample = os.path.join(self.desk.tmp, "Zatez.CRL")
+        with open(sample, "w") as f:
+            f.write("11111111 CPU > 94;\r\n")
+        # As a desktop sees it (xdg-mime then asks GIO, which weighs the globs: ".crl" is
+        # also the extension of certificate revocation lists).
+        env = dict(self.desk.env, XDG_CURRENT_DESKTOP="GNOME")
+        query = lambda *a: subprocess.run(["xdg-mime", "query"] + list(a), env=env, capture_output=True,
+                                          text=True, check=True).stdout.strip()
+        self.assertEqual(query("filetype", sample), "application/x-blinkora-cpuram")
+        self.assertEqual(query("default", "application/x-blinkora-cpuram"), "blinkora.desktop")
+        for name, kind in (("a.cl", "custom"), ("b.kl", "keyboard"), ("c.ml", "music")):
+            path = os.path.join(self.desk.tmp, name)
+            with open(path, "w") as f:
+                f.write("1 KEY = 13;\r\n")
+            self.assertEqual(query("filetype", path), "application/x-blinkora-" + kind)
+        self.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(self.proc.wait(10), 0)
+        # A second start rewrites nothing.
+        stamps = [os.stat(f).st_mtime_ns for f in files]
+        self.start(self.recorder())
+        time.sleep(0.3)
+        self.assertEqual([os.stat(f).st_mtime_ns for f in files], stamps)
+
     def tray_icon_position(self):
         lines = self.desk.tree().splitlines()
         for i, line in enumerate(lines):
