@@ -115,13 +115,16 @@ QStringList RegisterSchemeKinds(const QString& executable, const QString& iconFo
         mimeChanged = true;
     }
     for (const SchemeKind& k : SchemeKinds()) {
-        const QImage icon(iconFolder + k.iconFile);
+        const QString path = data + "/icons/hicolor/48x48/mimetypes/" + iconName(k) + ".png";
+        // An icon made from the program's icon file since that file last changed stands.
+        const QFileInfo source(iconFolder + k.iconFile), target(path);
+        if (target.exists() && target.lastModified() >= source.lastModified()) continue;
+        const QImage icon(source.filePath());
         if (icon.isNull()) continue;
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         icon.save(&buffer, "PNG");
-        const QString path = data + "/icons/hicolor/48x48/mimetypes/" + iconName(k) + ".png";
         if (writeIfChanged(path, png)) written << path;
     }
     const QString entry = data + "/applications/blinkora.desktop";
