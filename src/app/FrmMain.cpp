@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -29,6 +30,8 @@
 #include "output/Format.h"
 #include "output/FrmSL.h"
 #include "output/LedPainter.h"
+#include "app/Downloader.h"
+#include "app/ServerSettings.h"
 #include "app/SettingsFile.h"
 #include "platform/ProfileFile.h"
 #include "platform/ShellRegistration.h"
@@ -38,9 +41,6 @@
 #include "platform/ErrorBox.h"
 #include "platform/KeyState.h"
 
-#ifndef BLINKORA_WEB_URL
-#define BLINKORA_WEB_URL "https://www.blinkora.cz/"
-#endif
 
 namespace blinkora {
 
@@ -431,6 +431,7 @@ void TMainForm::buildSettingsPage(QWidget* page)
     ComboBox1->setCurrentIndex(0);
 
     Button3 = button(page, "Button3", "Aktualizovat", 272, 132, 224, 24);
+    connect(Button3, &QPushButton::clicked, this, guard([this] { Button3Click(); }));
 
     auto* ext = place(new QGroupBox(u("Externí okno:"), page), "GroupBox2", 272, 160, 224, 110);
     CheckBox1 = place(new QCheckBox(u("Zobrazovat stav v externím okně"), ext), "CheckBox1", 10, 18, 210, 18);
@@ -480,7 +481,7 @@ void TMainForm::buildAboutPage(QWidget* page)
     setTextColor(Label28, Qt::red);
     Label28->setCursor(Qt::PointingHandCursor);
     Label30 = place(new QLabel(page), "Label30", 8, 222, 380, 16);
-    Label30->setText(u("Domovská stránka: ") + QString::fromUtf8(BLINKORA_WEB_URL));
+    Label30->setText(u("Domovská stránka: ") + LoadServerSettings().webUrl);
     QFont linkFont = Label30->font();
     linkFont.setUnderline(true);
     Label30->setFont(linkFont);
@@ -1424,6 +1425,18 @@ void TMainForm::ListView1Click()
     if (!selected.isEmpty()) PageControl1->setActivePageIndex(selected.first()->data(Qt::UserRole).toInt());
 }
 
+void TMainForm::Button3Click()
+{
+    QFileDialog dialog(this, u("Stáhnout aktualizaci pro aplikaci Blinkora"), QString(), u("RAR soubory (*.rar)"));
+    dialog.setObjectName("SaveDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("rar");
+    dialog.selectFile("Blinkora.rar");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    frmDownloader->Edit2->setText(dialog.selectedFiles().first());
+    frmDownloader->exec();
+}
+
 void TMainForm::SetToStartClick() { AutostartAdd(ProgramFile()); }
 
 void TMainForm::DeleteFromStartClick() { AutostartRemove(); }
@@ -1431,7 +1444,7 @@ void TMainForm::DeleteFromStartClick() { AutostartRemove(); }
 void TMainForm::WebLinkClick()
 {
     // A failure of the desktop to open the address is not reported.
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(BLINKORA_WEB_URL)));
+    QDesktopServices::openUrl(QUrl(LoadServerSettings().webUrl));
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e)

@@ -160,6 +160,7 @@ public:
     void SpeedButton1Click();
     void PluginMenuItemClick(QAction* item);
     void Button1Click();
+    void Button3Click();
     void SetToStartClick();
     void DeleteFromStartClick();
     void WebLinkClick();
