@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <stdexcept>
@@ -16,6 +18,18 @@ void whenModal(std::function<void(QWidget*)> act)
         else
             whenModal(std::move(act));
     });
+}
+
+QString boxTextOf(const std::function<void()>& action)
+{
+    QString text;
+    whenModal([&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) text = box->text();
+        w->close();
+    });
+    action();
+    QTest::qWaitFor([&] { return !text.isEmpty(); }, 3000);
+    return text;
 }
 
 QStringList readLog(const QString& path)

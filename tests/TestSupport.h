@@ -9,6 +9,10 @@ class QWidget;
 // Answers the next modal dialog: act runs on it as soon as it is open.
 void whenModal(std::function<void(QWidget*)> act);
 
+// Runs action, closes the message box it opens (now or once the handler has returned)
+// and gives the box's text.
+QString boxTextOf(const std::function<void()>& action);
+
 // The lines the recording plug-ins wrote to the log.
 QStringList readLog(const QString& path);
 

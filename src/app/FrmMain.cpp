@@ -31,6 +31,7 @@
 #include "output/FrmSL.h"
 #include "output/LedPainter.h"
 #include "app/Downloader.h"
+#include "app/FrmMail.h"
 #include "app/ServerSettings.h"
 #include "app/SettingsFile.h"
 #include "platform/ProfileFile.h"
@@ -492,6 +493,8 @@ void TMainForm::buildAboutPage(QWidget* page)
     Image2->setCursor(Qt::PointingHandCursor);
     Label30->installEventFilter(this);
     Image2->installEventFilter(this);
+    Label25->installEventFilter(this);
+    Label28->installEventFilter(this);
 }
 
 void TMainForm::buildTray()
@@ -1463,6 +1466,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e)
     } else if ((watched == Label30 || watched == Image2) && e->type() == QEvent::MouseButtonRelease &&
                static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         Guarded([this] { WebLinkClick(); });
+    } else if ((watched == Label25 || watched == Label28) && e->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        Guarded([] {
+            if (frmMailSend) frmMailSend->exec();
+        });
     }
     return QWidget::eventFilter(watched, e);
 }

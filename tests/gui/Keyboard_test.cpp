@@ -108,13 +108,7 @@ TEST_F(KeyboardTest, EnterInTheOffIntervalAppliesIt)
     EXPECT_EQ(form->StopKeyboardGain->Interval(), 70u);
     for (const char* bad : {"x", "-5"}) {
         form->ZhasnoutTime->setText(bad);
-        QString text;
-        whenModal([&](QWidget* w) {
-            text = static_cast<QMessageBox*>(w)->text();
-            w->close();
-        });
-        QTest::keyClick(form->ZhasnoutTime, Qt::Key_Return);
-        QTest::qWaitFor([&] { return !text.isEmpty(); });
+        const QString text = boxTextOf([&] { QTest::keyClick(form->ZhasnoutTime, Qt::Key_Return); });
         EXPECT_EQ(text, bad == std::string("x") ? "'x' is not a valid integer value"
                                                 : QString::fromUtf8("Záporný interval '-5' nelze použít"));
         EXPECT_EQ(form->StopKeyboardGain->Interval(), 70u);

@@ -114,13 +114,7 @@ TEST_F(ModesTest, SettingsEditsApplyTheirLimitsOnEnter)
     form->Edit3->setText("3");
     QTest::keyClick(form->Edit3, Qt::Key_A);
     EXPECT_EQ(form->AudioIn1->NumBuffers(), 2);
-    QString text;
-    whenModal([&](QWidget* w) {
-        text = static_cast<QMessageBox*>(w)->text();
-        w->close();
-    });
-    enter(form->Edit3, "x");
-    QTest::qWaitFor([&] { return !text.isEmpty(); });
+    const QString text = boxTextOf([&] { enter(form->Edit3, "x"); });
     EXPECT_EQ(text, "'x' is not a valid integer value");
     EXPECT_EQ(form->AudioIn1->NumBuffers(), 2);
 }

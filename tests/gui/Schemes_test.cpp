@@ -48,16 +48,7 @@ protected:
         });
         QTest::mouseClick(form->UlozitSestavu, Qt::LeftButton);
     }
-    QString answerBox()
-    {
-        QString text;
-        whenModal([&](QWidget* w) {
-            text = static_cast<QMessageBox*>(w)->text();
-            w->close();
-        });
-        QTest::qWaitFor([&] { return !text.isEmpty(); });
-        return text;
-    }
+
 };
 
 }  // namespace
@@ -113,8 +104,8 @@ TEST_F(SchemesTest, NamesThatLeaveTheFolderAndFilesThatFailAreRefused)
     start({"a.xdll"});
     EXPECT_EQ(rows(form->SestavyFB), (QStringList{".skryta.cl", "JINE.CL"}));  // hidden ones too, any case
     for (const char* bad : {"../x", "a/b", "..", "."}) {
-        save(bad);
-        EXPECT_TRUE(answerBox().startsWith("Název schématu")) << bad;
+        save(bad);  // the error box comes once the handler has returned
+        EXPECT_TRUE(boxTextOf([] {}).startsWith("Název schématu")) << bad;
     }
     EXPECT_FALSE(QFile::exists(dir.path() + "/x.cl"));
     EXPECT_EQ(QDir(schemes()).entryList(QDir::Files | QDir::Hidden).size(), 2);
@@ -122,12 +113,12 @@ TEST_F(SchemesTest, NamesThatLeaveTheFolderAndFilesThatFailAreRefused)
     EXPECT_EQ(QDir(schemes()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
     form->SestavyFB->clearSelection();
-    QTest::mouseClick(form->VlozitDoSestavy, Qt::LeftButton);
-    EXPECT_TRUE(answerBox().startsWith("Cannot open file \"" + schemes() + "\""));
+    EXPECT_TRUE(boxTextOf([&] { QTest::mouseClick(form->VlozitDoSestavy, Qt::LeftButton); })
+                    .startsWith("Cannot open file \"" + schemes() + "\""));
     select("JINE.CL");
     QFile::remove(schemes() + "JINE.CL");
-    QTest::mouseClick(form->VlozitDoSestavy, Qt::LeftButton);
-    EXPECT_TRUE(answerBox().startsWith("Cannot open file \"" + schemes() + "JINE.CL\""));
+    EXPECT_TRUE(boxTextOf([&] { QTest::mouseClick(form->VlozitDoSestavy, Qt::LeftButton); })
+                    .startsWith("Cannot open file \"" + schemes() + "JINE.CL\""));
     EXPECT_EQ(form->Sestava->count(), 3);  // the rows stay as they were
 }
 

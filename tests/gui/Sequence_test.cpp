@@ -207,13 +207,7 @@ TEST_F(SequenceTest, TheButtonsOfEveryState)
     }
     // A keyboard start whose off interval is no number ends idle, with the error.
     form->ZhasnoutTime->setText("x");
-    QString text;
-    whenModal([&](QWidget* w) {
-        text = static_cast<QMessageBox*>(w)->text();
-        w->close();
-    });
-    QTest::mouseClick(form->StartKeyboard, Qt::LeftButton);
-    QTest::qWaitFor([&] { return !text.isEmpty(); });
+    const QString text = boxTextOf([&] { QTest::mouseClick(form->StartKeyboard, Qt::LeftButton); });
     EXPECT_EQ(text, "'x' is not a valid integer value");
     EXPECT_EQ(buttons(), "110101010");
     EXPECT_EQ(timers(), "00000");
