@@ -39,7 +39,8 @@ int main(int argc, char** argv)
     if (results(&none) < 0) return 1;
     const KeyCode a = XKeysymToKeycode(x, XK_a);
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> phase(0, 40);
+    // 40 phases: every millisecond of the 20 ms poll twice, so no phase is favoured.
+    std::uniform_int_distribution<int> phase(0, 39);
     std::vector<double> latency;
     for (int i = 0; i < presses; ++i) {
         bench::wait(phase(random) + 25);
