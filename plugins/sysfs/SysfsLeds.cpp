@@ -1,0 +1,109 @@
+// Output plug-in for the LEDs of the kernel's LED class: the keyboard's Caps, Num and
+// Scroll Lock LEDs, the LEDs of a board, and others the kernel lists in /sys/class/leds.
+// Its settings (which entry each LED drives) live in SysfsLeds.ini beside the plug-in.
+#include <blinkora/plugin.h>
+#include <dlfcn.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSettings>
+#include <cstdio>
+#include <memory>
+
+#include "LedClass.h"
+
+namespace {
+
+constexpr int kLeds = 8;
+
+QString settingsPath()
+{
+    Dl_info info{};
+    dladdr(reinterpret_cast<void*>(&settingsPath), &info);
+    const QFileInfo self(QString::fromLocal8Bit(info.dli_fname ? info.dli_fname : ""));
+    return self.absolutePath() + "/SysfsLeds.ini";
+}
+
+struct State {
+    std::unique_ptr<LedClass> leds;
+    bool errorShown = false;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+void load()
+{
+    QSettings ini(settingsPath(), QSettings::IniFormat);
+    auto leds = std::make_unique<LedClass>(ini.value("Root", "/sys/class/leds").toString().toStdString());
+    std::vector<std::string> names;
+    for (int k = 1; k <= kLeds; ++k) names.push_back(ini.value(QString("LED%1").arg(k)).toString().toStdString());
+    leds->SetMapping(names);
+    state().leds = std::move(leds);
+}
+
+}  // namespace
+
+void Init(void* hostModule)
+{
+    (void)hostModule;
+    load();
+}
+
+const char* GetName(void) { return "LED diody systému"; }
+
+void SetLED(const char* format)
+{
+    State& s = state();
+    if (!s.leds) return;
+    // Writing needs the right to the brightness files; say so once and run on.
+    if (!s.leds->Apply(format) && !s.errorShown) {
+        s.errorShown = true;
+        std::fprintf(stderr, "LED diody systému: %s (zápis vyžaduje právo k souborům brightness, "
+                             "např. pravidlo udev nebo skupinu)\n",
+                     s.leds->error().c_str());
+    }
+}
+
+void SetLEDSettings(void)
+{
+    if (!qApp) return;
+    State& s = state();
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName("SysfsLedsSettings");
+    dialog.setWindowTitle(QString::fromUtf8("LED diody systému – nastavení"));
+    auto* form = new QFormLayout(&dialog);
+    form->addRow(new QLabel(QString::fromUtf8("Která LED dioda systému svítí za kterou LEDku:")));
+    const auto entries = s.leds->Entries();
+    std::vector<QComboBox*> boxes;
+    for (int k = 0; k < kLeds; ++k) {
+        auto* box = new QComboBox(&dialog);
+        box->setObjectName(QString("LED%1").arg(k + 1));
+        box->addItem(QString::fromUtf8("(žádná)"), QString());
+        for (const auto& e : entries) box->addItem(QString::fromStdString(e), QString::fromStdString(e));
+        const auto& current = s.leds->Mapping()[std::size_t(k)];
+        const int at = box->findData(QString::fromStdString(current));
+        box->setCurrentIndex(at >= 0 ? at : 0);
+        form->addRow(QString("LED %1:").arg(k + 1), box);
+        boxes.push_back(box);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QSettings ini(settingsPath(), QSettings::IniFormat);
+    for (int k = 0; k < kLeds; ++k) ini.setValue(QString("LED%1").arg(k + 1), boxes[std::size_t(k)]->currentData());
+    ini.sync();
+    load();
+    s.errorShown = false;
+}
