@@ -16,19 +16,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "../common/PluginFiles.h"
 #include "LedClass.h"
 
 namespace {
 
 constexpr int kLeds = 8;
 
-QString settingsPath()
-{
-    Dl_info info{};
-    dladdr(reinterpret_cast<void*>(&settingsPath), &info);
-    const QFileInfo self(QString::fromLocal8Bit(info.dli_fname ? info.dli_fname : ""));
-    return self.absolutePath() + "/SysfsLeds.ini";
-}
+QString settingsPath() { return FileBesidePlugin(reinterpret_cast<const void*>(&GetName), "SysfsLeds.ini"); }
 
 struct State {
     std::unique_ptr<LedClass> leds;
@@ -96,10 +91,7 @@ void SetLEDSettings(void)
         form->addRow(QString("LED %1:").arg(k + 1), box);
         boxes.push_back(box);
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
+    AddOkCancel(dialog, form);
     if (dialog.exec() != QDialog::Accepted) return;
     QSettings ini(settingsPath(), QSettings::IniFormat);
     for (int k = 0; k < kLeds; ++k) ini.setValue(QString("LED%1").arg(k + 1), boxes[std::size_t(k)]->currentData());

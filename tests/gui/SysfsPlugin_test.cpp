@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QSettings>
 #include <QDialog>
 #include <QTest>
 
@@ -46,4 +47,34 @@ TEST_F(MainFormTest, TheLedClassPluginKeepsItsSettingsAndDrivesTheMappedLeds)
     start({});
     form->SendFormat("00000000");
     EXPECT_EQ(brightness("input3::scrolllock"), "0");
+}
+
+// The parallel-port plug-in in the program folder: its port setting through "Nastavit",
+// kept across restarts; a port that is not there is reported once and the program runs.
+TEST_F(MainFormTest, TheParallelPortPluginKeepsItsPortAndRunsWithoutOne)
+{
+    QDir().mkpath(dir.path() + "/Plugins");
+    QFile::copy(TEST_PLUGIN_DIR "/../../Plugins/ParallelPort.xdll", dir.path() + "/Plugins/ParallelPort.xdll");
+    start({});
+    ASSERT_EQ(form->Host.PluginList.size(), 1u);
+    EXPECT_EQ(form->Host.PluginList[0]->Name, "Paralelní port (LPT)");
+    whenModal([](QWidget* w) {
+        EXPECT_EQ(w->objectName(), "ParallelPortSettings");
+        auto* device = w->findChild<QComboBox*>("Device");
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->currentText(), "/dev/parport0");
+        device->setCurrentText("/nonexistent/parport9");
+        static_cast<QDialog*>(w)->accept();
+    });
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    testing::internal::CaptureStderr();
+    form->SendFormat("1");
+    form->SendFormat("0");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors, "Paralelní port: /nonexistent/parport9: zařízení neexistuje (je zaveden modul ppdev a port je v "
+                      "počítači?)\n");
+    form->CloseFromSystem();
+    form.reset();
+    QSettings ini(dir.path() + "/Plugins/ParallelPort.ini", QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Device").toString(), "/nonexistent/parport9");
 }
