@@ -1,9 +1,25 @@
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSettings>
 #include <QDialog>
 #include <QTest>
 
 #include "MainFormFixture.h"
+
+namespace {
+// Starts the program with only the shipped plug-in file in its Plugins folder.
+void startWith(std::unique_ptr<TMainForm>& form, const QString& dir, const char* file, const char* name)
+{
+    QDir().mkpath(dir + "/Plugins");
+    QFile::copy(QString(TEST_PLUGIN_DIR "/../../Plugins/") + file, dir + "/Plugins/" + file);
+    form = std::make_unique<TMainForm>(QStringList{"blinkora"});
+    new TAddItm(form.get());
+    form->show();
+    ASSERT_EQ(form->Host.PluginList.size(), 1u);
+    EXPECT_EQ(form->Host.PluginList[0]->Name, name);
+}
+}  // namespace
 
 // The LED-class plug-in in the program folder, driven by the real host.
 TEST_F(MainFormTest, TheLedClassPluginKeepsItsSettingsAndDrivesTheMappedLeds)
@@ -53,11 +69,7 @@ TEST_F(MainFormTest, TheLedClassPluginKeepsItsSettingsAndDrivesTheMappedLeds)
 // kept across restarts; a port that is not there is reported once and the program runs.
 TEST_F(MainFormTest, TheParallelPortPluginKeepsItsPortAndRunsWithoutOne)
 {
-    QDir().mkpath(dir.path() + "/Plugins");
-    QFile::copy(TEST_PLUGIN_DIR "/../../Plugins/ParallelPort.xdll", dir.path() + "/Plugins/ParallelPort.xdll");
-    start({});
-    ASSERT_EQ(form->Host.PluginList.size(), 1u);
-    EXPECT_EQ(form->Host.PluginList[0]->Name, "Paralelní port (LPT)");
+    startWith(form, dir.path(), "ParallelPort.xdll", "Paralelní port (LPT)");
     whenModal([](QWidget* w) {
         EXPECT_EQ(w->objectName(), "ParallelPortSettings");
         auto* device = w->findChild<QComboBox*>("Device");
@@ -77,4 +89,30 @@ TEST_F(MainFormTest, TheParallelPortPluginKeepsItsPortAndRunsWithoutOne)
     form.reset();
     QSettings ini(dir.path() + "/Plugins/ParallelPort.ini", QSettings::IniFormat);
     EXPECT_EQ(ini.value("Device").toString(), "/nonexistent/parport9");
+}
+
+// The GPIO plug-in: its chip, lines and polarity through "Nastavit", kept across
+// restarts; a chip that is not there is reported once.
+TEST_F(MainFormTest, TheGpioPluginKeepsItsLines)
+{
+    startWith(form, dir.path(), "Gpio.xdll", "GPIO piny");
+    whenModal([](QWidget* w) {
+        EXPECT_EQ(w->objectName(), "GpioSettings");
+        w->findChild<QComboBox*>("Chip")->setCurrentText("/nonexistent/gpiochip7");
+        w->findChild<QLineEdit*>("Lines")->setText("17, 27,22");
+        w->findChild<QCheckBox*>("ActiveLow")->setChecked(true);
+        static_cast<QDialog*>(w)->accept();
+    });
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    testing::internal::CaptureStderr();
+    form->SendFormat("1");
+    form->SendFormat("0");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.rfind("GPIO piny: /nonexistent/gpiochip7: ", 0), 0u) << errors;
+    form->CloseFromSystem();
+    form.reset();
+    QSettings ini(dir.path() + "/Plugins/Gpio.ini", QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Lines").toString(), "17, 27,22");
+    EXPECT_TRUE(ini.value("ActiveLow").toBool());
 }
