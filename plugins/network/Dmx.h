@@ -1,0 +1,26 @@
+#pragma once
+// LED states as DMX frames for lighting networks: LED k is slot k, 255 lit and 0 dark,
+// sent as E1.31 (sACN) data packets or as Art-Net ArtDmx packets.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+std::vector<std::uint8_t> DmxSlots(const char* format);
+
+// An E1.31 data packet for universe (1 … 63999) with the slots, from the source cid
+// (16 bytes) and name, at priority (0 … 200), with sequence number sequence.
+std::vector<std::uint8_t> E131Packet(const std::array<std::uint8_t, 16>& cid, const std::string& sourceName,
+                                     std::uint8_t priority, std::uint8_t sequence, std::uint16_t universe,
+                                     const std::vector<std::uint8_t>& slots);
+
+// An Art-Net ArtDmx packet for port address universe (net, sub-net and universe in 15
+// bits); the data is padded to an even length of at least 2.
+std::vector<std::uint8_t> ArtDmxPacket(std::uint8_t sequence, std::uint16_t universe,
+                                       const std::vector<std::uint8_t>& slots);
+
+// The multicast group of an E1.31 universe: 239.255.hi.lo.
+std::string E131Multicast(std::uint16_t universe);
+
+inline constexpr std::uint16_t kE131Port = 5568;
+inline constexpr std::uint16_t kArtNetPort = 6454;
