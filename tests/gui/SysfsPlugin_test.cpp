@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSettings>
+#include <QUdpSocket>
 #include <QDialog>
 #include <QTest>
 
@@ -115,4 +116,53 @@ TEST_F(MainFormTest, TheGpioPluginKeepsItsLines)
     QSettings ini(dir.path() + "/Plugins/Gpio.ini", QSettings::IniFormat);
     EXPECT_EQ(ini.value("Lines").toString(), "17, 27,22");
     EXPECT_TRUE(ini.value("ActiveLow").toBool());
+}
+
+// The network plug-in sends real packets to 127.0.0.1, received here: E1.31 with its
+// universe and slots, the keep-alive a second later, then Art-Net after the settings
+// window switched to it.
+TEST_F(MainFormTest, TheNetworkPluginSendsFramesToTheReceiver)
+{
+    QUdpSocket e131, artnet;
+    ASSERT_TRUE(e131.bind(QHostAddress::LocalHost, 5568));
+    ASSERT_TRUE(artnet.bind(QHostAddress::LocalHost, 6454));
+    QDir().mkpath(dir.path() + "/Plugins");
+    QFile ini(dir.path() + "/Plugins/Network.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[General]\nHost=127.0.0.1\nUniverse=3\nSourceName=Test\n");
+    ini.close();
+    startWith(form, dir.path(), "Network.xdll", "Síť (E1.31 / Art-Net)");
+    auto receive = [](QUdpSocket& s, int ms) {
+        QTest::qWaitFor([&] { return s.hasPendingDatagrams(); }, ms);
+        QByteArray d;
+        if (s.hasPendingDatagrams()) {
+            d.resize(qsizetype(s.pendingDatagramSize()));
+            s.readDatagram(d.data(), d.size());
+        }
+        return d;
+    };
+    form->SendFormat("101");
+    const QByteArray p = receive(e131, 2000);
+    ASSERT_EQ(p.size(), 129);
+    EXPECT_EQ(p.mid(4, 9), "ASC-E1.17");
+    EXPECT_EQ(p.mid(44, 4), "Test");
+    EXPECT_EQ((std::uint8_t(p[113]) << 8) | std::uint8_t(p[114]), 3);
+    EXPECT_EQ(p.mid(126, 3), QByteArray("\xff\x00\xff", 3));
+    const QByteArray again = receive(e131, 2500);  // the keep-alive
+    ASSERT_EQ(again.size(), 129);
+    EXPECT_EQ(std::uint8_t(again[111]), std::uint8_t(p[111] + 1));
+    EXPECT_EQ(again.mid(126, 3), p.mid(126, 3));
+
+    whenModal([](QWidget* w) {
+        EXPECT_EQ(w->objectName(), "NetworkSettings");
+        w->findChild<QComboBox*>("Protocol")->setCurrentText("Art-Net");
+        static_cast<QDialog*>(w)->accept();
+    });
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    form->SendFormat("0110");
+    const QByteArray a = receive(artnet, 2000);
+    ASSERT_EQ(a.size(), 22);
+    EXPECT_EQ(a.left(8), QByteArray("Art-Net\0", 8));
+    EXPECT_EQ(std::uint8_t(a[14]), 3);
+    EXPECT_EQ(a.mid(18, 4), QByteArray("\x00\xff\xff\x00", 4));
 }

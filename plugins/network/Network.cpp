@@ -1,0 +1,197 @@
+// Output plug-in for lighting networks: every LED state goes out as one DMX frame over
+// E1.31 (sACN, UDP 5568, to a host or to the universe's multicast group) or Art-Net
+// (ArtDmx, UDP 6454). The last frame is sent again once a second, since receivers drop a
+// source that falls silent. Settings live in Network.ini beside the plug-in.
+#include <arpa/inet.h>
+#include <blinkora/plugin.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTimer>
+#include <QUuid>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "../common/PluginFiles.h"
+#include "Dmx.h"
+
+namespace {
+
+QString settingsPath() { return FileBesidePlugin(reinterpret_cast<const void*>(&GetName), "Network.ini"); }
+
+struct State {
+    bool artNet = false;
+    bool multicast = false;
+    QString host = "127.0.0.1";
+    int universe = 1;
+    int priority = 100;
+    QString sourceName = "Blinkora";
+    std::array<std::uint8_t, 16> cid{};
+    int fd = -1;
+    sockaddr_storage to{};
+    socklen_t toLength = 0;
+    std::map<int, std::uint8_t> sequence;  // per universe
+    std::vector<std::uint8_t> lastSlots;
+    std::unique_ptr<QTimer> keepAlive;
+    bool reported = false;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+void report(const std::string& why)
+{
+    if (state().reported) return;
+    state().reported = true;
+    std::fprintf(stderr, "Síť (E1.31 / Art-Net): %s\n", why.c_str());
+}
+
+void openSocket()
+{
+    State& s = state();
+    if (s.fd >= 0) ::close(s.fd);
+    s.fd = -1;
+    s.toLength = 0;
+    const std::string host = s.multicast && !s.artNet ? E131Multicast(std::uint16_t(s.universe)) : s.host.toStdString();
+    const std::string port = std::to_string(s.artNet ? kArtNetPort : kE131Port);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || !found) {
+        report(host + ": adresu nelze najít");
+        return;
+    }
+    s.fd = ::socket(found->ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s.fd >= 0) {
+        int yes = 1;
+        setsockopt(s.fd, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes);
+        std::memcpy(&s.to, found->ai_addr, found->ai_addrlen);
+        s.toLength = socklen_t(found->ai_addrlen);
+    }
+    freeaddrinfo(found);
+}
+
+void sendFrame()
+{
+    State& s = state();
+    if (s.fd < 0 || s.lastSlots.empty()) return;
+    std::uint8_t& seq = s.sequence[s.universe];
+    ++seq;
+    const auto packet = s.artNet ? ArtDmxPacket(seq, std::uint16_t(s.universe), s.lastSlots)
+                                 : E131Packet(s.cid, s.sourceName.toStdString(), std::uint8_t(s.priority), seq,
+                                              std::uint16_t(s.universe), s.lastSlots);
+    if (::sendto(s.fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&s.to), s.toLength) < 0)
+        report(std::string("odeslání selhalo: ") + std::strerror(errno));
+}
+
+void load()
+{
+    State& s = state();
+    const QSettings ini(settingsPath(), QSettings::IniFormat);
+    s.artNet = ini.value("Protocol", "E1.31").toString() == "Art-Net";
+    s.multicast = ini.value("Multicast", false).toBool();
+    s.host = ini.value("Host", "127.0.0.1").toString();
+    s.universe = std::clamp(ini.value("Universe", 1).toInt(), 0, 63999);
+    s.priority = std::clamp(ini.value("Priority", 100).toInt(), 0, 200);
+    s.sourceName = ini.value("SourceName", "Blinkora").toString();
+    // The source keeps its CID from run to run, as receivers expect.
+    QString cid = ini.value("Cid").toString();
+    if (QUuid(cid).isNull()) {
+        cid = QUuid::createUuid().toString();
+        QSettings(settingsPath(), QSettings::IniFormat).setValue("Cid", cid);
+    }
+    const QByteArray bytes = QUuid(cid).toRfc4122();
+    std::copy(bytes.begin(), bytes.end(), s.cid.begin());
+    s.reported = false;
+    openSocket();
+}
+
+}  // namespace
+
+void Init(void* hostModule)
+{
+    (void)hostModule;
+    load();
+}
+
+const char* GetName(void) { return "Síť (E1.31 / Art-Net)"; }
+
+void SetLED(const char* format)
+{
+    State& s = state();
+    s.lastSlots = DmxSlots(format);
+    sendFrame();
+    if (!s.keepAlive && qApp) {
+        s.keepAlive = std::make_unique<QTimer>();
+        QObject::connect(s.keepAlive.get(), &QTimer::timeout, [] { sendFrame(); });
+    }
+    if (s.keepAlive) s.keepAlive->start(1000);  // a second after the last frame
+}
+
+void SetLEDSettings(void)
+{
+    if (!qApp) return;
+    State& s = state();
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName("NetworkSettings");
+    dialog.setWindowTitle(QString::fromUtf8("Síť (E1.31 / Art-Net) – nastavení"));
+    auto* form = new QFormLayout(&dialog);
+    auto* protocol = new QComboBox(&dialog);
+    protocol->setObjectName("Protocol");
+    protocol->addItems({"E1.31", "Art-Net"});
+    protocol->setCurrentIndex(s.artNet ? 1 : 0);
+    auto* host = new QLineEdit(s.host, &dialog);
+    host->setObjectName("Host");
+    auto* multicast = new QCheckBox(QString::fromUtf8("E1.31 do skupiny vesmíru (multicast)"), &dialog);
+    multicast->setObjectName("Multicast");
+    multicast->setChecked(s.multicast);
+    auto* universe = new QSpinBox(&dialog);
+    universe->setObjectName("Universe");
+    universe->setRange(0, 63999);
+    universe->setValue(s.universe);
+    auto* priority = new QSpinBox(&dialog);
+    priority->setObjectName("Priority");
+    priority->setRange(0, 200);
+    priority->setValue(s.priority);
+    auto* name = new QLineEdit(s.sourceName, &dialog);
+    name->setObjectName("SourceName");
+    name->setMaxLength(63);
+    form->addRow(QString::fromUtf8("Protokol:"), protocol);
+    form->addRow(QString::fromUtf8("Adresa přijímače:"), host);
+    form->addRow(multicast);
+    form->addRow(QString::fromUtf8("Vesmír (universe):"), universe);
+    form->addRow(QString::fromUtf8("Priorita (E1.31):"), priority);
+    form->addRow(QString::fromUtf8("Název zdroje:"), name);
+    AddOkCancel(dialog, form);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QSettings ini(settingsPath(), QSettings::IniFormat);
+    ini.setValue("Protocol", protocol->currentText());
+    ini.setValue("Host", host->text());
+    ini.setValue("Multicast", multicast->isChecked());
+    ini.setValue("Universe", universe->value());
+    ini.setValue("Priority", priority->value());
+    ini.setValue("SourceName", name->text());
+    ini.sync();
+    load();
+}
+
+__attribute__((destructor)) static void unload()
+{
+    State& s = state();
+    s.keepAlive.reset();
+    if (s.fd >= 0) ::close(s.fd);
+    s.fd = -1;
+}
