@@ -188,10 +188,16 @@ void SetLEDSettings(void)
     load();
 }
 
+// Runs when the library is unloaded, or at the end of the process when the C++ runtime
+// keeps the library loaded: the timer may then outlive the application, and must not
+// be touched.
 __attribute__((destructor)) static void unload()
 {
     State& s = state();
-    s.keepAlive.reset();
+    if (QCoreApplication::instance())
+        s.keepAlive.reset();
+    else
+        (void)s.keepAlive.release();
     if (s.fd >= 0) ::close(s.fd);
     s.fd = -1;
 }

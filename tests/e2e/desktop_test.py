@@ -299,6 +299,40 @@ class DesktopTest(unittest.TestCase):
         time.sleep(0.3)
         self.assertEqual([os.stat(f).st_mtime_ns for f in files], stamps)
 
+    def test_network_plugin_packets_decode_as_e131_and_artnet(self):
+        for protocol, port, fields in (("E1.31", 5568, ["acn.dmx.universe", "acn.dmx.data"]),
+                                       ("Art-Net", 6454, ["artnet.output.universe"])):
+            root = os.path.join(self.desk.tmp, "net-" + protocol)
+            os.makedirs(os.path.join(root, "Plugins"), exist_ok=True)
+            with open(os.path.join(root, "Settings.ini"), "wb") as f:
+                f.write(b"[Settings]\r\nOff_Format=10100000\r\n")
+            with open(os.path.join(root, "Plugins", "Network.ini"), "w") as f:
+                f.write("[General]\nProtocol=%s\nHost=127.0.0.1\nUniverse=7\n" % protocol)
+            pcap = os.path.join(root, "capture.pcap")
+            capture = subprocess.Popen(["tshark", "-q", "-i", "lo", "-f", "udp dst port %d" % port, "-w", pcap],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            self.addCleanup(capture.kill)
+            self.desk.wait_for(lambda: os.path.exists(pcap) and os.path.getsize(pcap) > 0, "tshark to start")
+            self.start([(os.path.join(ARGS.build, "Plugins", "Network.xdll"), "Network.xdll")], root=root)
+            self.proc.send_signal(signal.SIGTERM)  # the off format is the frame sent at close
+            self.assertEqual(self.proc.wait(10), 0)
+            time.sleep(0.5)
+            capture.terminate()
+            capture.wait(10)
+            decoded = subprocess.run(["tshark", "-r", pcap, "-o", "acn.dmx_enable:TRUE", "--enable-heuristic", "acn",
+                                      "-T", "fields"] + sum((["-e", f] for f in fields), []),
+                                     capture_output=True, text=True).stdout.split("\n")[0].split("\t")
+            self.assertEqual(decoded[0], "7", protocol)
+            if protocol == "E1.31":
+                # The slots as hex bytes, ".." for zero, after a "001-020:" heading.
+                slots = [b.lower().replace("..", "00") for b in decoded[1].split(":", 1)[-1].split()]
+            else:
+                # Art-Net hands its data to the DMX channel dissector: "0x001: FL 0% …".
+                detail = subprocess.run(["tshark", "-r", pcap, "-V"], capture_output=True, text=True).stdout
+                line = detail.split("DMX Channels", 1)[1].splitlines()[1]
+                slots = [{"FL": "ff", "0%": "00"}.get(t, t) for t in line.split(":", 1)[1].split()]
+            self.assertEqual(slots[:8], ["ff", "00", "ff", "00", "00", "00", "00", "00"], (protocol, decoded))
+
     def tray_icon_position(self):
         lines = self.desk.tree().splitlines()
         for i, line in enumerate(lines):
