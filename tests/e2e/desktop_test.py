@@ -309,8 +309,9 @@ class DesktopTest(unittest.TestCase):
             with open(os.path.join(root, "Plugins", "Network.ini"), "w") as f:
                 f.write("[General]\nProtocol=%s\nHost=127.0.0.1\nUniverse=7\n" % protocol)
             pcap = os.path.join(root, "capture.pcap")
-            capture = subprocess.Popen(["tshark", "-q", "-i", "lo", "-f", "udp dst port %d" % port, "-w", pcap],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            capture = subprocess.Popen(["tshark", "-q", "-i", "lo", "-f", "udp dst port %d and dst host 127.0.0.1" % port,
+                                        "-w", pcap],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.addCleanup(capture.kill)
             self.desk.wait_for(lambda: os.path.exists(pcap) and os.path.getsize(pcap) > 0, "tshark to start")
             self.start([(os.path.join(ARGS.build, "Plugins", "Network.xdll"), "Network.xdll")], root=root)

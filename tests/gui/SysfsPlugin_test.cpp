@@ -118,18 +118,19 @@ TEST_F(MainFormTest, TheGpioPluginKeepsItsLines)
     EXPECT_TRUE(ini.value("ActiveLow").toBool());
 }
 
-// The network plug-in sends real packets to 127.0.0.1, received here: E1.31 with its
+// The network plug-in sends real packets to 127.0.0.2 (the end-to-end test has 127.0.0.1
+// and the same ports), received here: E1.31 with its
 // universe and slots, the keep-alive a second later, then Art-Net after the settings
 // window switched to it.
 TEST_F(MainFormTest, TheNetworkPluginSendsFramesToTheReceiver)
 {
     QUdpSocket e131, artnet;
-    ASSERT_TRUE(e131.bind(QHostAddress::LocalHost, 5568));
-    ASSERT_TRUE(artnet.bind(QHostAddress::LocalHost, 6454));
+    ASSERT_TRUE(e131.bind(QHostAddress("127.0.0.2"), 5568));
+    ASSERT_TRUE(artnet.bind(QHostAddress("127.0.0.2"), 6454));
     QDir().mkpath(dir.path() + "/Plugins");
     QFile ini(dir.path() + "/Plugins/Network.ini");
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[General]\nHost=127.0.0.1\nUniverse=3\nSourceName=Test\n");
+    ini.write("[General]\nHost=127.0.0.2\nUniverse=3\nSourceName=Test\n");
     ini.close();
     startWith(form, dir.path(), "Network.xdll", "Síť (E1.31 / Art-Net)");
     auto receive = [](QUdpSocket& s, int ms) {
