@@ -28,7 +28,7 @@ QString boxTextOf(const std::function<void()>& action)
         w->close();
     });
     action();
-    QTest::qWaitFor([&] { return !text.isEmpty(); }, 3000);
+    (void)QTest::qWaitFor([&] { return !text.isEmpty(); }, 3000);
     return text;
 }
 

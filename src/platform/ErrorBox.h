@@ -37,18 +37,25 @@ void Guarded(F&& f)
     }
 }
 
+// Calls f under Guarded with the arguments it takes: all of them, or none.
+template <class F, class... A>
+void CallGuarded(F& f, A&&... args)
+{
+    Guarded([&] {
+        if constexpr (std::is_invocable_v<F&, A...>)
+            f(std::forward<A>(args)...);
+        else
+            f();
+    });
+}
+
 // Wraps f so that every call runs Guarded, for connecting to signals; arguments of the
 // signal that f does not take are dropped.
 template <class F>
 auto guard(F f)
 {
-    return [f = std::move(f)](auto&&... args) mutable {
-        Guarded([&] {
-            if constexpr (std::is_invocable_v<F&, decltype(args)...>)
-                f(std::forward<decltype(args)>(args)...);
-            else
-                f();
-        });
+    return [f = std::move(f)](auto&&... args) mutable -> void {
+        CallGuarded(f, std::forward<decltype(args)>(args)...);
     };
 }
 

@@ -78,8 +78,8 @@ TEST_F(KeyboardTest, TheTimersRunByThemselves)
     EXPECT_EQ(form->StopKeyboardGain->Interval(), 30u);
     const int n = calls().size();
     press({65});
-    QTest::qWaitFor([&] { return sentSince(n).contains("01000000"); }, 1000);
-    QTest::qWaitFor([&] { return sentSince(n).size() >= 3; }, 1000);
+    (void)QTest::qWaitFor([&] { return sentSince(n).contains("01000000"); }, 1000);
+    (void)QTest::qWaitFor([&] { return sentSince(n).size() >= 3; }, 1000);
     const QStringList sent = sentSince(n);
     const int flash = int(sent.indexOf("01000000"));
     ASSERT_GE(flash, 0);
@@ -146,13 +146,13 @@ TEST_F(KeyboardTest, ABadLineIsReportedOnceWhileTheModeRuns)
     form->KeyPodminky->setPlainText("1 KEY > 0;\n0 KEY > y;");
     press({13});
     form->KeyTmrTimer();
-    QTest::qWaitFor([&] { return boxes == 2; }, 500);
+    (void)QTest::qWaitFor([&] { return boxes == 2; }, 500);
     whenModal(answer);
     QTest::mouseClick(form->Stop2, Qt::LeftButton);
     QTest::mouseClick(form->StartKeyboard, Qt::LeftButton);
     press({13});
     form->KeyTmrTimer();
-    QTest::qWaitFor([&] { return boxes == 3; }, 500);
+    (void)QTest::qWaitFor([&] { return boxes == 3; }, 500);
     EXPECT_EQ(boxes, 3);
 }
 
@@ -189,7 +189,7 @@ TEST_F(KeyboardTest, WithoutADisplayTheModeSaysSoOnceAndRunsWithoutKeys)
         w->close();
     });
     QTest::mouseClick(form->StartKeyboard, Qt::LeftButton);
-    QTest::qWaitFor([&] { return boxes == 1; }, 500);
+    (void)QTest::qWaitFor([&] { return boxes == 1; }, 500);
     QTest::mouseClick(form->Stop2, Qt::LeftButton);
     QTest::mouseClick(form->StartKeyboard, Qt::LeftButton);
     QTest::qWait(50);

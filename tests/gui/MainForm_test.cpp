@@ -289,7 +289,7 @@ TEST_F(MainFormTest, AutostartButtonsWriteAndRemoveTheEntry)
         w->close();
     });
     QTest::mouseClick(form->SetToStart, Qt::LeftButton);
-    QTest::qWaitFor([&] { return !message.isEmpty(); });  // the box comes once the handler has returned
+    (void)QTest::qWaitFor([&] { return !message.isEmpty(); });  // the box comes once the handler has returned
     EXPECT_EQ(message, "Failed to create key " + config.path() + "/autostart");
     qputenv("XDG_CONFIG_HOME", saved);
 }

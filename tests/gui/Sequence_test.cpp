@@ -77,7 +77,7 @@ TEST_F(SequenceTest, TheTimerStepsByItself)
 {
     rows({"I=20", "1", "0"});
     QTest::mouseClick(form->PrehratDolu, Qt::LeftButton);
-    QTest::qWaitFor([&] { return sent().size() >= 4; }, 2000);
+    (void)QTest::qWaitFor([&] { return sent().size() >= 4; }, 2000);
     EXPECT_EQ(sent().mid(0, 4), (QStringList{"1", "0", "1", "0"}));
 }
 

@@ -151,7 +151,7 @@ TEST_F(SettingsTest, AFailedSaveKeepsThePreviousFile)
     form->CloseFromSystem();
     SetSettingsWriterForTesting({});
     EXPECT_EQ(readSettings(), before);
-    QTest::qWaitFor([&] { return !message.isEmpty(); });
+    (void)QTest::qWaitFor([&] { return !message.isEmpty(); });
     EXPECT_TRUE(message.startsWith("Nastavení nelze uložit do " + dir.path() + "/Settings.ini")) << message.toStdString();
 }
 
@@ -165,7 +165,7 @@ TEST_F(SettingsTest, AFolderThatCannotBeWrittenIsReported)
         w->close();
     });
     form->CloseFromSystem();
-    QTest::qWaitFor([&] { return !message.isEmpty(); });
+    (void)QTest::qWaitFor([&] { return !message.isEmpty(); });
     EXPECT_TRUE(message.startsWith("Nastavení nelze uložit do /proc/self/Settings.ini")) << message.toStdString();
 }
 

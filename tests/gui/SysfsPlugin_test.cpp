@@ -134,7 +134,7 @@ TEST_F(MainFormTest, TheNetworkPluginSendsFramesToTheReceiver)
     ini.close();
     startWith(form, dir.path(), "Network.xdll", "Síť (E1.31 / Art-Net)");
     auto receive = [](QUdpSocket& s, int ms) {
-        QTest::qWaitFor([&] { return s.hasPendingDatagrams(); }, ms);
+        (void)QTest::qWaitFor([&] { return s.hasPendingDatagrams(); }, ms);
         QByteArray d;
         if (s.hasPendingDatagrams()) {
             d.resize(qsizetype(s.pendingDatagramSize()));

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 using namespace blinkora;
 
 TEST(MessageTimer, IntervalZeroNeverFiresAndEnablingStartsCounting)
@@ -57,16 +59,17 @@ TEST(MessageTimer, ATickThatThrowsFiresAgain)
         ++ticks;
         if (ticks < 4) throw std::runtime_error("tick failed");
     };
-    // The error box of the first tick is open while later ticks run; answer it.
-    QTimer::singleShot(40, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox*>(w) && w->isVisible()) ++boxes;
-        if (auto* w = QApplication::activeModalWidget()) {
-            answered = true;
-            w->close();
-        }
+    // The error box of the first tick is open while later ticks run; answer it once a
+    // few more ticks have run.
+    whenModal([&](QWidget* w) {
+        const int seen = ticks;
+        (void)QTest::qWaitFor([&] { return ticks > seen + 2; }, 2000);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(top) && top->isVisible()) ++boxes;
+        answered = true;
+        w->close();
     });
-    QTest::qWait(80);
+    (void)QTest::qWaitFor([&] { return answered; }, 5000);
     EXPECT_TRUE(answered);
     EXPECT_EQ(boxes, 1);  // later ticks ran meanwhile, but opened no box of their own
     EXPECT_GT(ticks, 3);
