@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -622,7 +623,12 @@ void TMainForm::LoadPlugins()
     Host.LoadPlugins((ProgramDir() + "/Plugins/").toStdString());
     Plugs->clear();
     for (std::size_t i = 0; i < Host.PluginList.size(); ++i) {
-        QAction* item = Plugs->addAction(QString::fromLocal8Bit(Host.PluginList[i]->Name.c_str()));
+        // The name as the plug-in gives it ('&' is no accelerator mark here); a plug-in
+        // that gives no name is listed by its file name, so that it can still be chosen.
+        const TTestPlugIn& plugin = *Host.PluginList[i];
+        QString caption = QString::fromLocal8Bit(plugin.Name.c_str());
+        if (caption.trimmed().isEmpty()) caption = QFileInfo(QString::fromLocal8Bit(plugin.FileName.c_str())).fileName();
+        QAction* item = Plugs->addAction(caption.replace('&', "&&"));
         item->setData(int(i));  // the tag: the entry's index in PluginList
     }
 }

@@ -17,6 +17,7 @@ using namespace blinkora;
 
 int main(int argc, char** argv)
 {
+    PrepareStandardStreams();
     QApplication app(argc, argv);
     QApplication::setApplicationName("blinkora");
     QGuiApplication::setDesktopFileName("blinkora");

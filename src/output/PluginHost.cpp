@@ -2,10 +2,15 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <utility>
 
@@ -45,7 +50,43 @@ void findFiles(const std::string& dir, const std::string& upperPattern, std::vec
     for (const auto& folder : folders) findFiles(folder, upperPattern, found, visited);
 }
 
+// Reads exactly size bytes at offset; false at the end of the file or on an error.
+bool readAt(int fd, void* into, std::size_t size, off_t offset)
+{
+    return ::pread(fd, into, size, offset) == ssize_t(size);
+}
+
 }  // namespace
+
+std::string LibraryFileProblem(const std::string& path)
+{
+    // Not blocking: a FIFO named like a plug-in would otherwise hold the start forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::string("cannot open it: ") + std::strerror(errno);
+    std::string problem;
+    struct stat st {};
+    Elf64_Ehdr eh {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        problem = "it is not a regular file";
+    } else if (readAt(fd, &eh, sizeof eh, 0) && std::memcmp(eh.e_ident, ELFMAG, SELFMAG) == 0 &&
+               eh.e_ident[EI_CLASS] == ELFCLASS64) {
+        // The loader maps every loadable segment from the file and touches its pages: a
+        // segment that reaches past the end of a truncated file (a copy or download cut
+        // short) would end the program with SIGBUS instead of failing to load.
+        for (unsigned i = 0; i < eh.e_phnum && problem.empty(); ++i) {
+            Elf64_Phdr ph {};
+            if (eh.e_phentsize != sizeof ph || !readAt(fd, &ph, sizeof ph, off_t(eh.e_phoff + i * sizeof ph)))
+                problem = "its program headers are damaged";
+            else if (ph.p_type == PT_LOAD && (ph.p_offset > std::uint64_t(st.st_size) ||
+                                              ph.p_filesz > std::uint64_t(st.st_size) - ph.p_offset))
+                problem = "the file is cut short (" + std::to_string(st.st_size) + " bytes, a segment ends at " +
+                          std::to_string(ph.p_offset + ph.p_filesz) + ")";
+        }
+    }
+    // Anything else (no ELF file, another class or machine) is for the loader to refuse.
+    ::close(fd);
+    return problem;
+}
 
 std::string UpperAscii(std::string s)
 {
@@ -69,6 +110,10 @@ void PluginHost::LoadPlugins(const std::string& pluginFolder)
     FindFiles(pluginFolder, ".xdll", found);
     void* hostModule = ::dlopen(nullptr, RTLD_NOW);
     for (const auto& path : found) {
+        if (const std::string problem = LibraryFileProblem(path); !problem.empty()) {
+            std::fprintf(stderr, "blinkora: plug-in %s not loaded: %s\n", path.c_str(), problem.c_str());
+            continue;
+        }
         void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* why = ::dlerror();

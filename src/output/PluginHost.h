@@ -30,6 +30,10 @@ public:
 // on every file system; a folder reached twice through links is searched once.
 void FindFiles(const std::string& dir, const std::string& pattern, std::vector<std::string>& found);
 
+// Why the file at path cannot be loaded safely (not a regular file, or a library cut
+// short), or empty when it can be handed to the loader.
+std::string LibraryFileProblem(const std::string& path);
+
 // ASCII upper case, other bytes unchanged.
 std::string UpperAscii(std::string s);
 

@@ -37,3 +37,20 @@ void InstallQuitSignals(std::function<void()> onQuit)
 }
 
 }  // namespace blinkora
+
+namespace blinkora {
+
+void PrepareStandardStreams()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1) continue;
+        const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace blinkora

@@ -9,3 +9,14 @@ namespace blinkora {
 void InstallQuitSignals(std::function<void()> onQuit);
 
 }  // namespace blinkora
+
+namespace blinkora {
+
+// Plug-ins may print to standard output on every LED state. A program started by a
+// desktop can have a standard stream closed, or a pipe that nobody reads any more: a
+// closed stream 0, 1 or 2 is opened on /dev/null, so no file the program opens later
+// takes its number (and a plug-in's text its place), and a write to a pipe without a
+// reader fails with EPIPE instead of ending the program. Call before anything opens a file.
+void PrepareStandardStreams();
+
+}  // namespace blinkora

@@ -25,21 +25,22 @@ class DesktopTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.desk.close()
 
-    def start(self, plugins, root=None):
+    def start(self, plugins, root=None, env=None, stdout=subprocess.PIPE, wrapper=()):
         root = root or os.path.join(self.desk.tmp, self.id().rsplit(".", 1)[1])
         exe = program_folder(ARGS.build, root, plugins)
         self.log = os.path.join(root, "calls.log")
-        env = dict(self.desk.env, RECORDER_LOG=self.log)
+        env = dict(self.desk.env, RECORDER_LOG=self.log, **(env or {}))
         began = time.monotonic()
-        self.proc = subprocess.Popen([exe], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self.addCleanup(self.stop)
+        self.proc = subprocess.Popen([*wrapper, exe], env=env, stdout=stdout, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(self.stop, self.proc)
         self.window = self.desk.wait_for(lambda: self.desk.find_window(TITLE), "main window")
         self.started_in = time.monotonic() - began
 
-    def stop(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-        self.proc.communicate()
+    @staticmethod
+    def stop(proc):
+        if proc.poll() is None:
+            proc.kill()
+        proc.communicate()
 
     def calls(self):
         try:
@@ -355,6 +356,33 @@ class DesktopTest(unittest.TestCase):
         stamp, state = lines[-1].split(" ")
         self.assertRegex(stamp, r"^\d\d:\d\d:\d\d\.\d\d\d$")
         self.assertEqual(state, "00000000")
+
+    def test_a_plugin_printing_on_every_call_without_a_reader_or_a_stdout(self):
+        # Started with standard output a pipe whose reader has gone, or closed: the
+        # plug-in's printing must neither end the program nor land in its files.
+        for case in ("pipe without reader", "closed"):
+            with self.subTest(case):
+                root = os.path.join(self.desk.tmp, "stdout-" + case.split()[0])
+                os.makedirs(root, exist_ok=True)
+                with open(os.path.join(root, "Settings.ini"), "wb") as f:
+                    f.write(b"[Settings]\r\nPlay=1\r\n[>Sestava<]\r\nI=20\r\n1\r\n0\r\n[><]\r\n")
+                env = {"RECORDER_STDOUT": "1"}
+                if case == "closed":
+                    self.start(self.recorder(), root, env, stdout=None, wrapper=("sh", "-c", 'exec "$0" >&-'))
+                else:
+                    read_end, write_end = os.pipe()
+                    os.close(read_end)
+                    self.start(self.recorder(), root, env, stdout=write_end)
+                    os.close(write_end)
+                self.desk.wait_for(lambda: len(self.calls()) > 40, "the sequence playing")
+                self.assertIsNone(self.proc.poll())
+                self.proc.send_signal(signal.SIGTERM)
+                self.assertEqual(self.proc.wait(10), 0)
+                self.assertEqual(self.calls()[-1], "Recorder.xdll SetLED 00000000")
+                with open(os.path.join(root, "Settings.ini"), "rb") as f:
+                    saved = f.read()
+                self.assertTrue(saved.startswith(b"[Settings]\r\nLed_Count=8\r\n"), saved[:200])
+                self.assertNotIn(b"SetLED", saved)
 
 
 if __name__ == "__main__":

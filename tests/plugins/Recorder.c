@@ -1,6 +1,10 @@
 /* A recording output plug-in for the tests: appends every call it receives to the file
  * named by RECORDER_LOG, one line per call: "<file name> <call> [argument]". Copies of
- * it under different file names record under their own names. */
+ * it under different file names record under their own names.
+ * It misbehaves on request, as plug-ins in the wild do:
+ *   RECORDER_DELAY_MS=n   every SetLED takes n milliseconds
+ *   RECORDER_STDOUT=1     every call also prints a line on standard output
+ *   RECORDER_NO_NAME=1    GetName returns a null pointer */
 #define _GNU_SOURCE
 #include <blinkora/plugin.h>
 
@@ -9,6 +13,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 static char fileName[256];
@@ -30,6 +35,10 @@ static void record(const char* call, const char* arg)
     int n = snprintf(line, sizeof line, "%s %s%s%s\n", fileName, call, arg ? " " : "", arg ? arg : "");
     if (n > 0) write(fd, line, (size_t)n < sizeof line ? (size_t)n : sizeof line - 1);
     close(fd);
+    if (getenv("RECORDER_STDOUT")) {
+        printf("%s", line);
+        fflush(stdout);
+    }
 }
 
 void Init(void* hostModule) { record("Init", hostModule ? "host" : "null"); }
@@ -38,9 +47,19 @@ const char* GetName(void)
 {
     record("GetName", NULL);
     snprintf(name, sizeof name, "Záznam %s", fileName);
-    return name;
+    return getenv("RECORDER_NO_NAME") ? NULL : name;
 }
 
-void SetLED(const char* format) { record("SetLED", format); }
+void SetLED(const char* format)
+{
+    const char* delay = getenv("RECORDER_DELAY_MS");
+    if (delay) {
+        const long ms = atol(delay);
+        struct timespec t = {ms / 1000, (ms % 1000) * 1000000L};
+        while (nanosleep(&t, &t) != 0) {
+        }
+    }
+    record("SetLED", format);
+}
 
 void SetLEDSettings(void) { record("SetLEDSettings", NULL); }

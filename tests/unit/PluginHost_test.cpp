@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "TestSupport.h"
 
@@ -109,4 +110,58 @@ TEST(PluginHost, LoadsEveryGoodLibraryOnceAndSkipsTheRest)
     EXPECT_TRUE(host.PluginList.empty());
     host.SetLED("1");  // nothing left to call
     EXPECT_EQ(readLog(log.path).size(), 9);
+}
+
+// Files in the plug-in folder that are no plug-in, or no longer a whole one: each is left
+// out with its reason and the program goes on; none may end it (a library cut short
+// used to end it with SIGBUS inside the loader) or hold its start (a FIFO).
+TEST(PluginHost, DamagedAndForeignFilesAreLeftOutAndTheRestLoads)
+{
+    RecordingLog log;
+    QTemporaryDir tmp;
+    const QString root = tmp.path() + "/";
+    copyRecorder(root, "good.xdll");
+    QFile whole(TEST_PLUGIN_DIR "/Recorder.xdll");
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray library = whole.readAll();
+    // (A copy that lacks only the section headers at the very end still loads and works.)
+    const QList<qsizetype> cuts = {10, 64, 1000, 4096, library.size() / 2};
+    for (qsizetype cut : cuts) {
+        QFile f(root + QString("cut%1.xdll").arg(cut));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(library.left(cut));
+    }
+    touch(root + "notes.xdll");
+    QFile::copy("/bin/true", root + "program.xdll");
+    ASSERT_EQ(::mkfifo((root + "fifo.xdll").toLocal8Bit().constData(), 0600), 0);
+
+    PluginHost host;
+    testing::internal::CaptureStderr();
+    host.LoadPlugins(root.toStdString());
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(host.PluginList.size(), 1u) << errors;
+    EXPECT_EQ(host.PluginList[0]->FileName, (root + "good.xdll").toStdString());
+    for (qsizetype cut : cuts)
+        EXPECT_NE(errors.find(QString("cut%1.xdll not loaded").arg(cut).toStdString()), std::string::npos) << errors;
+    EXPECT_NE(errors.find("cut" + std::to_string(library.size() / 2) + ".xdll not loaded: the file is cut short"),
+              std::string::npos)
+        << errors;
+    for (const char* name : {"notes.xdll not loaded", "program.xdll not loaded", "fifo.xdll not loaded: it is not a regular file"})
+        EXPECT_NE(errors.find(name), std::string::npos) << name << "\n" << errors;
+    host.SetLED("1");
+    EXPECT_EQ(readLog(log.path).last(), "good.xdll SetLED 1");
+}
+
+TEST(PluginHost, APluginWithoutANameIsStillLoaded)
+{
+    RecordingLog log;
+    QTemporaryDir tmp;
+    copyRecorder(tmp.path(), "nameless.xdll");
+    qputenv("RECORDER_NO_NAME", "1");
+    PluginHost host;
+    host.LoadPlugins((tmp.path() + "/").toStdString());
+    qunsetenv("RECORDER_NO_NAME");
+    ASSERT_EQ(host.PluginList.size(), 1u);
+    EXPECT_EQ(host.PluginList[0]->Name, "");
 }
