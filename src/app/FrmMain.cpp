@@ -36,6 +36,7 @@
 #include "app/ServerSettings.h"
 #include "app/SettingsFile.h"
 #include "platform/ProfileFile.h"
+#include "platform/SaveFile.h"
 #include "platform/ShellRegistration.h"
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
@@ -1352,7 +1353,7 @@ void TMainForm::SaveSettings()
     // (a full disk, a folder without write access) keeps every earlier setting.
     QSaveFile file(SettingsPath());
     const QByteArray bytes = FileText(lines);
-    if (!file.open(QIODevice::WriteOnly) || WriteSettingsBytes(file, bytes) != bytes.size() || !file.commit())
+    if (!file.open(kSaveFileMode) || WriteSettingsBytes(file, bytes) != bytes.size() || !file.commit())
         throw AppError(QString::fromUtf8("Nastavení nelze uložit do %1: %2")
                            .arg(SettingsPath(), file.errorString())
                            .toStdString());

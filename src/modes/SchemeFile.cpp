@@ -5,6 +5,7 @@
 
 #include "app/SettingsFile.h"
 #include "platform/Convert.h"
+#include "platform/SaveFile.h"
 
 namespace blinkora {
 
@@ -20,7 +21,7 @@ void WriteSchemeFile(const QString& path, const QStringList& rows)
 {
     QSaveFile file(path);
     const QByteArray bytes = FileText(rows);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(kSaveFileMode) || file.write(bytes) != bytes.size() || !file.commit())
         throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()).toStdString());
 }
 

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "Convert.h"
+#include "SaveFile.h"
 
 namespace blinkora {
 
@@ -39,7 +40,7 @@ void AutostartAdd(const QString& executable)
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
         throw AppError(QStringLiteral("Failed to create key %1").arg(folder).toStdString());
     QSaveFile file(AutostartFile());
-    if (!file.open(QIODevice::WriteOnly)) return;
+    if (!file.open(kSaveFileMode)) return;
     const QString entry = "[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Blinkora\n"

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include "Autostart.h"
+#include "SaveFile.h"
 
 namespace blinkora {
 namespace {
@@ -30,7 +31,7 @@ bool writeIfChanged(const QString& path, const QByteArray& bytes)
     current.close();
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return file.open(kSaveFileMode) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 QString escapeXml(QString s)

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include "Convert.h"
+#include "SaveFile.h"
 
 namespace blinkora {
 namespace {
@@ -32,7 +33,7 @@ void UrlDownload::Execute()
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!initialised) throw AppError("libcurl se nepodařilo spustit");
     QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(kSaveFileMode))
         throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()).toStdString());
     Transfer transfer{&file};
     CURL* easy = curl_easy_init();
