@@ -544,12 +544,12 @@ void TMainForm::SendFormat(std::string_view format)
 void TMainForm::PaintLEDs(std::string_view)
 {
     // The strips draw CurrentFormat, which every caller has just stored or passes in;
-    // the drawing itself happens at the next paint of the strip, so several formats in
-    // one tick cost one drawing.
+    // the drawing itself happens at the next paint of the strip, at most once per display
+    // frame, so several formats in one frame cost one drawing.
     if (ShowExtern && Sl)
-        Sl->PaintBox1->update();
+        Sl->PaintBox1->scheduleUpdate();
     else
-        PaintBox1->update();
+        PaintBox1->scheduleUpdate();
 }
 
 std::vector<std::optional<QColor>> TMainForm::ledColors()

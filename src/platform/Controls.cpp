@@ -13,6 +13,26 @@
 
 namespace blinkora {
 
+FrameUpdate::FrameUpdate(QWidget* widget) : widget_(widget)
+{
+    timer_.setSingleShot(true);
+    timer_.callOnTimeout([this] {
+        last_.start();
+        widget_->update();
+    });
+}
+
+void FrameUpdate::request()
+{
+    if (timer_.isActive()) return;  // the frame's end draws this change too
+    if (!last_.isValid() || last_.elapsed() >= kFrameMs) {
+        last_.start();
+        widget_->update();
+    } else {
+        timer_.start(int(kFrameMs - last_.elapsed()));
+    }
+}
+
 TPanel::TPanel(QWidget* parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -24,7 +44,7 @@ void TPanel::setCaption(const QString& text)
 {
     if (text == caption_) return;
     caption_ = text;
-    update();
+    repaint_.request();
 }
 
 void TPanel::paintEvent(QPaintEvent* e)

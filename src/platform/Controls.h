@@ -1,9 +1,11 @@
 #pragma once
 // Small controls the windows are built from, with the behaviour the forms rely on.
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -13,8 +15,25 @@ class QTabBar;
 
 namespace blinkora {
 
+// Repaints a widget at most once per display frame (16 ms). The first change after a
+// quiet spell is drawn at the next paint, as update() would; the changes that follow
+// within the frame are drawn together at its end. A strip playing at I=1 would
+// otherwise be drawn a thousand times a second, more than any screen shows.
+class FrameUpdate {
+public:
+    static constexpr int kFrameMs = 16;
+    explicit FrameUpdate(QWidget* widget);
+    void request();
+
+private:
+    QWidget* widget_;
+    QTimer timer_;
+    QElapsedTimer last_;
+};
+
 // A lowered panel showing one caption, centred. Setting a caption only schedules a
-// repaint, so formats can be shown many times a tick for next to nothing.
+// repaint (at most one per frame), so formats can be shown many times a tick for next to
+// nothing.
 class TPanel : public QFrame {
     Q_OBJECT
 public:
@@ -31,6 +50,7 @@ protected:
 
 private:
     QString caption_;
+    FrameUpdate repaint_{this};
 };
 
 // A drawing surface whose content comes from a paint handler, run at each paint.
@@ -39,6 +59,8 @@ class TPaintBox : public QWidget {
 public:
     explicit TPaintBox(QWidget* parent = nullptr);
     std::function<void(QPainter&)> OnPaint;
+    // Schedules a paint, at most one per display frame (see FrameUpdate).
+    void scheduleUpdate() { repaint_.request(); }
 
 signals:
     void doubleClicked();
@@ -46,6 +68,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    FrameUpdate repaint_{this};
 };
 
 // A list box whose rows are drawn by a handler and reordered by dragging: a drag starts

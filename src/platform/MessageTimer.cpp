@@ -1,23 +1,32 @@
 #include "MessageTimer.h"
 
-#include <climits>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include "ErrorBox.h"
 
 namespace blinkora {
 
 MessageTimer::MessageTimer(QObject* parent, unsigned interval, bool enabled)
-    : QObject(parent), interval_(interval), enabled_(enabled)
+    : QObject(parent), fd_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)), interval_(interval),
+      enabled_(enabled)
 {
-    // Light shows step at exact intervals; a coarse timer would allow 5 % slack.
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        Guarded([this] {
-            if (OnTimer) OnTimer();
-        });
-        emit timeout();
-    });
+    if (fd_ < 0) throw std::runtime_error(std::string("timerfd_create: ") + std::strerror(errno));
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { expired(); });
     update();
+}
+
+MessageTimer::~MessageTimer()
+{
+    delete notifier_;
+    ::close(fd_);
 }
 
 void MessageTimer::setInterval(unsigned ms)
@@ -36,9 +45,31 @@ void MessageTimer::setEnabled(bool on)
 
 void MessageTimer::update()
 {
-    timer_.stop();
-    // A QTimer with interval 0 would fire on every pass of the event loop.
-    if (enabled_ && interval_ > 0) timer_.start(int(std::min<unsigned>(interval_, INT_MAX)));
+    // Arming anew (or disarming) also forgets expirations not yet delivered. An interval
+    // of 0 leaves the timer disarmed: it never fires.
+    counting_ = enabled_ && interval_ > 0;
+    itimerspec spec {};
+    if (counting_) {
+        spec.it_interval.tv_sec = time_t(interval_ / 1000);
+        spec.it_interval.tv_nsec = long(interval_ % 1000) * 1000000L;
+        spec.it_value = spec.it_interval;
+    }
+    ::timerfd_settime(fd_, 0, &spec, nullptr);
+}
+
+void MessageTimer::expired()
+{
+    std::uint64_t expirations = 0;
+    if (::read(fd_, &expirations, sizeof expirations) != ssize_t(sizeof expirations)) return;
+    // A handler that opens a window of its own (a nested event loop) gets no tick
+    // inside itself; the ticks meanwhile are merged, as late ones are.
+    if (inTick_) return;
+    inTick_ = true;
+    Guarded([this] {
+        if (OnTimer) OnTimer();
+    });
+    inTick_ = false;
+    emit timeout();
 }
 
 }  // namespace blinkora
