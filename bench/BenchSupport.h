@@ -4,6 +4,10 @@
 #include <dlfcn.h>
 #include <time.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -19,6 +23,25 @@ inline long long now()
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+// One row of the benchmark report: printed, and added to the report file named by
+// BLINKORA_BENCH_REPORT (tab-separated: figure, value, target, met) when there is one.
+inline void Report(const std::string& figure, const std::string& value, const std::string& target, bool met)
+{
+    std::printf("%-48s %14s  %-14s %s\n", figure.c_str(), value.c_str(), target.c_str(), met ? "yes" : "NO");
+    if (const char* path = std::getenv("BLINKORA_BENCH_REPORT"))
+        if (FILE* f = std::fopen(path, "a")) {
+            std::fprintf(f, "%s\t%s\t%s\t%s\n", figure.c_str(), value.c_str(), target.c_str(), met ? "yes" : "NO");
+            std::fclose(f);
+        }
+}
+
+inline std::string Format(const char* format, double value)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, value);
+    return buf;
 }
 
 // Waits in a real event loop with a precise timer (a test wait sleeps in 10 ms slices,

@@ -62,12 +62,13 @@ int main(int argc, char** argv)
         if (results(&t) > before) latency.push_back(double(t[before] - sent) / 1e6);
     }
     std::sort(latency.begin(), latency.end());
-    std::printf("%-44s %10s %10s\n", "figure", "value", "target");
-    std::printf("%-44s %10zu %10d\n", "key presses seen", latency.size(), presses);
+    bench::Report("key presses seen", std::to_string(latency.size()) + " of " + std::to_string(presses), "all",
+                  latency.size() == std::size_t(presses));
     if (!latency.empty()) {
-        std::printf("%-44s %7.2f ms %10s\n", "key press to SetLED, median", latency[latency.size() / 2], "<= 12 ms");
-        std::printf("%-44s %7.2f ms %10s\n", "key press to SetLED, maximum", latency.back(), "<= 22 ms");
-        std::printf("%-44s %7.2f ms\n", "key press to SetLED, minimum", latency.front());
+        const double median = latency[latency.size() / 2];
+        bench::Report("key press to SetLED, median", bench::Format("%.2f ms", median), "≤ 12 ms", median <= 12);
+        bench::Report("key press to SetLED, maximum", bench::Format("%.2f ms", latency.back()), "≤ 22 ms",
+                      latency.back() <= 22);
     }
     form.SendOff->setChecked(false);
     form.CloseFromSystem();

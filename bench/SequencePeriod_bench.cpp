@@ -54,11 +54,11 @@ int main(int argc, char** argv)
     for (double p : periods) deviation.push_back(std::fabs(p - period));
     std::sort(deviation.begin(), deviation.end());
     const double p99 = deviation[std::size_t(std::ceil(0.99 * double(deviation.size()))) - 1];
-    std::printf("%-44s %10s %10s\n", "figure", "value", "target");
-    std::printf("%-44s %10zu\n", "steps measured", periods.size());
-    std::printf("%-44s %7.3f ms %10s\n", "mean step period at I=50", mean, "50 +- 1 ms");
-    std::printf("%-44s %7.3f ms %10s\n", "99th percentile of |period - 50 ms|", p99, "< 5 ms");
-    std::printf("%-44s %7.3f ms\n", "largest |period - 50 ms|", deviation.back());
+    const std::string at = "I=" + std::to_string(period);
+    bench::Report("sequence at " + at + ": mean step period (" + std::to_string(periods.size()) + " steps)",
+                  bench::Format("%.3f ms", mean), "I ± 1 ms", std::fabs(mean - period) <= 1);
+    bench::Report("sequence at " + at + ": p99 |period − I|", bench::Format("%.3f ms", p99), "< 5 ms", p99 < 5);
+    bench::Report("sequence at " + at + ": largest |period − I|", bench::Format("%.3f ms", deviation.back()), "-", true);
     form.SendOff->setChecked(false);
     form.CloseFromSystem();
     return 0;

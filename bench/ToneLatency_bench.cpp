@@ -95,13 +95,15 @@ int main(int argc, char** argv)
     pa_simple_free(player);
     std::sort(delays.begin(), delays.end());
     std::sort(arrivals.begin(), arrivals.end());
-    std::printf("%-44s %10s %10s\n", "figure", "value", "target");
-    std::printf("%-44s %10zu %10d\n", "tones heard", delays.size(), tones);
+    bench::Report("tones heard", std::to_string(delays.size()) + " of " + std::to_string(tones), "all",
+                  delays.size() == std::size_t(tones));
     if (!delays.empty()) {
-        std::printf("%-44s %7.1f ms %10s\n", "tone to first 11111111, median", delays[delays.size() / 2], "< 60 ms");
-        std::printf("%-44s %7.1f ms %10s\n", "tone to first 11111111, maximum", delays.back(), "< 60 ms");
-        std::printf("%-44s %7.1f ms\n", "tone to its buffer in the program, median", arrivals[arrivals.size() / 2]);
-        std::printf("%-44s %7.1f ms\n", "tone to its buffer in the program, maximum", arrivals.back());
+        const double median = delays[delays.size() / 2];
+        bench::Report("tone to first 11111111, median", bench::Format("%.1f ms", median), "< 60 ms", median < 60);
+        bench::Report("tone to first 11111111, maximum", bench::Format("%.1f ms", delays.back()), "< 60 ms",
+                      delays.back() < 60);
+        bench::Report("tone to its buffer in the program, median",
+                      bench::Format("%.1f ms", arrivals[arrivals.size() / 2]), "-", true);
     }
     form.SendOff->setChecked(false);
     form.CloseFromSystem();

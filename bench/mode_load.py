@@ -11,13 +11,16 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from desktop import Desktop, program_folder  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from report import Report  # noqa: E402
+
 TITLE = "Blinkora 2006 - 2"
 TICKS = os.sysconf("SC_CLK_TCK")
 
 # Navigation item and the Start button's point on its page, per mode.
 MODES = [("idle", None, None), ("custom sequence", 0, (434, 197)), ("keyboard and mouse", 1, (362, 257)),
          ("music", 2, (50, 257)), ("CPU and RAM", 3, (362, 257))]
-TARGETS = {"idle": "< 0.3 %", "CPU and RAM": "< 1 %", "music": "< 2 %"}
+TARGETS = {"idle": 0.3, "CPU and RAM": 1.0, "music": 2.0}
 
 
 def cpu_seconds(pid):
@@ -35,7 +38,7 @@ def main():
     try:
         exe = program_folder(args.build, os.path.join(desk.tmp, "prog"),
                              [(os.path.join(args.build, "Plugins", "Console.xdll"), "Console.xdll")])
-        print("%-40s %10s %10s" % ("processor time per second of", "value", "target"))
+        report = Report()
         for name, item, start in MODES:
             proc = subprocess.Popen([exe], env=desk.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             window = desk.wait_for(lambda: desk.find_window(TITLE), "main window")
@@ -48,9 +51,12 @@ def main():
             before = cpu_seconds(proc.pid)
             time.sleep(args.seconds)
             load = (cpu_seconds(proc.pid) - before) / args.seconds * 100
-            print("%-40s %8.2f %% %10s" % (name, load, TARGETS.get(name, "")))
+            target = TARGETS.get(name)
+            report.add("processor time, %s" % name, "%.2f %%" % load, "< %g %%" % target if target else "-",
+                       target is None or load < target)
             proc.terminate()
             proc.wait(10)
+        report.show()
     finally:
         desk.close()
 

@@ -12,6 +12,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from desktop import Desktop, program_folder  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from report import Report  # noqa: E402
+
 TITLE = "Blinkora 2006 - 2"
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -20,6 +23,16 @@ def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime + stime
+
+
+def private_mb(pid):
+    """The memory only this process holds (RssAnon): the rest of its resident memory is
+    shared library pages, whose count follows the page cache."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("RssAnon:"):
+                return int(line.split()[1]) / 1024
+    return float("nan")
 
 
 def rss_mb(pid):
@@ -41,7 +54,7 @@ def main():
         root = os.path.join(desk.tmp, "prog")
         exe = program_folder(args.build, root, [(os.path.join(args.build, "Plugins", "Console.xdll"),
                                                  "Console.xdll")])
-        starts, rss = [], []
+        starts, rss, private = [], [], []
         for i in range(args.runs):
             began = time.monotonic()
             proc = subprocess.Popen([exe], env=desk.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -49,17 +62,22 @@ def main():
             starts.append((time.monotonic() - began) * 1000)
             time.sleep(1.5)  # past the one-shot start timers
             rss.append(rss_mb(proc.pid))
+            private.append(private_mb(proc.pid))
             if i == args.runs - 1:
                 before = cpu_seconds(proc.pid)
                 time.sleep(args.idle)
                 idle = (cpu_seconds(proc.pid) - before) / args.idle * 100
             proc.terminate()
             proc.wait(10)
-        print("%-40s %10s %10s" % ("figure", "value", "target"))
-        print("%-40s %8.1f ms %10s" % ("start to main window (median)", statistics.median(starts), "< 150 ms"))
-        print("%-40s %8.1f ms %10s" % ("start to main window (max)", max(starts), ""))
-        print("%-40s %8.1f MB %10s" % ("resident memory after start (median)", statistics.median(rss), "< 45 MB"))
-        print("%-40s %8.2f %% %10s" % ("processor time while idle (one core)", idle, "< 0.3 %"))
+        report = Report()
+        start = statistics.median(starts)
+        report.add("start to main window, median of %d" % args.runs, "%.1f ms" % start, "< 150 ms", start < 150)
+        report.add("start to main window, maximum", "%.1f ms" % max(starts), "-", True)
+        memory = statistics.median(rss)
+        report.add("resident memory after start", "%.1f MB" % memory, "< 45 MB", memory < 45)
+        report.add("of it private to the process (RssAnon)", "%.1f MB" % statistics.median(private), "-", True)
+        report.add("processor time while idle", "%.2f %%" % idle, "< 0.3 %", idle < 0.3)
+        report.show()
     finally:
         desk.close()
         shutil.rmtree(os.path.join(desk.tmp, "prog"), ignore_errors=True)

@@ -1,12 +1,25 @@
 """The benchmark report: rows of figure, value, target and whether the target is met.
-A benchmark adds its rows to a report file (tab-separated, one row per line) or, without
-one, prints them itself; `python3 bench/report.py FILE` prints a report file as one table."""
+Each benchmark prints its rows and adds them to the report file named by
+BLINKORA_BENCH_REPORT (tab-separated, one row per line), when there is one.
+  python3 bench/report.py show FILE        prints a report file as one table
+  python3 bench/report.py gbench JSON      adds the rows of a Google Benchmark result"""
+import json
+import os
 import sys
+
+# Google Benchmark runs: figure and target (nanoseconds) by benchmark name.
+GBENCH_TARGETS = {
+    "BM_SendFormat": ("SendFormat with the plug-in call", 1000),
+    "BM_MergeFormat": ("MergeFormat of 8 LEDs", None),
+    "BM_KeyMemoPass/65": ("one pass of the KEY memo (key 65)", 2000),
+    "BM_KeyMemoPass/13": ("one pass of the KEY memo (key 13)", 2000),
+    "BM_CpuMemoPass": ("one pass of the CPU memo", 2000),
+}
 
 
 class Report:
     def __init__(self, path=None):
-        self.path, self.rows = path, []
+        self.path, self.rows = path or os.environ.get("BLINKORA_BENCH_REPORT"), []
 
     def add(self, figure, value, target, met):
         row = (figure, value, target, "yes" if met else "NO")
@@ -16,8 +29,7 @@ class Report:
                 f.write("\t".join(row) + "\n")
 
     def show(self):
-        if not self.path:
-            print_table(self.rows)
+        print_table(self.rows)
 
 
 def print_table(rows):
@@ -35,7 +47,20 @@ def read(path):
         return [tuple(l.rstrip("\n").split("\t")) for l in f if l.strip()]
 
 
+def add_gbench(path):
+    report = Report()
+    with open(path) as f:
+        for b in json.load(f)["benchmarks"]:
+            figure, target = GBENCH_TARGETS.get(b["name"], (b["name"], None))
+            ns = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]]
+            report.add(figure, "%.0f ns" % ns, "< %d ns" % target if target else "-", target is None or ns < target)
+    report.show()
+
+
 if __name__ == "__main__":
-    rows = read(sys.argv[1])
-    print_table(rows)
-    sys.exit(0 if all(r[3] == "yes" for r in rows) else 1)
+    if sys.argv[1] == "gbench":
+        add_gbench(sys.argv[2])
+    else:
+        rows = read(sys.argv[2])
+        print_table(rows)
+        sys.exit(0 if all(r[3] == "yes" for r in rows) else 1)

@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <elf.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include "TestSupport.h"
 
@@ -124,8 +128,18 @@ TEST(PluginHost, DamagedAndForeignFilesAreLeftOutAndTheRestLoads)
     QFile whole(TEST_PLUGIN_DIR "/Recorder.xdll");
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     const QByteArray library = whole.readAll();
-    // (A copy that lacks only the section headers at the very end still loads and works.)
-    const QList<qsizetype> cuts = {10, 64, 1000, 4096, library.size() / 2};
+    // Cut inside the headers, and inside the last loadable segment (a copy that lacks only
+    // the section headers at the very end still loads and works).
+    Elf64_Ehdr eh;
+    std::memcpy(&eh, library.constData(), sizeof eh);
+    qsizetype loadEnd = 0;
+    for (int i = 0; i < eh.e_phnum; ++i) {
+        Elf64_Phdr ph;
+        std::memcpy(&ph, library.constData() + eh.e_phoff + i * sizeof ph, sizeof ph);
+        if (ph.p_type == PT_LOAD) loadEnd = std::max(loadEnd, qsizetype(ph.p_offset + ph.p_filesz));
+    }
+    const qsizetype lastCut = loadEnd - 1;
+    const QList<qsizetype> cuts = {10, 64, 1000, lastCut};
     for (qsizetype cut : cuts) {
         QFile f(root + QString("cut%1.xdll").arg(cut));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -144,7 +158,7 @@ TEST(PluginHost, DamagedAndForeignFilesAreLeftOutAndTheRestLoads)
     EXPECT_EQ(host.PluginList[0]->FileName, (root + "good.xdll").toStdString());
     for (qsizetype cut : cuts)
         EXPECT_NE(errors.find(QString("cut%1.xdll not loaded").arg(cut).toStdString()), std::string::npos) << errors;
-    EXPECT_NE(errors.find("cut" + std::to_string(library.size() / 2) + ".xdll not loaded: the file is cut short"),
+    EXPECT_NE(errors.find("cut" + std::to_string(lastCut) + ".xdll not loaded: the file is cut short"),
               std::string::npos)
         << errors;
     for (const char* name : {"notes.xdll not loaded", "program.xdll not loaded", "fifo.xdll not loaded: it is not a regular file"})
