@@ -309,3 +309,31 @@ TEST_F(MainFormTest, TheLinkAndTheBannerOpenTheWebPage)
 }
 
 #include "MainForm_test.moc"
+
+// A burst of states within one frame is drawn once more at the frame's end, showing
+// the last state: nothing is drawn a thousand times, and the last state is never lost.
+TEST_F(MainFormTest, ABurstOfStatesIsDrawnOncePerFrameEndingOnTheLast)
+{
+    start({"a.xdll"});
+    QTest::qWait(50);
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } strip, panel;
+    form->PaintBox1->installEventFilter(&strip);
+    form->StrPanel->installEventFilter(&panel);
+    for (int i = 0; i < 1000; ++i) form->SendFormat(i % 2 ? "10000000" : "01000000");
+    form->SendFormat("00000001");
+    QTest::qWait(60);
+    EXPECT_GE(strip.paints, 1);
+    EXPECT_LE(strip.paints, 2);
+    EXPECT_GE(panel.paints, 1);
+    EXPECT_LE(panel.paints, 2);
+    EXPECT_EQ(form->StrPanel->caption(), "00000001");
+    const QColor lit = led(8), dark = led(1);
+    EXPECT_NE(lit, dark);  // LED 8 lit, LED 1 dark: the last state is on the strip
+}

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestSupport.h"
 
 using namespace blinkora;
@@ -73,4 +75,24 @@ TEST(MessageTimer, ATickThatThrowsFiresAgain)
     EXPECT_TRUE(answered);
     EXPECT_EQ(boxes, 1);  // later ticks ran meanwhile, but opened no box of their own
     EXPECT_GT(ticks, 3);
+}
+
+// A tick that takes longer than the interval, and one that waits in an event loop of its
+// own: the handler never runs inside itself, and the ticks missed meanwhile come as one,
+// not as a burst of catching up.
+TEST(MessageTimer, LongTicksAreMergedAndNeverNested)
+{
+    MessageTimer t(nullptr, 5, true);
+    int depth = 0, deepest = 0, ticks = 0;
+    t.OnTimer = [&] {
+        ++ticks;
+        deepest = std::max(deepest, ++depth);
+        QTest::qWait(30);  // an event loop inside the tick: six intervals pass
+        --depth;
+    };
+    QTest::qWait(200);
+    t.setEnabled(false);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_GE(ticks, 2);
+    EXPECT_LE(ticks, 8);  // about one per 30 ms tick; catching up would give 40
 }
