@@ -12,21 +12,15 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from desktop import Desktop, program_folder  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from procstat import cpu_seconds  # noqa: E402
 from report import Report  # noqa: E402
 
 TITLE = "Blinkora 2006 - 2"
-TICKS = os.sysconf("SC_CLK_TCK")
 
 # Navigation item and the Start button's point on its page, per mode.
 MODES = [("idle", None, None), ("custom sequence", 0, (434, 197)), ("keyboard and mouse", 1, (362, 257)),
          ("music", 2, (50, 257)), ("CPU and RAM", 3, (362, 257))]
 TARGETS = {"idle": 0.3, "CPU and RAM": 1.0, "music": 2.0}
-
-
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
 
 
 def main():
