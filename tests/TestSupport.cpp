@@ -32,6 +32,22 @@ QString boxTextOf(const std::function<void()>& action)
     return text;
 }
 
+QStringList boxTextsDuring(const std::function<void()>& action, int settle)
+{
+    QStringList texts;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) texts << box->text();
+            w->close();
+        }
+    });
+    closer.start(10);
+    action();
+    QTest::qWait(settle);
+    return texts;
+}
+
 QStringList readLog(const QString& path)
 {
     QFile f(path);

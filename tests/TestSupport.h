@@ -13,6 +13,10 @@ void whenModal(std::function<void(QWidget*)> act);
 // and gives the box's text.
 QString boxTextOf(const std::function<void()>& action);
 
+// Runs action, closing every modal box that opens until it returns (and for up to
+// settle ms after), and gives the texts of the message boxes among them, in order.
+QStringList boxTextsDuring(const std::function<void()>& action, int settle = 200);
+
 // The lines the recording plug-ins wrote to the log.
 QStringList readLog(const QString& path);
 

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdint>
+#include <cstdio>
 
 #include "modes/FrmAddItm.h"
 #include "modes/ConditionRules.h"
@@ -89,7 +90,7 @@ QPlainTextEdit* memo(QWidget* parent, const char* name, const QStringList& lines
                      int h)
 {
     auto* m = place(new QPlainTextEdit(parent), name, x, y, w, h);
-    m->setPlainText(lines.join('\n'));
+    m->setPlainText(MemoText(lines));
     m->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     return m;
 }
@@ -430,6 +431,7 @@ void TMainForm::buildSettingsPage(QWidget* page)
     label(start, "Spustit:", 10, 98, 50);
     ComboBox1 = place(new QComboBox(start), "ComboBox1", 60, 95, 154, 22);
     ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->addItems({u("nic"), u("vlastní"), u("klávesnice"), u("hudba"), u("cpu")});
     ComboBox1->setCurrentIndex(0);
 
@@ -535,10 +537,14 @@ int TMainForm::LedCount()
 
 void TMainForm::SendFormat(std::string_view format)
 {
-    MergeFormat(format, CurrentFormat, CurrentFormat);
+    // Every character typed is one LED, whatever its encoding.
+    if (IsAsciiText(format))
+        MergeFormat(format, CurrentFormat, CurrentFormat);
+    else
+        MergeFormat(FormatBytes(format), CurrentFormat, CurrentFormat);
     PaintLEDs(CurrentFormat);
     Host.SetLED(CurrentFormat.c_str());
-    StrPanel->setCaption(QString::fromUtf8(CurrentFormat.data(), qsizetype(CurrentFormat.size())));
+    StrPanel->setCaption(FormatText(CurrentFormat));
 }
 
 void TMainForm::PaintLEDs(std::string_view)
@@ -586,6 +592,7 @@ void TMainForm::setBackColor(TColor value)
 
 void TMainForm::SetLEDCount()
 {
+    // Nothing here needs a number the edit may lack: the count in force stands.
     const long long n = LedCount();
     const int width = int(std::min<long long>(20 * n + 15, QWIDGETSIZE_MAX));
     if (Sl) {
@@ -601,7 +608,7 @@ void TMainForm::SetLEDCount()
 
 void TMainForm::manualEntry()
 {
-    const QString before = QString::fromUtf8(CurrentFormat.c_str());
+    const QString before = FormatText(CurrentFormat);
     QInputDialog box(this);
     box.setObjectName("InputBox");
     box.setWindowTitle(u("Zadejte formát"));
@@ -711,8 +718,7 @@ void TMainForm::StartKeyboardClick()
         keys.SetListening(true);
     } else if (!keyDisplayReported_) {
         // Without an X display the mode runs on its off timer alone; said once.
-        keyDisplayReported_ = true;
-        ReportError(keys.errorText());
+        keyDisplayReported_ = ReportError(keys.errorText());
     }
     keys.Clear();
 }
@@ -770,10 +776,7 @@ void TMainForm::step(TPlayDirection direction)
     if (out.period) Tmr->setInterval(*out.period);
     if (out.format) SendFormat(*out.format);
     // A row that cannot be read is reported once per playback; playing goes on past it.
-    if (out.error && !sequenceErrorShown_) {
-        sequenceErrorShown_ = true;
-        ReportError(QString::fromStdString(*out.error));
-    }
+    if (out.error && !sequenceErrorShown_) sequenceErrorShown_ = ReportError(QString::fromStdString(*out.error));
 }
 
 void TMainForm::StepDown() { step(TPlayDirection::Down); }
@@ -797,9 +800,9 @@ void TMainForm::EvaluateKeyLine(std::string_view line, std::int32_t keyCode)
 void TMainForm::reportModeError(const QString& message, std::string_view line)
 {
     const QString key = message + '\n' + QString::fromUtf8(line.data(), qsizetype(line.size()));
-    if (reportedModeErrors_.contains(key)) return;
-    reportedModeErrors_.insert(key);
-    ReportError(message);
+    // An error counts as reported once it is shown; one dropped for another box comes
+    // back at its next occurrence.
+    if (!reportedModeErrors_.contains(key) && ReportError(message)) reportedModeErrors_.insert(key);
 }
 
 void TMainForm::PollKeys()
@@ -971,7 +974,12 @@ QColorDialog* TMainForm::ColorDialog()
 
 std::optional<TColor> TMainForm::chooseColor()
 {
-    if (ColorDialog()->exec() != QDialog::Accepted) return std::nullopt;
+    // The dialog remembers the colour it last returned: one browsed and cancelled is not.
+    const QColor before = ColorDialog()->currentColor();
+    if (ColorDialog()->exec() != QDialog::Accepted) {
+        ColorDialog()->setCurrentColor(before);
+        return std::nullopt;
+    }
     const QColor c = ColorDialog()->currentColor();
     return RGBColor(c.red(), c.green(), c.blue());
 }
@@ -1104,7 +1112,7 @@ void TMainForm::SpeedButton8Click()
 {
     QStringList rows;
     for (int i = 0; i < Sestava->count(); ++i) rows << Sestava->item(i)->text();
-    QED->Memo1->setPlainText(rows.join('\n'));
+    QED->Memo1->setPlainText(MemoText(rows));
     QED->exec();
 }
 
@@ -1140,6 +1148,11 @@ void TMainForm::CreateExternWindow()
     if (!Sl) new TSl(this);
     Sl->PaintBox1->OnPaint = [this](QPainter& p) { paintExternStrip(p); };
     Sl->Timer1->OnTimer = [this] { PaintLEDs(CurrentFormat); };
+}
+
+int TMainForm::ComboBox1Index() const
+{
+    return ComboBox1->findText(ComboBox1->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
 }
 
 QString TMainForm::SettingsPath() const { return ProgramDir() + "Settings.ini"; }
@@ -1206,9 +1219,9 @@ void TMainForm::LoadSettings()
         Sestava->clear();
         Sestava->addItems(*blocks[0]);
     }
-    if (blocks[1]) Podminky->setPlainText(blocks[1]->join('\n'));
-    if (blocks[2]) Podminky2->setPlainText(blocks[2]->join('\n'));
-    if (blocks[3]) KeyPodminky->setPlainText(blocks[3]->join('\n'));
+    if (blocks[1]) Podminky->setPlainText(MemoText(*blocks[1]));
+    if (blocks[2]) Podminky2->setPlainText(MemoText(*blocks[2]));
+    if (blocks[3]) KeyPodminky->setPlainText(MemoText(*blocks[3]));
     if (blocks[4]) {
         Barvy->clear();
         Barvy->addItems(*blocks[4]);
@@ -1264,9 +1277,9 @@ void TMainForm::OpenCommandLineOrAutoStart()
         // A scheme file named on the command line starts no mode. The kind comes from the
         // texts the lower-cased name contains; the file is read by the name as given.
         const SchemeTargets to = SchemeTargetsOf(arg);
-        if (to.music) Podminky->setPlainText(ReadSchemeFile(arg).join('\n'));
-        if (to.keyboard) KeyPodminky->setPlainText(ReadSchemeFile(arg).join('\n'));
-        if (to.cpuRam) Podminky2->setPlainText(ReadSchemeFile(arg).join('\n'));
+        if (to.music) Podminky->setPlainText(MemoText(ReadSchemeFile(arg)));
+        if (to.keyboard) KeyPodminky->setPlainText(MemoText(ReadSchemeFile(arg)));
+        if (to.cpuRam) Podminky2->setPlainText(MemoText(ReadSchemeFile(arg)));
         if (to.sequence) {
             const QStringList rows = ReadSchemeFile(arg);
             Sestava->clear();
@@ -1275,7 +1288,7 @@ void TMainForm::OpenCommandLineOrAutoStart()
         return;
     }
     QAbstractButton* start[] = {nullptr, PrehratDolu, StartKeyboard, StartByMusic, StartCPU};
-    const int index = ComboBox1->currentIndex();
+    const int index = ComboBox1Index();
     if (index > 0 && index < 5) start[index]->click();
 }
 
@@ -1291,19 +1304,35 @@ void TMainForm::FormClose()
     if (shutdownDone_) return;
     shutdownDone_ = true;
     // Each step runs on even if an earlier one failed: nothing keeps the program from
-    // ending, and the plug-ins are always released.
-    Guarded([] {
+    // ending, and the plug-ins are always released. The event loop may be over, so an
+    // error is told here and now: in a box to the user who closed the window, on
+    // standard error when the system ended the program (nobody may be there to click).
+    QStringList errors;
+    auto step = [&errors](auto&& f) {
+        try {
+            f();
+        } catch (...) {
+            errors << CurrentExceptionText();
+        }
+    };
+    step([] {
         if (Sl) Sl->close();
     });
-    Guarded([this] { StopAll(); });
+    step([this] { StopAll(); });
     QThread::msleep(100);
-    Guarded([this] {
+    step([this] {
         if (SendOff->isChecked()) SendFormat(OffFormat->text().toStdString());
     });
-    Guarded([this] { SaveSettings(); });
+    step([this] { SaveSettings(); });
     try {
         ReleaseDevices();
     } catch (...) {
+    }
+    for (const QString& error : errors) {
+        if (closedBySystem_)
+            std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        else
+            ShowErrorBox(error);
     }
 }
 
@@ -1315,7 +1344,7 @@ void TMainForm::SaveSettings()
     ini.WriteBool("Settings", "Extern", CheckBox1->isChecked());
     ini.WriteBool("Settings", "ExternTop", CheckBox2->isChecked());
     ini.WriteBool("Settings", "SendOff", SendOff->isChecked());
-    ini.WriteInteger("Settings", "Play", ComboBox1->currentIndex());
+    ini.WriteInteger("Settings", "Play", ComboBox1Index());
     ini.WriteInteger("Settings", "ExternBlendValue", TrackBar1->value());
     // With no plug-in loaded the path is empty.
     const QString plugin = Host.Current() ? QString::fromStdString(Host.Current()->FileName) : QString();
@@ -1459,6 +1488,18 @@ void TMainForm::WebLinkClick()
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e)
 {
+    // A numeric edit applies its value when Enter is released in it; a key-up whose key
+    // went down elsewhere (Enter that closed a box) does not count.
+    const bool enterKey = (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) &&
+                          (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return ||
+                           static_cast<QKeyEvent*>(e)->key() == Qt::Key_Enter);
+    if (enterKey && e->type() == QEvent::KeyPress) {
+        enterDownIn_ = watched;
+    } else if (enterKey && e->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(e)->isAutoRepeat()) {
+        const bool downHere = enterDownIn_ == watched;
+        enterDownIn_ = nullptr;
+        if (!downHere) return QWidget::eventFilter(watched, e);
+    }
     if (e->type() == QEvent::KeyRelease &&
         (watched == Edit1 || watched == Edit2 || watched == Edit3 || watched == Edit4 || watched == Edit5 ||
          watched == Edit6 || watched == Edit7 || watched == Edit8)) {
@@ -1469,7 +1510,15 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e)
         Guarded([&] { ZhasnoutTimeKeyUp(key); });
     } else if (watched == LEDNumber && e->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) Guarded([this] { SetLEDCount(); });
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) Guarded([this] {
+                SetLEDCount();
+                std::int32_t n = 0;
+                if (!TryStrToInt(LEDNumber->text().toStdString(), n))
+                    throw AppError(u("„%1“ není celé číslo, počet LEDek zůstává %2.")
+                                       .arg(LEDNumber->text())
+                                       .arg(LedCount())
+                                       .toStdString());
+            });
     } else if ((watched == Label30 || watched == Image2) && e->type() == QEvent::MouseButtonRelease &&
                static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         Guarded([this] { WebLinkClick(); });

@@ -120,6 +120,8 @@ public:
     // The one colour dialog of the colour list and the background; made when first used,
     // it remembers the colour it last returned.
     QColorDialog* ColorDialog();
+    // The item index of ComboBox1: typed text that is no item is -1.
+    int ComboBox1Index() const;
     // Settings.ini beside the executable.
     QString SettingsPath() const;
 
@@ -333,6 +335,8 @@ private:
     std::vector<std::string> cpuLines_;
     // A mode reports each recurring error once while it runs; a changed one is new.
     QSet<QString> reportedModeErrors_;
+    // The edit in which Enter last went down: only its own key-up applies the edit.
+    QObject* enterDownIn_ = nullptr;
     std::unique_ptr<CpuUsage> cpuUsage_;
     void reportModeError(const QString& message, std::string_view line);
     std::string_view evaluatingLine_;  // the line an evaluation pass is at

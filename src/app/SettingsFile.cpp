@@ -45,7 +45,9 @@ QStringList FileLines(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
-    if (utf8.hasError()) text = QString::fromLatin1(bytes);
+    // Text that is no UTF-8 comes from the Windows program, whose Czech texts are in its
+    // code page.
+    if (utf8.hasError()) text = QStringDecoder("windows-1250", QStringDecoder::Flag::Stateless).decode(bytes);
     return SplitLines(text);
 }
 

@@ -27,7 +27,7 @@ QList<std::optional<QStringList>> LoadListBlocks(const QStringList& lines);
 QStringList WithListBlocks(const QStringList& keyLines, const QList<QStringList>& lists);
 
 // Splits a file's text into lines at CR LF, LF or CR; a final line break adds no line.
-// Text that is not UTF-8 (a file from another system) is read as Latin-1.
+// Text that is not UTF-8 (a file of the Windows program) is read as Windows-1250.
 QStringList FileLines(const QByteArray& bytes);
 // Joins lines, each ending in CR LF.
 QByteArray FileText(const QStringList& lines);

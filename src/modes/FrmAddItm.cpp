@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "app/FrmMain.h"
+#include "output/Format.h"
 #include "output/LedPainter.h"
 #include "platform/ErrorBox.h"
 
@@ -42,7 +43,7 @@ TAddItm::TAddItm(QWidget* parent)
         if (!MainForm) return p.fillRect(PaintBox1->rect(), Qt::black);
         std::vector<std::string> entries;
         for (int i = 0; i < MainForm->Barvy->count(); ++i) entries.push_back(MainForm->Barvy->item(i)->text().toStdString());
-        const std::string format = preview_.toStdString();
+        const std::string format = FormatBytes(preview_.toStdString());
         // Every character of the format is drawn, whatever the LED count.
         DrawLedStrip(p, kMainStrip, format, int(format.size()), LedColors(entries, palette()), MainForm->backColor());
     };

@@ -18,6 +18,13 @@ QStringList SplitLines(const QString& text)
     return lines;
 }
 
+QString MemoText(const QStringList& lines)
+{
+    QString text = lines.join('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) text += '\n';
+    return text;
+}
+
 TQED::TQED(QWidget* parent)
     : QDialog(parent), Memo1(new QPlainTextEdit(this)), Button1(new QPushButton(QString::fromUtf8("Pokračovat"), this)),
       Button2(new QPushButton(QString::fromUtf8("Zrušit"), this))

@@ -27,8 +27,9 @@ void WriteSchemeFile(const QString& path, const QStringList& rows)
 
 void CheckSchemeName(const QString& name)
 {
-    if (name.contains('/') || name.contains(QChar(0)) || name == "." || name == "..")
-        throw AppError(QString::fromUtf8("Název schématu „%1“ nelze použít: nesmí obsahovat znak / ani být . nebo ..")
+    // An empty name would be the hidden file ".cl".
+    if (name.isEmpty() || name.contains('/') || name.contains(QChar(0)) || name == "." || name == "..")
+        throw AppError(QString::fromUtf8("Název schématu „%1“ nelze použít: nesmí být prázdný, obsahovat znak / ani být . nebo ..")
                            .arg(name)
                            .toStdString());
 }

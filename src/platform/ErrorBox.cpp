@@ -24,14 +24,15 @@ void ShowErrorBox(const QString& msg)
     boxOpen = false;
 }
 
-void ReportError(const QString& msg)
+bool ReportError(const QString& msg)
 {
-    if (boxOpen || boxPending) return;
+    if (boxOpen || boxPending) return false;
     boxPending = true;
     QTimer::singleShot(0, qApp, [msg] {
         boxPending = false;
         ShowErrorBox(msg);
     });
+    return true;
 }
 
 QString CurrentExceptionText()

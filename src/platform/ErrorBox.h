@@ -21,7 +21,8 @@ bool ErrorBoxOpen();
 // Shows msg in the error box once the running handler has returned to the event loop,
 // as the top-level handling of an error does; nothing while a box is open or about to
 // open. A timer thus goes on ticking while the box of its own failed tick is shown.
-void ReportError(const QString& msg);
+// Whether msg will be shown: false when it was dropped for a box open or pending.
+bool ReportError(const QString& msg);
 
 // Text of the exception that is being handled, for the box.
 QString CurrentExceptionText();

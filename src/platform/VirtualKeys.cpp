@@ -77,6 +77,9 @@ int byKeycode(unsigned keycode)
 
 VirtualKeys VirtualKeysFromX(unsigned long keysym, unsigned keycode)
 {
+    // The number row gives 1 … 0 on every layout, as on Windows, whatever its keys'
+    // symbols ("+ 1", "ě 2", … on the Czech layout).
+    if (keycode >= 10 && keycode <= 19) return {byKeycode(keycode), 0};
     if (keysym >= XK_a && keysym <= XK_z) return {int(keysym - XK_a) + 'A', 0};
     if (keysym >= XK_A && keysym <= XK_Z) return {int(keysym - XK_A) + 'A', 0};
     if (keysym >= XK_0 && keysym <= XK_9) return {int(keysym - XK_0) + '0', 0};

@@ -87,16 +87,11 @@ protected:
         (void)QTest::qWaitFor([&] { return !message.isEmpty(); }, 3000);
         return message;
     }
+    // Closes the window as the user does and gives the box that told of the failed save.
     QString closeAndReport()
     {
-        QString message;
-        whenModal([&](QWidget* w) {
-            message = static_cast<QMessageBox*>(w)->text();
-            w->close();
-        });
-        form->CloseFromSystem();
-        (void)QTest::qWaitFor([&] { return !message.isEmpty(); }, 3000);
-        return message;
+        const QStringList boxes = boxTextsDuring([&] { form->close(); });
+        return boxes.isEmpty() ? QString() : boxes.last();
     }
     // Both saves on the broken file system: each is refused with reason, and nothing changes.
     void expectBothSavesRefused(const QString& reason)

@@ -143,15 +143,12 @@ TEST_F(SettingsTest, AFailedSaveKeepsThePreviousFile)
         f.write(bytes.left(10));  // a disk that fills up after a few bytes
         return qint64(-1);
     });
-    QString message;
-    whenModal([&](QWidget* w) {
-        message = static_cast<QMessageBox*>(w)->text();
-        w->close();
-    });
-    form->CloseFromSystem();
+    // Closed by the user: the plug-in path box, then the box of the failed save.
+    const QStringList boxes = boxTextsDuring([&] { form->close(); });
     SetSettingsWriterForTesting({});
     EXPECT_EQ(readSettings(), before);
-    (void)QTest::qWaitFor([&] { return !message.isEmpty(); });
+    ASSERT_EQ(boxes.size(), 2);
+    const QString message = boxes[1];
     EXPECT_TRUE(message.startsWith("Nastavení nelze uložit do " + dir.path() + "/Settings.ini")) << message.toStdString();
 }
 
@@ -159,13 +156,8 @@ TEST_F(SettingsTest, AFolderThatCannotBeWrittenIsReported)
 {
     start();
     SetProgramDirForTesting("/proc/self");  // no file can be made there, not even by root
-    QString message;
-    whenModal([&](QWidget* w) {
-        message = static_cast<QMessageBox*>(w)->text();
-        w->close();
-    });
-    form->CloseFromSystem();
-    (void)QTest::qWaitFor([&] { return !message.isEmpty(); });
+    const QStringList boxes = boxTextsDuring([&] { form->close(); });
+    const QString message = boxes.isEmpty() ? QString() : boxes.last();
     EXPECT_TRUE(message.startsWith("Nastavení nelze uložit do /proc/self/Settings.ini")) << message.toStdString();
 }
 

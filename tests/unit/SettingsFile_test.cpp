@@ -67,6 +67,7 @@ TEST(SettingsFile, LinesOfAFile)
 {
     EXPECT_EQ(FileLines("a\r\nb\r\n\r\nc\r\n"), (QStringList{"a", "b", "", "c"}));
     EXPECT_EQ(FileLines("a\nb"), (QStringList{"a", "b"}));
-    EXPECT_EQ(FileLines("\xe8\x61"), QStringList{QString::fromUtf8("\xc3\xa8") + "a"});  // not UTF-8: Latin-1
+    // Not UTF-8: the Windows program's code page, Windows-1250.
+    EXPECT_EQ(FileLines("\xe8\x61 \xf8\x9a\x9e\xf9"), QStringList{QString::fromUtf8("ča řšžů")});
     EXPECT_EQ(FileText({"a", "ř"}), QByteArray("a\r\n\xc5\x99\r\n"));
 }

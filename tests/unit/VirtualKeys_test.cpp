@@ -16,8 +16,9 @@ TEST(VirtualKeys, KeysOfAStandardPcKeyboard)
     } cases[] = {
         {XK_a, 38, 65, 0},          {XK_A, 38, 65, 0},           {XK_z, 52, 90, 0},
         {XK_y, 52, 89, 0},  // a German or Czech layout: the key gives Y, and so does its code
-        {XK_1, 10, 49, 0},          {XK_0, 19, 48, 0},           {XK_plus, 10, 187, 0},
-        {XK_ecaron, 11, 50, 0},  // the Czech number row: by position
+        {XK_1, 10, 49, 0},          {XK_0, 19, 48, 0},           {XK_plus, 21, 187, 0},
+        // The Czech number row ("+ 1", "ě 2", … "é 0"): 1 … 0 by position, as on Windows.
+        {XK_plus, 10, 49, 0},       {XK_ecaron, 11, 50, 0},      {XK_eacute, 19, 48, 0},
         {XK_scaron, 12, 51, 0},     {XK_uacute, 34, 219, 0},     {XK_F1, 67, 112, 0},
         {XK_F12, 96, 123, 0},       {XK_F24, 0, 135, 0},         {XK_KP_0, 90, 96, 0},
         {XK_KP_9, 81, 105, 0},      {XK_KP_Home, 79, 36, 0},     {XK_KP_Enter, 104, 13, 0},
