@@ -115,6 +115,19 @@ TEST_F(KeyboardTest, EnterInTheOffIntervalAppliesIt)
     }
 }
 
+TEST_F(KeyboardTest, EnterThatClosedTheBoxDoesNotApplyTheEditAgain)
+{
+    // Enter goes down in the error box, which closes, and comes up in the edit.
+    for (QLineEdit* edit : {form->ZhasnoutTime, form->Edit8, form->LEDNumber}) {
+        edit->setText("-5x");
+        EXPECT_FALSE(boxTextOf([&] { QTest::keyClick(edit, Qt::Key_Return); }).isEmpty()) << edit->objectName().toStdString();
+        QTest::keyRelease(edit, Qt::Key_Return);
+        QTest::qWait(50);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << edit->objectName().toStdString();
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    }
+}
+
 TEST_F(KeyboardTest, ABadLineIsReportedOnceWhileTheModeRuns)
 {
     form->KeyPodminky->setPlainText("1 KEY > 0;\n0 KEY > x;\n1 KEY = 13;");

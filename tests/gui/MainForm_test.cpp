@@ -1,3 +1,4 @@
+#include <QColorDialog>
 #include "app/FrmMain.h"
 
 #include <QApplication>
@@ -141,9 +142,66 @@ TEST_F(MainFormTest, TheLedCountAppliesOnEnter)
     EXPECT_EQ(Sl->width(), 255);
     EXPECT_EQ(Sl->PaintBox1->width(), 255);
     EXPECT_EQ(form->PaintBox1->width(), 415);
+    // A count that is no number is kept as typed, and Enter says that the last count stays.
     form->LEDNumber->setText("abc");
-    QTest::keyClick(form->LEDNumber, Qt::Key_Enter);  // no error box, the last count stays
+    const QString box = boxTextOf([&] { QTest::keyClick(form->LEDNumber, Qt::Key_Enter); });
+    EXPECT_EQ(box, QString::fromUtf8("„abc“ není celé číslo, počet LEDek zůstává 12."));
     EXPECT_EQ(MaxLength(form->OffFormat), 12);
+    EXPECT_EQ(form->LEDNumber->text(), "abc");
+}
+
+TEST_F(MainFormTest, EveryTypedCharacterIsOneLed)
+{
+    start();
+    auto rawLog = [&] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // "é" is one LED, dark, and reaches the plug-in as its one byte in Windows-1250; a
+    // character that code page lacks is dark "0".
+    const struct {
+        const char* typed;
+        QByteArray sent;
+        const char* shown;
+    } cases[] = {{"1é1", "1\xe9" "1", "1é1"}, {"ř1?", "\xf8" "1" "1", "ř11"}, {"1ж1", "101", "101"}};
+    for (const auto& c : cases) {
+        whenModal([&](QWidget* w) {
+            static_cast<QInputDialog*>(w)->setTextValue(QString::fromUtf8(c.typed));
+            static_cast<QInputDialog*>(w)->accept();
+        });
+        QTest::mouseDClick(form->StrPanel, Qt::LeftButton);
+        EXPECT_TRUE(rawLog().endsWith("a.xdll SetLED " + c.sent + "\n")) << c.typed;
+        EXPECT_EQ(form->StrPanel->caption(), QString::fromUtf8(c.shown)) << c.typed;
+        form->repaint();
+        EXPECT_EQ(led(3), QColor(255, 255, 255)) << c.typed;  // LED 3 lit in its colour
+        EXPECT_EQ(led(2), c.sent[1] == '1' ? QColor(255, 128, 0) : form->backColor()) << c.typed;
+    }
+    // The box opens on the state as it was typed.
+    QString preset;
+    whenModal([&](QWidget* w) {
+        preset = static_cast<QInputDialog*>(w)->textValue();
+        static_cast<QDialog*>(w)->reject();
+    });
+    form->SendFormat("0é");
+    QTest::mouseDClick(form->StrPanel, Qt::LeftButton);
+    EXPECT_EQ(preset, QString::fromUtf8("0é"));
+    EXPECT_TRUE(rawLog().endsWith("a.xdll SetLED 0\xe9\n"));
+}
+
+TEST_F(MainFormTest, WithTheExternalWindowOnTheMainStripShowsItsBackground)
+{
+    start();
+    whenModal([](QWidget* w) {
+        static_cast<QColorDialog*>(w)->setCurrentColor(QColor(0x20, 0x20, 0x80));
+        static_cast<QColorDialog*>(w)->accept();
+    });
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    form->CheckBox1->setChecked(true);
+    form->SendFormat("11111111");
+    form->repaint();
+    QApplication::processEvents();
+    for (int k : {1, 4, 8}) EXPECT_EQ(led(k), QColor(0x20, 0x20, 0x80)) << k;
+    EXPECT_EQ(pixel(form->PaintBox1, 5, 5), QColor(0x20, 0x20, 0x80));
 }
 
 TEST_F(MainFormTest, ManualEntrySendsTheTypedFormatAndCancelSendsTheStateAgain)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "MainFormFixture.h"
+#include "platform/ErrorBox.h"
 
 namespace {
 
@@ -83,6 +84,21 @@ TEST_F(ModesTest, TheMusicTickComparesThePercentOfTheMeter)
     EXPECT_FALSE(form->Music->isCounting());
     form->AudioIn1->DeliverForTesting(samples({5000}));
     EXPECT_EQ(form->FBVUMeter1->position(), 5000);
+}
+
+TEST_F(ModesTest, AnErrorThatCameWhileAnotherBoxWasDueIsShownLater)
+{
+    form->Podminky->setPlainText("1 SND > x;");
+    QTest::mouseClick(form->StartByMusic, Qt::LeftButton);
+    ReportError("Jiná chyba");
+    form->MusicTimer();  // its box cannot open now
+    const QStringList boxes = boxTextsDuring([&] {
+        QTest::qWait(100);
+        form->MusicTimer();  // the same error, now shown
+        QTest::qWait(50);
+        form->MusicTimer();  // and then reported
+    });
+    EXPECT_EQ(boxes, (QStringList{QString::fromUtf8("Jiná chyba"), "'x' is not a valid floating point value"}));
 }
 
 TEST_F(ModesTest, SettingsEditsApplyTheirLimitsOnEnter)

@@ -103,7 +103,7 @@ TEST_F(SchemesTest, NamesThatLeaveTheFolderAndFilesThatFailAreRefused)
     writeFile(schemes() + "JINE.CL", "0\r\n");
     start({"a.xdll"});
     EXPECT_EQ(rows(form->SestavyFB), (QStringList{".skryta.cl", "JINE.CL"}));  // hidden ones too, any case
-    for (const char* bad : {"../x", "a/b", "..", "."}) {
+    for (const char* bad : {"../x", "a/b", "..", ".", ""}) {
         save(bad);  // the error box comes once the handler has returned
         EXPECT_TRUE(boxTextOf([] {}).startsWith("Název schématu")) << bad;
     }
@@ -144,4 +144,14 @@ TEST_F(SchemesTest, TheCommandLineLoadsTheListsItsNameNames)
     EXPECT_EQ(form->Podminky->toPlainText(), "1 SND > 1;");
     // Nothing is sent at start with an argument, and no mode runs.
     EXPECT_EQ(calls().filter("SetLED").size(), 0);
+}
+
+TEST_F(SchemesTest, ASchemeOfTheWindowsProgramIsReadInItsCodePage)
+{
+    QDir().mkpath(schemes());
+    QFile::copy(SOURCE_DIR "/tests/fixtures/Kun-cp1250.cl", schemes() + "Kun.cl");
+    start({"a.xdll"});
+    select("Kun.cl");
+    QTest::mouseClick(form->NahratJakoSestavu, Qt::LeftButton);
+    EXPECT_EQ(rows(form->Sestava), (QStringList{"I=100", "11110000", QString::fromUtf8("Žluťoučký kůň")}));
 }

@@ -356,3 +356,14 @@ TEST(QuickEditor, SplitsLinesAtEveryKindOfBreak)
     EXPECT_EQ(SplitLines("a\n\nb"), (QStringList{"a", "", "b"}));
     EXPECT_EQ(SplitLines("\n"), QStringList{""});
 }
+
+TEST_F(SequenceTest, TheQuickEditorGivesBackEveryRowItShows)
+{
+    // One line per row; a final line break adds no row, an empty last row stays a row.
+    for (const QStringList& r : {QStringList{"1", ""}, QStringList{""}, QStringList{"I=5", "", ""}, QStringList{"1"}}) {
+        rows(r);
+        whenModal([](QWidget* w) { static_cast<TQED*>(w)->Button1->click(); });
+        QTest::mouseClick(form->SpeedButton8, Qt::LeftButton);
+        EXPECT_EQ(rowTexts(), r) << r.join('|').toStdString();
+    }
+}

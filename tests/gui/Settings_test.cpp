@@ -1,3 +1,4 @@
+#include <QColorDialog>
 #include <QMessageBox>
 #include <QTest>
 
@@ -236,4 +237,80 @@ TEST_F(SettingsTest, TheExternalWindowTakesTheStrip)
     EXPECT_FALSE(Sl->windowFlags() & Qt::WindowStaysOnTopHint);
     form->CheckBox1->setChecked(false);
     EXPECT_FALSE(Sl->isVisible());
+}
+
+TEST_F(SettingsTest, EmptyLastLinesOfTheListsSurviveARestart)
+{
+    // Memo texts whose lines end in an empty line, or are one empty line.
+    const struct {
+        QStringList lines;
+    } cases[] = {{{"1 SND > 5;", ""}}, {{""}}, {{"a", "", ""}}, {{}}};
+    for (const auto& c : cases) {
+        start();
+        form->Podminky->setPlainText(MemoText(c.lines));
+        form->Podminky2->setPlainText(MemoText(c.lines));
+        form->KeyPodminky->setPlainText(MemoText(c.lines));
+        form->Sestava->clear();
+        form->Sestava->addItems(c.lines);
+        restart();
+        for (QPlainTextEdit* m : {form->Podminky, form->Podminky2, form->KeyPodminky})
+            EXPECT_EQ(SplitLines(m->toPlainText()), c.lines) << m->objectName().toStdString() << c.lines.join('|').toStdString();
+        EXPECT_EQ(rows(form->Sestava), c.lines);
+        whenModal([](QWidget* w) { w->close(); });
+        form->close();
+        form.reset();
+    }
+}
+
+TEST_F(SettingsTest, AFileOfTheWindowsProgramIsReadInItsCodePageAndSavedAsUtf8)
+{
+    QFile::copy(SOURCE_DIR "/tests/fixtures/Settings-cp1250.ini", dir.path() + "/Settings.ini");
+    start();
+    EXPECT_EQ(form->Podminky->toPlainText(), QString::fromUtf8("11111111 SND > 10; hudba: č ř š ž ů"));
+    EXPECT_EQ(form->KeyPodminky->toPlainText(), QString::fromUtf8("10000000 KEY = 13; Enter – přehrát"));
+    EXPECT_EQ(rows(form->Sestava), (QStringList{"I=200", "1?0?"}));
+    restart();
+    EXPECT_EQ(form->Podminky->toPlainText(), QString::fromUtf8("11111111 SND > 10; hudba: č ř š ž ů"));
+    EXPECT_TRUE(readSettings().contains("hudba: \xc4\x8d \xc5\x99 \xc5\xa1 \xc5\xbe \xc5\xaf\r\n"));
+}
+
+TEST_F(SettingsTest, TypedStartModeTextThatIsNoItemStartsNothing)
+{
+    start();
+    form->ComboBox1->setCurrentIndex(3);
+    QTest::keyClicks(form->ComboBox1->lineEdit(), "x");  // "hudbax"
+    EXPECT_EQ(form->ComboBox1Index(), -1);
+    QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(form->ComboBox1->count(), 5);  // no item is added
+    restart();
+    EXPECT_TRUE(readSettings().contains("Play=-1\r\n"));
+    EXPECT_TRUE(form->PrehratDolu->isEnabled());  // no mode started
+    EXPECT_FALSE(form->Stop3->isEnabled() && form->Music->Enabled());
+    // Typing an item's text is choosing that item.
+    form->ComboBox1->lineEdit()->setText(QString::fromUtf8("vlastní"));
+    EXPECT_EQ(form->ComboBox1Index(), 1);
+}
+
+TEST_F(SettingsTest, ACancelledColourIsNotRemembered)
+{
+    start();
+    whenModal([](QWidget* w) {
+        static_cast<QColorDialog*>(w)->setCurrentColor(Qt::blue);
+        static_cast<QColorDialog*>(w)->accept();
+    });
+    QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+    whenModal([](QWidget* w) {
+        static_cast<QColorDialog*>(w)->setCurrentColor(Qt::red);  // browsed, then cancelled
+        static_cast<QColorDialog*>(w)->reject();
+    });
+    QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+    QColor opened;
+    whenModal([&](QWidget* w) {
+        opened = static_cast<QColorDialog*>(w)->currentColor();
+        static_cast<QColorDialog*>(w)->reject();
+    });
+    QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+    EXPECT_EQ(opened, QColor(Qt::blue));
+    EXPECT_EQ(rows(form->Barvy).last(), "clBlue");
+    EXPECT_EQ(rows(form->Barvy).size(), 9);
 }
