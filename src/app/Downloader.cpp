@@ -92,10 +92,13 @@ void TfrmDownloader::DoDownload()
         DownloadProgress(report, cancel);
         stopped = stopped || cancel;
     };
+    // A failed or stopped download ends without a message box; the status line tells
+    // how it ended.
     try {
         download.Execute();
-    } catch (const AppError&) {
-        // A failed or stopped download ends without a message; the status line tells.
+        Label3->setText(QString::fromUtf8("Staženo"));
+    } catch (const AppError& e) {
+        if (!stopped) Label3->setText(QString::fromUtf8("Chyba: ") + QString::fromUtf8(e.what()));
     }
     downloading_ = false;
     Button1->setEnabled(true);

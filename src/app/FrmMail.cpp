@@ -48,8 +48,8 @@ void TfrmMailSend::Button1Click()
                   Memo1->toPlainText()};
     bool sent = true;
     try {
-        // Port 25, no authentication: the mail server takes mail for the makers' mailbox.
-        SendMail(servers.smtpHost, 25, m, 5);
+        // No authentication: the mail server takes mail for the makers' mailbox.
+        SendMail(servers.smtpHost, servers.smtpPort, m, 5);
     } catch (const AppError&) {
         sent = false;
     }

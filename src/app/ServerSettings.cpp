@@ -20,6 +20,7 @@ ServerSettings LoadServerSettings()
     const ProfileFile ini(lines);
     return {ini.ReadString("Servers", "UpdateUrl", "https://www.blinkora.cz/download/Blinkora.rar"),
             ini.ReadString("Servers", "SmtpHost", "mail.blinkora.cz"),
+            ini.ReadInteger("Servers", "SmtpPort", 25),
             ini.ReadString("Servers", "MailFrom", "program@blinkora.cz"),
             ini.ReadString("Servers", "MailTo", "autori@blinkora.cz"),
             ini.ReadString("Servers", "WebUrl", BLINKORA_WEB_URL)};

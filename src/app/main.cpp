@@ -11,6 +11,7 @@
 #include "modes/FrmQED.h"
 #include "modes/KeyFrm.h"
 #include "platform/ErrorBox.h"
+#include "platform/QtTranslation.h"
 #include "platform/SignalQuit.h"
 
 using namespace blinkora;
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     PrepareStandardStreams();
     QApplication app(argc, argv);
     QApplication::setApplicationName("blinkora");
+    InstallQtTranslation(app);
     QGuiApplication::setDesktopFileName("blinkora");
     QApplication::setWindowIcon(QIcon(":/icons/blinkora.svg"));
     // The windows are laid out in pixels for an 8-point sans-serif face at 96 dpi.

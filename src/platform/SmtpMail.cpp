@@ -107,6 +107,16 @@ QByteArray ComposeMail(const MailMessage& m, const QDateTime& date, const QStrin
     return mail;
 }
 
+namespace {
+QByteArray& caFileForTesting()
+{
+    static QByteArray path;
+    return path;
+}
+}  // namespace
+
+void SetMailCaFileForTesting(const QString& path) { caFileForTesting() = path.toLocal8Bit(); }
+
 void SendMail(const QString& host, int port, const MailMessage& m, long timeoutSeconds)
 {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -127,6 +137,10 @@ void SendMail(const QString& host, int port, const MailMessage& m, long timeoutS
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds * 3);
+    // TLS whenever the server offers STARTTLS, with its certificate checked; a server
+    // that offers none still takes the mail in plain text.
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    if (!caFileForTesting().isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFileForTesting().constData());
     const CURLcode result = curl_easy_perform(curl);
     curl_slist_free_all(recipients);
     curl_easy_cleanup(curl);

@@ -1,5 +1,6 @@
 #pragma once
-// One mail over SMTP: one connection, no authentication, one recipient. Header text is
+// One mail over SMTP: one connection, no authentication, one recipient, over STARTTLS
+// when the server offers it. Header text is
 // encoded for mail (RFC 2047) where it is not plain ASCII, and no field can start a
 // header line of its own: line breaks in it become blanks.
 #include <QByteArray>
@@ -23,5 +24,7 @@ QByteArray EncodeHeaderText(const QString& text);
 
 // Sends m through host:port; throws AppError when anything fails.
 void SendMail(const QString& host, int port, const MailMessage& m, long timeoutSeconds = 10);
+// Lets a test trust the certificate of its own mail server.
+void SetMailCaFileForTesting(const QString& path);
 
 }  // namespace blinkora

@@ -47,6 +47,8 @@ void UrlDownload::Execute()
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectTimeout);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    char reason[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, reason);
     curl_multi_add_handle(multi, easy);
 
     bool cancelled = false;
@@ -69,12 +71,15 @@ void UrlDownload::Execute()
         while (CURLMsg* msg = curl_multi_info_read(multi, &left))
             if (msg->msg == CURLMSG_DONE) result = msg->data.result;
     }
+    long httpStatus = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &httpStatus);
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);
     if (cancelled) throw AppError("Stahování bylo zrušeno");
     if (transfer.writeFailed) throw AppError(QStringLiteral("Cannot write \"%1\"").arg(FileName).toStdString());
-    if (result != CURLE_OK) throw AppError(std::string("Stahování selhalo: ") + curl_easy_strerror(result));
+    if (result == CURLE_HTTP_RETURNED_ERROR) throw AppError("server odpověděl HTTP " + std::to_string(httpStatus));
+    if (result != CURLE_OK) throw AppError(*reason ? reason : curl_easy_strerror(result));
     if (!file.commit())
         throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()).toStdString());
 }

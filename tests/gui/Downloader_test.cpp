@@ -67,6 +67,13 @@ TEST_F(DownloaderTest, TheArchiveArrivesWholeWithProgress)
     EXPECT_GT(seen.size(), 5);  // the counts moved during the download
     EXPECT_TRUE(d->Button1->isEnabled());
     EXPECT_FALSE(d->Button2->isEnabled());
+    EXPECT_EQ(d->Label3->text(), QString::fromUtf8("Staženo"));
+
+    // An address the server does not know.
+    d->Edit1->setText(QString(url).replace(".rar", ".zip"));
+    QTest::mouseClick(d->Button1, Qt::LeftButton);
+    EXPECT_EQ(d->Label3->text(), QString::fromUtf8("Chyba: server odpověděl HTTP 404"));
+    EXPECT_EQ(readTarget(), expected());  // the archive downloaded before stays
 }
 
 TEST_F(DownloaderTest, AStopEndsItAndPokracovatStartsAgain)
@@ -101,7 +108,13 @@ TEST_F(DownloaderTest, AServerThatIsDownEndsSilently)
     QTest::qWait(50);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // no message
     EXPECT_FALSE(QFile::exists(target()));
+    // The status line says what happened, and the buttons are as before the start.
+    EXPECT_TRUE(d->Label3->text().startsWith(QString::fromUtf8("Chyba: Failed to connect to 127.0.0.1 port")))
+        << d->Label3->text().toStdString();
     EXPECT_TRUE(d->Button1->isEnabled());
+    EXPECT_FALSE(d->Button2->isEnabled());
+    EXPECT_FALSE(d->Button3->isEnabled());
+
 }
 
 TEST_F(DownloaderTest, CancellingTheSaveDialogOpensNothing)

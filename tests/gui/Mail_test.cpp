@@ -6,6 +6,7 @@
 
 #include "MainFormFixture.h"
 #include "app/FrmMail.h"
+#include "platform/SmtpMail.h"
 
 namespace {
 
@@ -36,19 +37,39 @@ protected:
         frmMailSend = nullptr;
         MainFormTest::TearDown();
     }
-    void startServer()
+    // A server on port; with tls, it takes mail only after STARTTLS, with a certificate
+    // for 127.0.0.1 made here.
+    void startServer(int port = 25, bool tls = false)
     {
         mailbox = dir.path() + "/mailbox";  // must not exist yet
-        server.start("/usr/bin/python3", {"-m", "aiosmtpd", "-n", "-l", "127.0.0.1:25", "-c",
-                                          "aiosmtpd.handlers.Mailbox", mailbox});
+        QStringList args{"-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + QString::number(port), "-c",
+                         "aiosmtpd.handlers.Mailbox"};
+        if (tls) {
+            QProcess openssl;
+            openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                                      "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                                      dir.path() + "/key.pem", "-out", cert()});
+            ASSERT_TRUE(openssl.waitForFinished(30000));
+            ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+            args << "--tlscert" << cert() << "--tlskey" << dir.path() + "/key.pem";
+        }
+        server.start("/usr/bin/python3", args << mailbox);
         ASSERT_TRUE(server.waitForStarted());
         ASSERT_TRUE(QTest::qWaitFor(
-            [] {
+            [port] {
                 QTcpSocket probe;
-                probe.connectToHost("127.0.0.1", 25);
+                probe.connectToHost("127.0.0.1", quint16(port));
                 return probe.waitForConnected(100);
             },
             10000));
+    }
+    QString cert() const { return dir.path() + "/cert.pem"; }
+    void useServerPort(int port)
+    {
+        QFile servers(dir.path() + "/Servers.ini");
+        ASSERT_TRUE(servers.open(QIODevice::WriteOnly));
+        servers.write("[Servers]\r\nSmtpHost=127.0.0.1\r\nSmtpPort=" + QByteArray::number(port) +
+                      "\r\nMailFrom=program@blinkora.test\r\nMailTo=autori@blinkora.test\r\n");
     }
     QString send()
     {
@@ -86,10 +107,14 @@ protected:
 TEST_F(MailTest, TheMessageReachesTheServerAsWritten)
 {
     startServer();
+    frmMailSend->show();
     frmMailSend->NameA->setText("Jan Novák");
     frmMailSend->SubjectA->setText("");
     frmMailSend->Memo1->setPlainText("Dobrý den,\nnápad: víc barev.");
     EXPECT_EQ(send(), "E-m@il byl úspěšně odeslán !");
+    EXPECT_TRUE(frmMailSend->isVisible());  // sent: the window stays open with the fields
+    EXPECT_EQ(frmMailSend->NameA->text(), "Jan Novák");
+    EXPECT_EQ(frmMailSend->Memo1->toPlainText(), "Dobrý den,\nnápad: víc barev.");
     frmMailSend->NameA->setText("Eva\r\nX-Injected: 1");  // a name that tries to add a header
     frmMailSend->SubjectA->setText("Chyba v režimu hudby – ěščřžýáíé");
     EXPECT_EQ(send(), "E-m@il byl úspěšně odeslán !");
@@ -102,11 +127,33 @@ TEST_F(MailTest, TheMessageReachesTheServerAsWritten)
         << got[1].toStdString();
 }
 
-TEST_F(MailTest, ARefusedConnectionIsReported)
+TEST_F(MailTest, AServerOnAnotherPortThatWantsTlsGetsTheMailOverStartTls)
+{
+    startServer(2525, true);  // refuses mail before STARTTLS
+    useServerPort(2525);
+    frmMailSend->SubjectA->setText("TLS");
+    // A certificate that nobody vouches for: nothing is sent, not even in plain text.
+    EXPECT_EQ(send(), "E-m@il NEBYL odeslán !!! Vyskytla se chyba !!!");
+    SetMailCaFileForTesting(cert());
+    EXPECT_EQ(send(), "E-m@il byl úspěšně odeslán !");
+    SetMailCaFileForTesting({});
+    const QStringList got = messages();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_TRUE(got[0].startsWith("1|autori@blinkora.test\n'Blinkora - TLS'\n")) << got[0].toStdString();
+}
+
+TEST_F(MailTest, ARefusedConnectionIsReportedAndTheWindowKeepsTheMessage)
 {
     // No server listens.
+    frmMailSend->show();
+    frmMailSend->NameA->setText("Jan");
+    frmMailSend->SubjectA->setText("Dotaz");
+    frmMailSend->Memo1->setPlainText("Text");
     EXPECT_EQ(send(), "E-m@il NEBYL odeslán !!! Vyskytla se chyba !!!");
-    EXPECT_TRUE(frmMailSend->isHidden() || frmMailSend->isVisible());  // the window stays as it was
+    EXPECT_TRUE(frmMailSend->isVisible());  // the window stays open, the fields as they were
+    EXPECT_EQ(frmMailSend->NameA->text(), "Jan");
+    EXPECT_EQ(frmMailSend->SubjectA->text(), "Dotaz");
+    EXPECT_EQ(frmMailSend->Memo1->toPlainText(), "Text");
 }
 
 TEST_F(MailTest, TheAboutPageLabelsOpenTheWindow)

@@ -1,7 +1,9 @@
-#include <QColorDialog>
 #include "app/FrmMain.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDesktopServices>
 #include <QUrl>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "MainFormFixture.h"
+#include "platform/QtTranslation.h"
 #include "TestSupport.h"
 #include "modes/FrmAddItm.h"
 #include "output/FrmSL.h"
@@ -266,6 +269,23 @@ TEST_F(MainFormTest, WithoutPluginsFormatsAreStillStoredDrawnAndShown)
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     form->close();
     EXPECT_TRUE(calls().isEmpty());
+}
+
+TEST_F(MainFormTest, QtsOwnDialogsSpeakCzech)
+{
+    ASSERT_TRUE(InstallQtTranslation(*qApp));
+    start();
+    QStringList buttons;
+    auto cancelOf = [&](QWidget* w) {
+        if (auto* box = w->findChild<QDialogButtonBox*>())
+            if (QPushButton* cancel = box->button(QDialogButtonBox::Cancel)) buttons << cancel->text().remove('&');
+        static_cast<QDialog*>(w)->reject();
+    };
+    whenModal(cancelOf);
+    QTest::mouseDClick(form->StrPanel, Qt::LeftButton);  // the input box
+    whenModal(cancelOf);
+    QTest::mouseClick(form->Button2, Qt::LeftButton);  // the colour dialog
+    EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("Zrušit"), QString::fromUtf8("Zrušit")}));
 }
 
 TEST_F(MainFormTest, AMissingHelpFileIsReportedAndTheWindowStillOpens)
