@@ -44,6 +44,7 @@
 #include "platform/Convert.h"
 #include "platform/ErrorBox.h"
 #include "platform/KeyState.h"
+#include "platform/SecondaryWindows.h"
 
 
 namespace blinkora {
@@ -131,6 +132,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
 {
     MainForm = this;
     setObjectName("MainForm");
+    SetMainWindow(this);
     setWindowTitle(u(kApplicationTitle));
     setFixedSize(654, 425);
     setAutoFillBackground(true);
@@ -588,6 +590,10 @@ void TMainForm::setBackColor(TColor value)
     QPalette swatch = Panel1->palette();
     swatch.setColor(QPalette::Window, backColor_);
     Panel1->setPalette(swatch);
+    // Both strips show the background at once: the main strip also while the external
+    // window draws the LEDs and no state repaints it.
+    if (PaintBox1) PaintBox1->update();
+    if (Sl) Sl->PaintBox1->update();
 }
 
 void TMainForm::SetLEDCount()
@@ -968,6 +974,7 @@ QColorDialog* TMainForm::ColorDialog()
     if (!colorDialog_) {
         colorDialog_ = new QColorDialog(Qt::black, this);
         colorDialog_->setObjectName("ColorDialog");
+        KeepCentred(colorDialog_, this);
     }
     return colorDialog_;
 }

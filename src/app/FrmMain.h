@@ -173,7 +173,7 @@ public:
     QListWidget* ListView1;
     TPageControl* PageControl1;
     TPanel* StrPanel;
-    TPaintBox* PaintBox1;
+    TPaintBox* PaintBox1 = nullptr;
     QToolButton* SpeedButton3;
 
     // Page 0: custom sequence.

@@ -12,6 +12,7 @@
 #include "modes/KeyFrm.h"
 #include "platform/ErrorBox.h"
 #include "platform/QtTranslation.h"
+#include "platform/SecondaryWindows.h"
 #include "platform/SignalQuit.h"
 
 using namespace blinkora;
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     // last window disappears (the main window may be hidden in the tray).
     QApplication::setQuitOnLastWindowClosed(false);
 
+    ManageSecondaryWindows();
     auto* mainForm = new TMainForm(QApplication::arguments());
     new TAddItm(mainForm);
     new TQED(mainForm);

@@ -1,12 +1,14 @@
 #include "FrmAddItm.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <QPainter>
 
 #include "app/FrmMain.h"
 #include "output/Format.h"
 #include "output/LedPainter.h"
 #include "platform/ErrorBox.h"
+#include "platform/SecondaryWindows.h"
 
 namespace blinkora {
 
@@ -25,10 +27,12 @@ TAddItm::TAddItm(QWidget* parent)
     setObjectName("AddItm");
     setWindowTitle(QString::fromUtf8("Přidat položku"));
     setFixedSize(430, 125);
+    KeepCentred(this);
     RadioButton1->setObjectName("RadioButton1");
     RadioButton1->setGeometry(8, 8, 130, 20);
     Edit1->setObjectName("Edit1");
-    Edit1->setGeometry(140, 8, 80, 20);
+    // Wide enough for the longest interval, sign and all.
+    Edit1->setGeometry(140, 8, std::max(80, Edit1->fontMetrics().horizontalAdvance("-2147483648") + 16), 20);
     Edit1->setEnabled(false);
     RadioButton2->setObjectName("RadioButton2");
     RadioButton2->setGeometry(8, 34, 130, 20);

@@ -5,6 +5,7 @@
 
 #include "app/FrmMain.h"
 #include "platform/ErrorBox.h"
+#include "platform/SecondaryWindows.h"
 
 namespace blinkora {
 
@@ -33,6 +34,7 @@ TQED::TQED(QWidget* parent)
     setObjectName("QED");
     setWindowTitle("QuickEditor");
     resize(264, 341);
+    KeepCentred(this);
     Memo1->setObjectName("Memo1");
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Button1->setObjectName("Button1");

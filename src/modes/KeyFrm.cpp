@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "platform/SecondaryWindows.h"
 #include "platform/VirtualKeys.h"
 
 namespace blinkora {
@@ -28,6 +29,7 @@ TfrmKey::TfrmKey(QWidget* parent)
     setObjectName("frmKey");
     setWindowTitle(QString::fromUtf8("Test klávesy"));
     setFixedSize(115, 84);
+    KeepCentred(this);
     Label1 = colouredLabel(this, "0", Qt::red, 6, 36);
     Label1->setObjectName("Label1");
     QFont big = Label1->font();

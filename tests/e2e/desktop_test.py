@@ -49,6 +49,17 @@ class DesktopTest(unittest.TestCase):
         except FileNotFoundError:
             return []
 
+    def enter_state(self, x, y, state):
+        """Types state by hand (a double click on the status panel of the window at x, y) and
+        waits until the plug-in has it."""
+        self.desk.click(x + 13 + 64, y + 384 + 12, repeat=2)
+        box = self.desk.wait_for(lambda: self.desk.find_window("Zadejte formát"), "input box")
+        self.desk.run(["xdotool", "windowactivate", "--sync", box], check=False)
+        self.desk.keys("ctrl+a")
+        self.desk.type(state)
+        self.desk.keys("Return")
+        self.desk.wait_for(lambda: "Recorder.xdll SetLED " + state in self.calls(), "the entered state")
+
     def recorder(self):
         return [(os.path.join(ARGS.plugins, "Recorder.xdll"), "Recorder.xdll")]
 
@@ -60,14 +71,7 @@ class DesktopTest(unittest.TestCase):
         for px, py in ((5, 5), (5, 418), (300, 372), (648, 60)):
             self.assertEqual(self.desk.pixel(shot, x + px, y + py), BACKGROUND, (px, py))
 
-        # Manual entry through a double click on the status panel.
-        self.desk.click(x + 13 + 64, y + 384 + 12, repeat=2)
-        box = self.desk.wait_for(lambda: self.desk.find_window("Zadejte formát"), "input box")
-        self.desk.run(["xdotool", "windowactivate", "--sync", box], check=False)
-        self.desk.keys("ctrl+a")
-        self.desk.type("10101010")
-        self.desk.keys("Return")
-        self.desk.wait_for(lambda: "Recorder.xdll SetLED 10101010" in self.calls(), "the entered format")
+        self.enter_state(x, y, "10101010")
 
         def leds_drawn():
             shot = self.desk.screenshot()
@@ -383,6 +387,128 @@ class DesktopTest(unittest.TestCase):
                     saved = f.read()
                 self.assertTrue(saved.startswith(b"[Settings]\r\nLed_Count=8\r\n"), saved[:200])
                 self.assertNotIn(b"SetLED", saved)
+
+    def settings_folder(self, name, settings):
+        root = os.path.join(self.desk.tmp, name)
+        os.makedirs(root, exist_ok=True)
+        with open(os.path.join(root, "Settings.ini"), "wb") as f:
+            f.write(settings)
+        return root
+
+    @staticmethod
+    def literal(title):
+        """title as a pattern that xdotool's search matches literally."""
+        return "".join("\\" + c if c in "().[]*+?{}|^$\\" else c for c in title)
+
+    def open_dialog(self, point, title):
+        """Clicks point and gives the dialog titled title that opens: (id, x, y, width, height)."""
+        self.desk.click(*point)
+        win = self.desk.wait_for(lambda: self.desk.find_window(self.literal(title)), title, timeout=5)
+        return (win,) + self.desk.geometry(win)
+
+    def close_dialog(self, win, title):
+        self.desk.run(["xdotool", "windowactivate", "--sync", win], check=False)
+        self.desk.keys("Escape")
+        self.desk.wait_for(lambda: not self.desk.find_window(self.literal(title)), title + " closed", timeout=5)
+
+    def net_wm_state(self, win):
+        return self.desk.run(["xprop", "-id", win, "_NET_WM_STATE"]).stdout
+
+    def test_a_failed_save_is_told_at_every_kind_of_close(self):
+        root = os.path.join(self.desk.tmp, "unwritable")
+        os.makedirs(os.path.join(root, "Settings.ini"))  # a folder where the file should be
+        # Closed by the user: the plug-in path box, then the box of the failed save, before
+        # the program ends.
+        self.start(self.recorder(), root=root)
+        self.desk.run(["icesh", "-w", hex(int(self.window)), "close"])
+        path_box = self.desk.wait_for(lambda: self.desk.find_window("Blinkora 2006"), "the plug-in path box")
+        self.desk.run(["xdotool", "windowactivate", "--sync", path_box], check=False)
+        self.desk.keys("Return")
+        error_box = self.desk.wait_for(lambda: (self.desk.find_window("Blinkora 2006") or "") != path_box
+                                       and self.desk.find_window("Blinkora 2006"), "the error box")
+        self.assertIsNone(self.proc.poll())
+        self.desk.run(["xdotool", "windowactivate", "--sync", error_box], check=False)
+        self.desk.keys("Return")
+        self.assertEqual(self.proc.wait(10), 0)
+        # Ended by a signal: the same text on standard error, and no box waits for anyone.
+        self.start(self.recorder(), root=root)
+        self.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(self.proc.wait(10), 0)
+        err = self.proc.communicate()[1]
+        self.assertIn("Nastavení nelze uložit do " + os.path.join(root, "Settings.ini"), err)
+
+    def test_the_main_strip_shows_a_new_background_while_the_external_window_draws(self):
+        root = self.settings_folder("background", b"[Settings]\r\nExtern=1\r\n[Main]\r\nPage=4\r\n")
+        self.start(self.recorder(), root=root)
+        self.desk.wait_for(lambda: self.desk.find_window("Blinkora LED"), "the external window")
+        time.sleep(1.3)  # past the page restore: the settings page
+        x, y, _, _ = self.desk.geometry(self.window)
+        page = lambda px, py: (x + 136 + 2 + px, y + 56 + 26 + py)
+        win, cx, cy, _, _ = self.open_dialog(page(124 + 36, 110 + 12), "Vybrat barvu")  # "Barva pozadí"
+        self.desk.click(cx + 439, cy + 347)  # the HTML field
+        self.desk.keys("ctrl+a")
+        self.desk.type("#202080")
+        self.desk.keys("Return")
+        self.desk.wait_for(lambda: not self.desk.find_window("Vybrat barvu"), "the colour dialog closed")
+        self.enter_state(x, y, "11111111")
+
+        def strip_drawn():
+            shot = self.desk.screenshot()
+            return all(self.desk.pixel(shot, x + 160 + px, y + 380 + 17) == (0x20, 0x20, 0x80)
+                       for px in (5, 17, 57, 300))
+        self.desk.wait_for(strip_drawn, "the main strip in the background colour", timeout=3, step=0.1)
+
+    def test_secondary_windows_open_in_place_off_the_task_bar_with_their_titles_whole(self):
+        network = os.path.join(ARGS.build, "Plugins", "Network.xdll")
+        root = self.settings_folder("secondary", b"[Settings]\r\nExtern=1\r\n")
+        self.start([(network, "Network.xdll")], root=root)
+        ext = self.desk.wait_for(lambda: self.desk.find_window("Blinkora LED"), "the external window")
+        time.sleep(1.3)
+        x, y, _, _ = self.desk.geometry(self.window)
+        page = lambda px, py: (x + 136 + 2 + px, y + 56 + 26 + py)
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.net_wm_state(ext))
+        self.assertNotIn("_NET_WM_STATE_SKIP_TASKBAR", self.net_wm_state(self.window))
+
+        def title_width(title):
+            # The title bar's face: bold sans-serif at 12 points on a 96 dpi screen.
+            out = subprocess.run(["convert", "-density", "96", "-font", "DejaVu-Sans-Bold", "-pointsize", "12",
+                                  "label:" + title,
+                                  "-format", "%w", "info:"], check=True, capture_output=True, text=True).stdout
+            return int(out)
+
+        # Each dialog opens at the same place every time (centred on the desktop or on the
+        # main window), has no task-bar entry, and is wide enough for its title.
+        dialogs = [(page(374 + 60, 8 + 13), "Přidat položku"), (page(374 + 60, 98 + 13), "QuickEditor")]
+        for point, title in dialogs:
+            places = []
+            for _ in range(3):
+                win, wx, wy, ww, wh = self.open_dialog(point, title)
+                places.append((wx, wy, ww, wh))
+                self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.net_wm_state(win), title)
+                self.close_dialog(win, title)
+            self.assertEqual(places[0], places[1], title)
+            self.assertEqual(places[0], places[2], title)
+            wx, wy, ww, wh = places[0]
+            self.assertLessEqual(abs(wx + ww // 2 - 640), 1, title)
+        win, _, _, ww, _ = self.open_dialog(page(8 + 75, 246 + 12), "Název schémata")  # "Uložit sestavu"
+        # Room for the title and, on both sides of it, for the icon and the buttons.
+        self.assertGreaterEqual(ww, title_width("Název schémata") + 100)
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.net_wm_state(win))
+        self.close_dialog(win, "Název schémata")
+
+        self.desk.click(x + 60, y + 8 + 4 * 70 + 35)  # "Nastavení"
+        places = []
+        for _ in range(2):
+            win, wx, wy, ww, wh = self.open_dialog(page(124 + 36, 110 + 12), "Vybrat barvu")
+            places.append((wx, wy))
+            self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.net_wm_state(win))
+            self.close_dialog(win, "Vybrat barvu")
+        self.assertEqual(places[0], places[1])
+        title = "Síť (E1.31 / Art-Net) – nastavení"
+        win, _, _, ww, _ = self.open_dialog(page(196 + 36, 58 + 12), title)  # the plug-in's "Nastavit"
+        self.assertGreaterEqual(ww, title_width(title) + 100)
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.net_wm_state(win))
+        self.close_dialog(win, title)
 
 
 if __name__ == "__main__":

@@ -367,3 +367,12 @@ TEST_F(SequenceTest, TheQuickEditorGivesBackEveryRowItShows)
         EXPECT_EQ(rowTexts(), r) << r.join('|').toStdString();
     }
 }
+
+TEST_F(SequenceTest, TheIntervalEditShowsTheLongestIntervalWhole)
+{
+    AddItm->Edit1->setText("-2147483648");
+    const QMargins m = AddItm->Edit1->textMargins() + AddItm->Edit1->contentsMargins();
+    // The text, the edit's own margins and its frame fit in the edit.
+    EXPECT_GE(AddItm->Edit1->width(),
+              AddItm->Edit1->fontMetrics().horizontalAdvance("-2147483648") + m.left() + m.right() + 8);
+}
