@@ -33,8 +33,9 @@ BLINKORA_EXPORT void Init(void* hostModule);
 BLINKORA_EXPORT const char* GetName(void);
 
 /* Called for every LED state while this plug-in is the current one. format holds one
- * character per LED, first LED first, '1' lit and anything else dark; it is never null
- * (an empty state is an empty text). The text belongs to the host: copy what you keep.
+ * byte per LED, first LED first, '1' lit and anything else dark; it is never null (an
+ * empty state is an empty text). A character the user typed outside ASCII arrives as its
+ * one byte in Windows-1250 ("é" as 0xE9), or as '0' where that code page has none. The text belongs to the host: copy what you keep.
  * The user interface waits while this runs, so return quickly. */
 BLINKORA_EXPORT void SetLED(const char* format);
 
