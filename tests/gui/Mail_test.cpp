@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -144,7 +145,14 @@ TEST_F(MailTest, AServerOnAnotherPortThatWantsTlsGetsTheMailOverStartTls)
 
 TEST_F(MailTest, ARefusedConnectionIsReportedAndTheWindowKeepsTheMessage)
 {
-    // No server listens.
+    // No server listens on the port (the other tests' servers listen on theirs).
+    quint16 port = 0;
+    {
+        QTcpServer free;
+        ASSERT_TRUE(free.listen(QHostAddress::LocalHost));
+        port = free.serverPort();
+    }
+    useServerPort(port);
     frmMailSend->show();
     frmMailSend->NameA->setText("Jan");
     frmMailSend->SubjectA->setText("Dotaz");
