@@ -1,7 +1,7 @@
 // The cost of one evaluation pass: every line of a memo handed to its evaluator.
 #include <benchmark/benchmark.h>
 
-#include "modes/ConditionRules.h"
+#include "engine/ConditionRules.h"
 
 using namespace blinkora;
 

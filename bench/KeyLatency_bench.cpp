@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/FrmMain.h"
+#include "ui/FrmMain.h"
 #include "platform/AudioIO.h"
 
 #include <X11/Xlib.h>
@@ -31,8 +31,8 @@ int main(int argc, char** argv)
     }
     bench::TimingFolder folder;
     TMainForm form({"blinkora"});
-    form.ZhasnoutTime->setText("0");  // no off ticks: every SetLED is a key's
-    form.StartKeyboardClick();
+    form.keyboardPage->ZhasnoutTime->setText("0");  // no off ticks: every SetLED is a key's
+    form.keyboardPage->StartKeyboardClick();
 
     auto results = [&](const long long** t) { return folder.Times(t); };
     const long long* none = nullptr;
@@ -70,7 +70,7 @@ int main(int argc, char** argv)
         bench::Report("key press to SetLED, maximum", bench::Format("%.2f ms", latency.back()), "≤ 22 ms",
                       latency.back() <= 22);
     }
-    form.SendOff->setChecked(false);
+    form.settingsPage->SendOff->setChecked(false);
     form.CloseFromSystem();
     XCloseDisplay(x);
     return latency.size() == std::size_t(presses) ? 0 : 1;

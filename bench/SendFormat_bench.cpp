@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "app/FrmMain.h"
-#include "output/Format.h"
+#include "ui/FrmMain.h"
+#include "engine/Format.h"
 #include "platform/AppPaths.h"
 #include "platform/AudioIO.h"
 
@@ -38,11 +38,11 @@ static void BM_SendFormat(benchmark::State& state)
     TMainForm form({"blinkora"});
     form.show();
     QApplication::processEvents();
-    if (form.Host.PluginList.size() != 1) state.SkipWithError("the null plug-in did not load");
+    if (form.engine.Output.Host.PluginList.size() != 1) state.SkipWithError("the null plug-in did not load");
     const char* formats[] = {"10101010", "0101????"};
     std::size_t i = 0;
     for (auto _ : state) form.SendFormat(formats[i++ & 1]);
-    form.SendOff->setChecked(false);
+    form.settingsPage->SendOff->setChecked(false);
     form.CloseFromSystem();
 }
 BENCHMARK(BM_SendFormat);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/FrmMain.h"
+#include "ui/FrmMain.h"
 #include "platform/AudioIO.h"
 
 using namespace blinkora;
@@ -31,10 +31,10 @@ int main(int argc, char** argv)
     bench::TimingFolder folder;
     TMainForm form({"blinkora"});
     form.show();
-    form.Sestava->clear();
-    form.Sestava->addItems({QString("I=%1").arg(period), "10101010", "01010101"});
+    form.customPage->Sestava->clear();
+    form.customPage->Sestava->addItems({QString("I=%1").arg(period), "10101010", "01010101"});
 
-    form.PrehratDoluClick();
+    form.customPage->PrehratDoluClick();
     bench::wait(int(period) * steps + int(period) / 2);
     form.StopAll();
 
@@ -59,7 +59,7 @@ int main(int argc, char** argv)
                   bench::Format("%.3f ms", mean), "I ± 1 ms", std::fabs(mean - period) <= 1);
     bench::Report("sequence at " + at + ": p99 |period − I|", bench::Format("%.3f ms", p99), "< 5 ms", p99 < 5);
     bench::Report("sequence at " + at + ": largest |period − I|", bench::Format("%.3f ms", deviation.back()), "-", true);
-    form.SendOff->setChecked(false);
+    form.settingsPage->SendOff->setChecked(false);
     form.CloseFromSystem();
     return 0;
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/FrmMain.h"
+#include "ui/FrmMain.h"
 
 using namespace blinkora;
 
@@ -58,13 +58,13 @@ int main(int argc, char** argv)
     // Notes when the first loud buffer reaches the program, to tell the input's share of
     // the delay from the music tick's.
     std::atomic<long long> loudArrived{0};
-    auto handler = form.AudioIn1->OnBufferFilled;
-    form.AudioIn1->OnBufferFilled = [&](const char* data, int size) {
+    auto handler = form.engine.Music.AudioIn1->OnBufferFilled;
+    form.engine.Music.AudioIn1->OnBufferFilled = [&](const char* data, int size) {
         const bool result = handler(data, size);
-        if (form.SoundLevel > 1000 && loudArrived == 0) loudArrived = bench::now();
+        if (form.engine.Music.SoundLevel > 1000 && loudArrived == 0) loudArrived = bench::now();
         return result;
     };
-    form.StartByMusicClick();
+    form.musicPage->StartByMusicClick();
     auto results = [&](const long long** t) { return folder.Times(t); };
     const long long* none = nullptr;
     if (results(&none) < 0) return 1;
@@ -105,7 +105,7 @@ int main(int argc, char** argv)
         bench::Report("tone to its buffer in the program, median",
                       bench::Format("%.1f ms", arrivals[arrivals.size() / 2]), "-", true);
     }
-    form.SendOff->setChecked(false);
+    form.settingsPage->SendOff->setChecked(false);
     form.CloseFromSystem();
     return 0;
 }

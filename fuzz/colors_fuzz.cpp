@@ -2,7 +2,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "output/ColorText.h"
+#include "engine/ColorText.h"
 #include "platform/Convert.h"
 
 using namespace blinkora;

@@ -5,8 +5,8 @@
 #include <QString>
 
 #include "FuzzCheck.h"
-#include "modes/ConditionRules.h"
-#include "modes/CpuRam.h"
+#include "engine/ConditionRules.h"
+#include "engine/CpuRam.h"
 #include "platform/Convert.h"
 
 using namespace blinkora;

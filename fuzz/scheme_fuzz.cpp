@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "FuzzCheck.h"
-#include "modes/SchemeFile.h"
+#include "engine/SchemeFile.h"
 #include "platform/Convert.h"
 
 using namespace blinkora;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "modes/ConditionRules.h"
-#include "modes/Sequence.h"
-#include "output/Format.h"
+#include "engine/ConditionRules.h"
+#include "engine/Sequence.h"
+#include "engine/Format.h"
 #include "platform/Convert.h"
 
 using namespace blinkora;

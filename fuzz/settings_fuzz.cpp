@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "FuzzCheck.h"
-#include "app/SettingsFile.h"
+#include "engine/SettingsFile.h"
 #include "platform/ProfileFile.h"
 
 using namespace blinkora;

@@ -4,15 +4,10 @@
 #include <QScreen>
 #include <QSessionManager>
 
-#include "app/Downloader.h"
-#include "app/FrmMain.h"
-#include "app/FrmMail.h"
-#include "modes/FrmAddItm.h"
-#include "modes/FrmQED.h"
-#include "modes/KeyFrm.h"
-#include "platform/ErrorBox.h"
+#include "ui/FrmMain.h"
+#include "platform/gui/ErrorBox.h"
 #include "platform/QtTranslation.h"
-#include "platform/SecondaryWindows.h"
+#include "platform/gui/SecondaryWindows.h"
 #include "platform/SignalQuit.h"
 
 using namespace blinkora;
@@ -36,11 +31,7 @@ int main(int argc, char** argv)
 
     ManageSecondaryWindows();
     auto* mainForm = new TMainForm(QApplication::arguments());
-    new TAddItm(mainForm);
-    new TQED(mainForm);
-    new TfrmDownloader(mainForm);
-    new TfrmKey(mainForm);
-    new TfrmMailSend(mainForm);
+    mainForm->CreateDialogs();
 
     QObject::connect(mainForm, &TMainForm::closed, &app, [] { QCoreApplication::exit(0); });
     InstallQuitSignals([mainForm] { mainForm->CloseFromSystem(); });

@@ -9,7 +9,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
-#include "ErrorBox.h"
+#include "Errors.h"
 
 namespace blinkora {
 

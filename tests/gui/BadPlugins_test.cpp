@@ -34,8 +34,8 @@ TEST_F(BadPluginTest, ASlowPluginGetsEveryStepInOrderAndTheWindowStaysUsable)
 {
     qputenv("RECORDER_DELAY_MS", "30");
     start({"a.xdll"});
-    form->Sestava->clear();
-    form->Sestava->addItems({"I=10", "1000", "0100", "0010", "0001"});
+    form->customPage->Sestava->clear();
+    form->customPage->Sestava->addItems({"I=10", "1000", "0100", "0010", "0001"});
     const int n = int(calls().size());
 
     // Another timer of the window, every 5 ms: between two of its ticks there is at
@@ -49,13 +49,13 @@ TEST_F(BadPluginTest, ASlowPluginGetsEveryStepInOrderAndTheWindowStaysUsable)
         ++ticks;
     });
     other.start(5);
-    QTest::mouseClick(form->PrehratDolu, Qt::LeftButton);
+    QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sentSince(n).size() >= 24; }, 5000));
     other.stop();
     EXPECT_GE(ticks, 10);
     EXPECT_LE(mostCallsBetweenTicks, 1);
 
-    QTest::mouseClick(form->Stop1, Qt::LeftButton);
+    QTest::mouseClick(form->customPage->Stop1, Qt::LeftButton);
     const QStringList sent = sentSince(n);
     const QStringList cycle = {"1000", "0100", "0010", "0001"};
     for (qsizetype i = 0; i < sent.size(); ++i) ASSERT_EQ(sent[i], cycle[i % 4]) << "step " << i;
@@ -70,7 +70,7 @@ TEST_F(BadPluginTest, ASlowPluginGetsTheFlashOfEveryKey)
     qputenv("RECORDER_DELAY_MS", "30");
     start({"a.xdll"});
     KeyState::instance().ResetForTesting(true);
-    QTest::mouseClick(form->StartKeyboard, Qt::LeftButton);
+    QTest::mouseClick(form->keyboardPage->StartKeyboard, Qt::LeftButton);
     const int n = int(calls().size());
     const QList<int> codes = {13, 38, 65, 97, 112};
     int next = 0;
@@ -87,7 +87,7 @@ TEST_F(BadPluginTest, ASlowPluginGetsTheFlashOfEveryKey)
     ASSERT_TRUE(QTest::qWaitFor([&] { return flashes().size() >= 5; }, 5000)) << flashes().join(' ').toStdString();
     QTest::qWait(150);
     EXPECT_EQ(flashes(), (QStringList{"00001000", "00000010", "01000000", "00100000", "00010000"}));
-    QTest::mouseClick(form->Stop2, Qt::LeftButton);
+    QTest::mouseClick(form->keyboardPage->Stop2, Qt::LeftButton);
 }
 
 TEST_F(BadPluginTest, APluginWithoutANameIsListedByItsFileName)
@@ -95,9 +95,9 @@ TEST_F(BadPluginTest, APluginWithoutANameIsListedByItsFileName)
     qputenv("RECORDER_NO_NAME", "1");
     start({"a&b.xdll", "b.xdll"});
     QStringList menu;
-    for (QAction* a : form->Plugs->actions()) menu << a->text();
+    for (QAction* a : form->settingsPage->Plugs->actions()) menu << a->text();
     EXPECT_EQ(menu, (QStringList{"a&&b.xdll", "b.xdll"}));  // '&' shown as it is, not as an accelerator
-    form->PluginMenuItemClick(form->Plugs->actions().at(1));
+    form->settingsPage->PluginMenuItemClick(form->settingsPage->Plugs->actions().at(1));
     const int n = int(calls().size());
     form->SendFormat("11");
     EXPECT_EQ(calls().mid(n), QStringList{"b.xdll SetLED 11"});

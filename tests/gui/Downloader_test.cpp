@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "MainFormFixture.h"
-#include "app/Downloader.h"
+#include "ui/Downloader.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST_F(DownloaderTest, CancellingTheSaveDialogOpensNothing)
         dialog->reject();
         QTimer::singleShot(50, [&] { opened = QApplication::activeModalWidget() != nullptr; });
     });
-    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    QTest::mouseClick(form->settingsPage->Button3, Qt::LeftButton);
     QTest::qWait(100);
     EXPECT_FALSE(opened);
     EXPECT_TRUE(frmDownloader->isHidden());

@@ -83,7 +83,7 @@ protected:
                 box->close();
             });
         });
-        QTest::mouseClick(form->UlozitSestavu, Qt::LeftButton);
+        QTest::mouseClick(form->customPage->UlozitSestavu, Qt::LeftButton);
         (void)QTest::qWaitFor([&] { return !message.isEmpty(); }, 3000);
         return message;
     }
@@ -99,14 +99,14 @@ protected:
         const QByteArray settings = read(root + "/Settings.ini"), scheme = read(root + "/Schemes/Had.cl");
         const QStringList before = files();
 
-        form->Sestava->clear();
-        form->Sestava->addItems({"I=50", "11111", "00000"});
+        form->customPage->Sestava->clear();
+        form->customPage->Sestava->addItems({"I=50", "11111", "00000"});
         const QString schemeBox = saveScheme("Had");
         EXPECT_TRUE(schemeBox.startsWith("Cannot create file \"" + root + "/Schemes/Had.cl\".")) << schemeBox.toStdString();
         EXPECT_TRUE(schemeBox.contains(reason)) << schemeBox.toStdString();
         EXPECT_EQ(read(root + "/Schemes/Had.cl"), scheme);
 
-        form->LEDNumber->setText("12");
+        form->settingsPage->LEDNumber->setText("12");
         const QString settingsBox = closeAndReport();
         EXPECT_TRUE(settingsBox.startsWith("Nastavení nelze uložit do " + root + "/Settings.ini: ")) << settingsBox.toStdString();
         EXPECT_TRUE(settingsBox.contains(reason)) << settingsBox.toStdString();
@@ -126,13 +126,13 @@ TEST_F(FileSystemTest, AFullDiskKeepsTheEarlierFiles)
     QFile::remove(mount + "/filler");
     form.reset();
     start({});
-    form->Sestava->clear();
-    form->Sestava->addItems({"1", "0"});
+    form->customPage->Sestava->clear();
+    form->customPage->Sestava->addItems({"1", "0"});
     whenModal([](QWidget* w) {
         static_cast<QInputDialog*>(w)->setTextValue("Had");
         static_cast<QInputDialog*>(w)->accept();
     });
-    QTest::mouseClick(form->UlozitSestavu, Qt::LeftButton);
+    QTest::mouseClick(form->customPage->UlozitSestavu, Qt::LeftButton);
     EXPECT_EQ(read(root + "/Schemes/Had.cl"), "1\r\n0\r\n");
     form->CloseFromSystem();
     EXPECT_TRUE(read(root + "/Settings.ini").startsWith("[Settings]\r\nLed_Count=5\r\n"));
@@ -142,6 +142,6 @@ TEST_F(FileSystemTest, AReadOnlyFolderKeepsTheEarlierFiles)
 {
     remount(true);
     start({});
-    EXPECT_EQ(form->Sestava->count(), 2);  // the settings were read
+    EXPECT_EQ(form->customPage->Sestava->count(), 2);  // the settings were read
     expectBothSavesRefused("is not writable");
 }

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "MainFormFixture.h"
-#include "app/FrmMail.h"
+#include "ui/FrmMail.h"
 #include "platform/SmtpMail.h"
 
 namespace {
@@ -166,7 +166,7 @@ TEST_F(MailTest, ARefusedConnectionIsReportedAndTheWindowKeepsTheMessage)
 
 TEST_F(MailTest, TheAboutPageLabelsOpenTheWindow)
 {
-    for (QLabel* label : {form->Label25, form->Label28}) {
+    for (QLabel* label : {form->aboutPage->Label25, form->aboutPage->Label28}) {
         QString title;
         whenModal([&](QWidget* w) {
             title = w->windowTitle();

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "TestSupport.h"
-#include "app/FrmMain.h"
-#include "modes/FrmAddItm.h"
-#include "modes/FrmQED.h"
-#include "output/FrmSL.h"
+#include "ui/FrmMain.h"
+#include "ui/FrmAddItm.h"
+#include "ui/FrmQED.h"
+#include "ui/FrmSL.h"
 #include "platform/AppPaths.h"
 #include "platform/KeyState.h"
 
@@ -41,8 +41,7 @@ protected:
     {
         for (const char* p : plugins) copyRecorder(dir.path() + "/Plugins", p);
         form = std::make_unique<TMainForm>(QStringList{"blinkora"});
-        new TAddItm(form.get());
-        new TQED(form.get());
+        form->CreateDialogs();
         form->show();
         QApplication::processEvents();
     }

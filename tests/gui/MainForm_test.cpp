@@ -1,4 +1,4 @@
-#include "app/FrmMain.h"
+#include "ui/FrmMain.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -18,8 +18,8 @@
 #include "MainFormFixture.h"
 #include "platform/QtTranslation.h"
 #include "TestSupport.h"
-#include "modes/FrmAddItm.h"
-#include "output/FrmSL.h"
+#include "ui/FrmAddItm.h"
+#include "ui/FrmSL.h"
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
 
@@ -40,20 +40,20 @@ TEST_F(MainFormTest, StartLoadsEveryPluginOnceAndTitlesTheWindow)
     start({"b.xdll", "A.xdll", "sub/c.xdll"});
     EXPECT_EQ(form->windowTitle(), "Blinkora 2006 - 2");
     EXPECT_EQ(form->size(), QSize(654, 425));
-    EXPECT_EQ(form->CurrentFormat, "00000000");
+    EXPECT_EQ(form->engine.Output.CurrentFormat, "00000000");
     EXPECT_EQ(calls(), (QStringList{"A.xdll Init host", "A.xdll GetName", "b.xdll Init host", "b.xdll GetName",
                                     "c.xdll Init host", "c.xdll GetName"}));
     QStringList menu;
-    for (QAction* a : form->Plugs->actions()) menu << a->text();
+    for (QAction* a : form->settingsPage->Plugs->actions()) menu << a->text();
     EXPECT_EQ(menu, (QStringList{"Záznam A.xdll", "Záznam b.xdll", "Záznam c.xdll"}));
     // Every stored path carries the doubled separator before Plugins.
-    EXPECT_EQ(QString::fromStdString(form->Host.PluginList[2]->FileName), dir.path() + "//Plugins/sub/c.xdll");
-    EXPECT_FALSE(form->hELP->toPlainText().isEmpty());
+    EXPECT_EQ(QString::fromStdString(form->engine.Output.Host.PluginList[2]->FileName), dir.path() + "//Plugins/sub/c.xdll");
+    EXPECT_FALSE(form->helpPage->hELP->toPlainText().isEmpty());
     // The buttons as they are at program start: only Stop3 of the stop buttons is enabled.
-    EXPECT_FALSE(form->Stop1->isEnabled());
-    EXPECT_FALSE(form->Stop2->isEnabled());
-    EXPECT_TRUE(form->Stop3->isEnabled());
-    EXPECT_FALSE(form->Stop4->isEnabled());
+    EXPECT_FALSE(form->customPage->Stop1->isEnabled());
+    EXPECT_FALSE(form->keyboardPage->Stop2->isEnabled());
+    EXPECT_TRUE(form->musicPage->Stop3->isEnabled());
+    EXPECT_FALSE(form->cpuRamPage->Stop4->isEnabled());
 }
 
 TEST_F(MainFormTest, EverySentFormatReachesOnlyTheCurrentPluginMerged)
@@ -71,7 +71,7 @@ TEST_F(MainFormTest, EverySentFormatReachesOnlyTheCurrentPluginMerged)
     for (const auto& c : cases) {
         form->SendFormat(c.before);
         form->SendFormat(c.sent);
-        EXPECT_EQ(form->CurrentFormat, c.result);
+        EXPECT_EQ(form->engine.Output.CurrentFormat, c.result);
         EXPECT_EQ(form->StrPanel->caption(), c.result);
         EXPECT_EQ(calls().last(), QString("a.xdll SetLED ") + c.result);
     }
@@ -79,17 +79,17 @@ TEST_F(MainFormTest, EverySentFormatReachesOnlyTheCurrentPluginMerged)
     EXPECT_EQ(sent, 4 + 2 * int(std::size(cases)));
 
     // Choosing another plug-in sends nothing; the next format and "Nastavit" go to it.
-    form->PluginMenuItemClick(form->Plugs->actions().at(1));
+    form->settingsPage->PluginMenuItemClick(form->settingsPage->Plugs->actions().at(1));
     EXPECT_EQ(calls().size(), sent);
     form->SendFormat("0110");
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(form->settingsPage->Button1, Qt::LeftButton);
     EXPECT_EQ(calls().mid(sent), (QStringList{"b.xdll SetLED 0110", "b.xdll SetLEDSettings"}));
 }
 
 TEST_F(MainFormTest, TheStripDrawsLitLedsInTheListColours)
 {
     start();
-    const QColor background = form->backColor();
+    const QColor background = form->settingsPage->backColor();
     form->SendFormat("10101010");
     const QColor lime(0, 255, 0), white(255, 255, 255), red(255, 0, 0);
     EXPECT_EQ(led(1), lime);
@@ -102,24 +102,24 @@ TEST_F(MainFormTest, TheStripDrawsLitLedsInTheListColours)
     EXPECT_EQ(pixel(form->PaintBox1, 20 - 10, 17), QColor(Qt::black));  // LED 1's outline
 
     // An empty entry keeps the fill of the previous lit LED, or the background.
-    form->Barvy->item(2)->setText("");
-    form->Barvy->item(0)->setText("");
+    form->settingsPage->Barvy->item(2)->setText("");
+    form->settingsPage->Barvy->item(0)->setText("");
     form->SendFormat("11100000");
     EXPECT_EQ(led(1), background);
     EXPECT_EQ(led(2), QColor(255, 128, 0));
     EXPECT_EQ(led(3), QColor(255, 128, 0));
 
     // The count is read at each drawing; past the end of the format LEDs are dark.
-    form->LEDNumber->setText("2");
+    form->settingsPage->LEDNumber->setText("2");
     form->SendFormat("111");
     EXPECT_EQ(led(3), background);
-    form->LEDNumber->setText("0");
+    form->settingsPage->LEDNumber->setText("0");
     form->SendFormat("1111");
     EXPECT_EQ(led(2), background);
     // A count that is no integer keeps the last one.
-    form->LEDNumber->setText("8");
+    form->settingsPage->LEDNumber->setText("8");
     form->SendFormat("11111111");
-    form->LEDNumber->setText("x");
+    form->settingsPage->LEDNumber->setText("x");
     form->repaint();
     EXPECT_EQ(led(7), red);
 }
@@ -127,30 +127,30 @@ TEST_F(MainFormTest, TheStripDrawsLitLedsInTheListColours)
 TEST_F(MainFormTest, TheLedCountAppliesOnEnter)
 {
     start();
-    EXPECT_EQ(MaxLength(form->OffFormat), 8);
+    EXPECT_EQ(MaxLength(form->settingsPage->OffFormat), 8);
     EXPECT_EQ(MaxLength(AddItm->Edit2), 8);
     EXPECT_EQ(Sl->width(), 175);
-    form->LEDNumber->setText("12");
-    QTest::keyClick(form->LEDNumber, Qt::Key_A);  // other keys change nothing in force
-    EXPECT_EQ(MaxLength(form->OffFormat), 8);
-    form->LEDNumber->setText("12");
-    QTest::keyClick(form->LEDNumber, Qt::Key_Return);
-    EXPECT_EQ(MaxLength(form->OffFormat), 12);
+    form->settingsPage->LEDNumber->setText("12");
+    QTest::keyClick(form->settingsPage->LEDNumber, Qt::Key_A);  // other keys change nothing in force
+    EXPECT_EQ(MaxLength(form->settingsPage->OffFormat), 8);
+    form->settingsPage->LEDNumber->setText("12");
+    QTest::keyClick(form->settingsPage->LEDNumber, Qt::Key_Return);
+    EXPECT_EQ(MaxLength(form->settingsPage->OffFormat), 12);
     EXPECT_EQ(MaxLength(AddItm->Edit2), 12);
-    form->OffFormat->clear();
-    QTest::keyClicks(form->OffFormat, "00000000000000000");
-    EXPECT_EQ(form->OffFormat->text().size(), 12);  // typing stops at the LED count
-    form->OffFormat->setText("00000000000000000");
-    EXPECT_EQ(form->OffFormat->text().size(), 17);  // text the program puts there stays whole
+    form->settingsPage->OffFormat->clear();
+    QTest::keyClicks(form->settingsPage->OffFormat, "00000000000000000");
+    EXPECT_EQ(form->settingsPage->OffFormat->text().size(), 12);  // typing stops at the LED count
+    form->settingsPage->OffFormat->setText("00000000000000000");
+    EXPECT_EQ(form->settingsPage->OffFormat->text().size(), 17);  // text the program puts there stays whole
     EXPECT_EQ(Sl->width(), 255);
     EXPECT_EQ(Sl->PaintBox1->width(), 255);
     EXPECT_EQ(form->PaintBox1->width(), 415);
     // A count that is no number is kept as typed, and Enter says that the last count stays.
-    form->LEDNumber->setText("abc");
-    const QString box = boxTextOf([&] { QTest::keyClick(form->LEDNumber, Qt::Key_Enter); });
+    form->settingsPage->LEDNumber->setText("abc");
+    const QString box = boxTextOf([&] { QTest::keyClick(form->settingsPage->LEDNumber, Qt::Key_Enter); });
     EXPECT_EQ(box, QString::fromUtf8("„abc“ není celé číslo, počet LEDek zůstává 12."));
-    EXPECT_EQ(MaxLength(form->OffFormat), 12);
-    EXPECT_EQ(form->LEDNumber->text(), "abc");
+    EXPECT_EQ(MaxLength(form->settingsPage->OffFormat), 12);
+    EXPECT_EQ(form->settingsPage->LEDNumber->text(), "abc");
 }
 
 TEST_F(MainFormTest, EveryTypedCharacterIsOneLed)
@@ -177,7 +177,7 @@ TEST_F(MainFormTest, EveryTypedCharacterIsOneLed)
         EXPECT_EQ(form->StrPanel->caption(), QString::fromUtf8(c.shown)) << c.typed;
         form->repaint();
         EXPECT_EQ(led(3), QColor(255, 255, 255)) << c.typed;  // LED 3 lit in its colour
-        EXPECT_EQ(led(2), c.sent[1] == '1' ? QColor(255, 128, 0) : form->backColor()) << c.typed;
+        EXPECT_EQ(led(2), c.sent[1] == '1' ? QColor(255, 128, 0) : form->settingsPage->backColor()) << c.typed;
     }
     // The box opens on the state as it was typed.
     QString preset;
@@ -198,8 +198,8 @@ TEST_F(MainFormTest, WithTheExternalWindowOnTheMainStripShowsItsBackground)
         static_cast<QColorDialog*>(w)->setCurrentColor(QColor(0x20, 0x20, 0x80));
         static_cast<QColorDialog*>(w)->accept();
     });
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
-    form->CheckBox1->setChecked(true);
+    QTest::mouseClick(form->settingsPage->Button2, Qt::LeftButton);
+    form->settingsPage->CheckBox1->setChecked(true);
     form->SendFormat("11111111");
     form->repaint();
     QApplication::processEvents();
@@ -225,7 +225,7 @@ TEST_F(MainFormTest, ManualEntrySendsTheTypedFormatAndCancelSendsTheStateAgain)
     EXPECT_EQ(caption, "Zadejte formát");
     EXPECT_EQ(prompt, "Formát:");
     EXPECT_EQ(preset, "11110000");
-    EXPECT_EQ(form->CurrentFormat, "1111");
+    EXPECT_EQ(form->engine.Output.CurrentFormat, "1111");
 
     whenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     QTest::mouseDClick(form->PaintBox1, Qt::LeftButton);
@@ -236,7 +236,7 @@ TEST_F(MainFormTest, CloseSendsTheOffFormatLastAndReleasesThePlugins)
 {
     start();
     form->SendFormat("11111111");
-    form->OffFormat->setText("00000001");
+    form->settingsPage->OffFormat->setText("00000001");
     QString shown;
     whenModal([&](QWidget* w) {  // the saved plug-in path, shown to the user who closed
         shown = static_cast<QMessageBox*>(w)->text();
@@ -245,7 +245,7 @@ TEST_F(MainFormTest, CloseSendsTheOffFormatLastAndReleasesThePlugins)
     form->close();
     EXPECT_EQ(shown, dir.path() + "//Plugins/a.xdll");
     EXPECT_EQ(calls().last(), "a.xdll SetLED 00000001");
-    EXPECT_TRUE(form->Host.PluginList.empty());
+    EXPECT_TRUE(form->engine.Output.Host.PluginList.empty());
     form->SendFormat("1");  // after release nothing reaches a library
     EXPECT_EQ(calls().last(), "a.xdll SetLED 00000001");
 }
@@ -253,7 +253,7 @@ TEST_F(MainFormTest, CloseSendsTheOffFormatLastAndReleasesThePlugins)
 TEST_F(MainFormTest, CloseWithoutSendOffSendsNothing)
 {
     start();
-    form->SendOff->setChecked(false);
+    form->settingsPage->SendOff->setChecked(false);
     const int before = calls().size();
     form->CloseFromSystem();  // as on SIGTERM: no box waits for a click
     EXPECT_EQ(calls().size(), before);
@@ -262,11 +262,11 @@ TEST_F(MainFormTest, CloseWithoutSendOffSendsNothing)
 TEST_F(MainFormTest, WithoutPluginsFormatsAreStillStoredDrawnAndShown)
 {
     start({});
-    EXPECT_TRUE(form->Host.PluginList.empty());
+    EXPECT_TRUE(form->engine.Output.Host.PluginList.empty());
     form->SendFormat("1");
     EXPECT_EQ(form->StrPanel->caption(), "1");
     EXPECT_EQ(led(1), QColor(0, 255, 0));
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(form->settingsPage->Button1, Qt::LeftButton);
     form->close();
     EXPECT_TRUE(calls().isEmpty());
 }
@@ -284,7 +284,7 @@ TEST_F(MainFormTest, QtsOwnDialogsSpeakCzech)
     whenModal(cancelOf);
     QTest::mouseDClick(form->StrPanel, Qt::LeftButton);  // the input box
     whenModal(cancelOf);
-    QTest::mouseClick(form->Button2, Qt::LeftButton);  // the colour dialog
+    QTest::mouseClick(form->settingsPage->Button2, Qt::LeftButton);  // the colour dialog
     EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("Zrušit"), QString::fromUtf8("Zrušit")}));
 }
 
@@ -300,7 +300,7 @@ TEST_F(MainFormTest, AMissingHelpFileIsReportedAndTheWindowStillOpens)
     EXPECT_TRUE(message.startsWith("Cannot open file \"" + dir.path() + "/Help.hlp.32\"")) << message.toStdString();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), "Blinkora 2006 - 2");  // the steps before the failing one ran
-    EXPECT_EQ(form->Host.PluginList.size(), 2u);
+    EXPECT_EQ(form->engine.Output.Host.PluginList.size(), 2u);
 }
 
 TEST_F(MainFormTest, NavigationAndThePageRestore)
@@ -347,14 +347,14 @@ TEST_F(MainFormTest, AutostartButtonsWriteAndRemoveTheEntry)
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     start();
-    QTest::mouseClick(form->SetToStart, Qt::LeftButton);
-    QTest::mouseClick(form->SetToStart, Qt::LeftButton);
+    QTest::mouseClick(form->settingsPage->SetToStart, Qt::LeftButton);
+    QTest::mouseClick(form->settingsPage->SetToStart, Qt::LeftButton);
     QFile entry(AutostartFile());
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(entry.readAll()).contains("Exec=\"" + QCoreApplication::applicationFilePath() + "\"\n"));
-    QTest::mouseClick(form->DeleteFromStart, Qt::LeftButton);
+    QTest::mouseClick(form->settingsPage->DeleteFromStart, Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(AutostartFile()));
-    QTest::mouseClick(form->DeleteFromStart, Qt::LeftButton);  // no entry: nothing is reported
+    QTest::mouseClick(form->settingsPage->DeleteFromStart, Qt::LeftButton);  // no entry: nothing is reported
 
     // A folder that cannot be made is reported in the error box, naming the folder.
     ASSERT_TRUE(QDir(config.path() + "/autostart").removeRecursively());
@@ -366,7 +366,7 @@ TEST_F(MainFormTest, AutostartButtonsWriteAndRemoveTheEntry)
         message = static_cast<QMessageBox*>(w)->text();
         w->close();
     });
-    QTest::mouseClick(form->SetToStart, Qt::LeftButton);
+    QTest::mouseClick(form->settingsPage->SetToStart, Qt::LeftButton);
     (void)QTest::qWaitFor([&] { return !message.isEmpty(); });  // the box comes once the handler has returned
     EXPECT_EQ(message, "Failed to create key " + config.path() + "/autostart");
     qputenv("XDG_CONFIG_HOME", saved);
@@ -378,12 +378,12 @@ TEST_F(MainFormTest, TheLinkAndTheBannerOpenTheWebPage)
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "open");
     form->PageControl1->setActivePageIndex(6);
-    QTest::mouseClick(form->Label30, Qt::LeftButton);
-    QTest::mouseClick(form->Image2, Qt::LeftButton);
+    QTest::mouseClick(form->aboutPage->Label30, Qt::LeftButton);
+    QTest::mouseClick(form->aboutPage->Image2, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("https");
     ASSERT_EQ(catcher.urls.size(), 2);
     EXPECT_EQ(catcher.urls[0], catcher.urls[1]);
-    EXPECT_TRUE(form->Label30->text().contains(catcher.urls[0].toString()));
+    EXPECT_TRUE(form->aboutPage->Label30->text().contains(catcher.urls[0].toString()));
 }
 
 #include "MainForm_test.moc"

@@ -30,9 +30,9 @@ protected:
     }
     void select(const QString& name)
     {
-        const auto found = form->SestavyFB->findItems(name, Qt::MatchExactly);
+        const auto found = form->customPage->SestavyFB->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << name.toStdString();
-        form->SestavyFB->setCurrentItem(found.first());
+        form->customPage->SestavyFB->setCurrentItem(found.first());
     }
     // Saves under name through the dialog (nullptr: cancel it).
     void save(const char* name)
@@ -46,7 +46,7 @@ protected:
             box->setTextValue(QString::fromUtf8(name));
             box->accept();
         });
-        QTest::mouseClick(form->UlozitSestavu, Qt::LeftButton);
+        QTest::mouseClick(form->customPage->UlozitSestavu, Qt::LeftButton);
     }
 
 };
@@ -57,24 +57,24 @@ TEST_F(SchemesTest, SavedSchemesLoadBackTheSameRows)
 {
     start({"a.xdll"});
     EXPECT_TRUE(QDir(schemes()).exists());  // made at the first start
-    form->Sestava->clear();
-    form->Sestava->addItems({"I=100", "", "Žluťoučký kůň", "1010", ""});
+    form->customPage->Sestava->clear();
+    form->customPage->Sestava->addItems({"I=100", "", "Žluťoučký kůň", "1010", ""});
     save("Moje");
     EXPECT_EQ(readFile(schemes() + "Moje.cl"), QByteArray("I=100\r\n\r\n\xc5\xbd" "lu\xc5\xa5ou\xc4\x8dk\xc3\xbd k\xc5\xaf\xc5\x88\r\n1010\r\n\r\n"));
-    EXPECT_EQ(rows(form->SestavyFB), QStringList{"Moje.cl"});  // listed at once
-    form->Sestava->clear();
+    EXPECT_EQ(rows(form->customPage->SestavyFB), QStringList{"Moje.cl"});  // listed at once
+    form->customPage->Sestava->clear();
     select("Moje.cl");
-    QTest::mouseClick(form->NahratJakoSestavu, Qt::LeftButton);
-    EXPECT_EQ(rows(form->Sestava), (QStringList{"I=100", "", "Žluťoučký kůň", "1010", ""}));
+    QTest::mouseClick(form->customPage->NahratJakoSestavu, Qt::LeftButton);
+    EXPECT_EQ(rows(form->customPage->Sestava), (QStringList{"I=100", "", "Žluťoučký kůň", "1010", ""}));
 
     // Inserting appends, twice gives twice; an existing name is replaced; an empty
     // sequence writes an empty file.
-    form->Sestava->clear();
-    QTest::mouseClick(form->VlozitDoSestavy, Qt::LeftButton);
-    QTest::mouseClick(form->VlozitDoSestavy, Qt::LeftButton);
-    EXPECT_EQ(form->Sestava->count(), 10);
-    QTest::mouseClick(form->SmazatRadky, Qt::LeftButton);
-    EXPECT_EQ(form->Sestava->count(), 0);
+    form->customPage->Sestava->clear();
+    QTest::mouseClick(form->customPage->VlozitDoSestavy, Qt::LeftButton);
+    QTest::mouseClick(form->customPage->VlozitDoSestavy, Qt::LeftButton);
+    EXPECT_EQ(form->customPage->Sestava->count(), 10);
+    QTest::mouseClick(form->customPage->SmazatRadky, Qt::LeftButton);
+    EXPECT_EQ(form->customPage->Sestava->count(), 0);
     save("Moje");
     EXPECT_EQ(readFile(schemes() + "Moje.cl"), QByteArray());
 }
@@ -83,17 +83,17 @@ TEST_F(SchemesTest, AnEmptySchemeLeavesNothingToPlay)
 {
     writeFile(schemes() + "prazdna.cl", "");
     start({"a.xdll"});
-    QTest::mouseClick(form->PrehratDolu, Qt::LeftButton);
+    QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
     select("prazdna.cl");
-    QTest::mouseClick(form->NahratJakoSestavu, Qt::LeftButton);  // stops the playing sequence
-    EXPECT_FALSE(form->Tmr->Enabled());
-    EXPECT_EQ(form->Sestava->count(), 0);
+    QTest::mouseClick(form->customPage->NahratJakoSestavu, Qt::LeftButton);  // stops the playing sequence
+    EXPECT_FALSE(form->engine.Sequence.Tmr->Enabled());
+    EXPECT_EQ(form->customPage->Sestava->count(), 0);
     QString text;
     whenModal([&](QWidget* w) {
         text = static_cast<QMessageBox*>(w)->text();
         w->close();
     });
-    QTest::mouseClick(form->PrehratDolu, Qt::LeftButton);
+    QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
     EXPECT_EQ(text, "Sestava je prázdná");
 }
 
@@ -102,7 +102,7 @@ TEST_F(SchemesTest, NamesThatLeaveTheFolderAndFilesThatFailAreRefused)
     writeFile(schemes() + ".skryta.cl", "1\r\n");
     writeFile(schemes() + "JINE.CL", "0\r\n");
     start({"a.xdll"});
-    EXPECT_EQ(rows(form->SestavyFB), (QStringList{".skryta.cl", "JINE.CL"}));  // hidden ones too, any case
+    EXPECT_EQ(rows(form->customPage->SestavyFB), (QStringList{".skryta.cl", "JINE.CL"}));  // hidden ones too, any case
     for (const char* bad : {"../x", "a/b", "..", ".", ""}) {
         save(bad);  // the error box comes once the handler has returned
         EXPECT_TRUE(boxTextOf([] {}).startsWith("Název schématu")) << bad;
@@ -112,14 +112,14 @@ TEST_F(SchemesTest, NamesThatLeaveTheFolderAndFilesThatFailAreRefused)
     save(nullptr);  // cancelled: nothing written, the list read again
     EXPECT_EQ(QDir(schemes()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
-    form->SestavyFB->clearSelection();
-    EXPECT_TRUE(boxTextOf([&] { QTest::mouseClick(form->VlozitDoSestavy, Qt::LeftButton); })
+    form->customPage->SestavyFB->clearSelection();
+    EXPECT_TRUE(boxTextOf([&] { QTest::mouseClick(form->customPage->VlozitDoSestavy, Qt::LeftButton); })
                     .startsWith("Cannot open file \"" + schemes() + "\""));
     select("JINE.CL");
     QFile::remove(schemes() + "JINE.CL");
-    EXPECT_TRUE(boxTextOf([&] { QTest::mouseClick(form->VlozitDoSestavy, Qt::LeftButton); })
+    EXPECT_TRUE(boxTextOf([&] { QTest::mouseClick(form->customPage->VlozitDoSestavy, Qt::LeftButton); })
                     .startsWith("Cannot open file \"" + schemes() + "JINE.CL\""));
-    EXPECT_EQ(form->Sestava->count(), 3);  // the rows stay as they were
+    EXPECT_EQ(form->customPage->Sestava->count(), 3);  // the rows stay as they were
 }
 
 TEST_F(SchemesTest, TheCommandLineLoadsTheListsItsNameNames)
@@ -131,17 +131,17 @@ TEST_F(SchemesTest, TheCommandLineLoadsTheListsItsNameNames)
     auto open = [&](const QString& arg) {
         form.reset();
         form = std::make_unique<TMainForm>(QStringList{"blinkora", arg});
-        new TAddItm(form.get());
+        form->CreateDialogs();
     };
     open(dir.path() + "/in/dir.kl/show.cl");
-    EXPECT_EQ(rows(form->Sestava), (QStringList{"I=50", "1"}));
-    EXPECT_EQ(form->KeyPodminky->toPlainText(), "I=50\n1");
-    EXPECT_FALSE(form->Stop1->isEnabled());
+    EXPECT_EQ(rows(form->customPage->Sestava), (QStringList{"I=50", "1"}));
+    EXPECT_EQ(form->keyboardPage->KeyPodminky->toPlainText(), "I=50\n1");
+    EXPECT_FALSE(form->customPage->Stop1->isEnabled());
     open(dir.path() + "/in/load.CRL");
-    EXPECT_EQ(form->Podminky2->toPlainText(), "1 CPU > 5;\n2 RAM < 3;");
-    EXPECT_EQ(rows(form->Sestava), (QStringList{"I=250", "00000000", "11111111"}));
+    EXPECT_EQ(form->cpuRamPage->Podminky2->toPlainText(), "1 CPU > 5;\n2 RAM < 3;");
+    EXPECT_EQ(rows(form->customPage->Sestava), (QStringList{"I=250", "00000000", "11111111"}));
     open(dir.path() + "/in/song.ml");
-    EXPECT_EQ(form->Podminky->toPlainText(), "1 SND > 1;");
+    EXPECT_EQ(form->musicPage->Podminky->toPlainText(), "1 SND > 1;");
     // Nothing is sent at start with an argument, and no mode runs.
     EXPECT_EQ(calls().filter("SetLED").size(), 0);
 }
@@ -152,6 +152,6 @@ TEST_F(SchemesTest, ASchemeOfTheWindowsProgramIsReadInItsCodePage)
     QFile::copy(SOURCE_DIR "/tests/fixtures/Kun-cp1250.cl", schemes() + "Kun.cl");
     start({"a.xdll"});
     select("Kun.cl");
-    QTest::mouseClick(form->NahratJakoSestavu, Qt::LeftButton);
-    EXPECT_EQ(rows(form->Sestava), (QStringList{"I=100", "11110000", QString::fromUtf8("Žluťoučký kůň")}));
+    QTest::mouseClick(form->customPage->NahratJakoSestavu, Qt::LeftButton);
+    EXPECT_EQ(rows(form->customPage->Sestava), (QStringList{"I=100", "11110000", QString::fromUtf8("Žluťoučký kůň")}));
 }

@@ -17,13 +17,13 @@ protected:
     }
     void rows(const QStringList& r)
     {
-        form->Sestava->clear();
-        form->Sestava->addItems(r);
+        form->customPage->Sestava->clear();
+        form->customPage->Sestava->addItems(r);
     }
     QStringList rowTexts()
     {
         QStringList out;
-        for (int i = 0; i < form->Sestava->count(); ++i) out << form->Sestava->item(i)->text();
+        for (int i = 0; i < form->customPage->Sestava->count(); ++i) out << form->customPage->Sestava->item(i)->text();
         return out;
     }
     // The formats sent since the start, and the number seen so far.
@@ -35,15 +35,15 @@ protected:
     }
     void ticks(int n)
     {
-        for (int i = 0; i < n; ++i) form->TmrTimer();
+        for (int i = 0; i < n; ++i) form->engine.Sequence.TmrTimer();
     }
     // The nine start and stop buttons, as in the table of states.
     std::string buttons()
     {
         std::string s;
-        for (QWidget* b : {(QWidget*)form->PrehratDolu, (QWidget*)form->PrehratNahoru, (QWidget*)form->Stop1,
-                           (QWidget*)form->StartKeyboard, (QWidget*)form->Stop2, (QWidget*)form->StartByMusic,
-                           (QWidget*)form->Stop3, (QWidget*)form->StartCPU, (QWidget*)form->Stop4})
+        for (QWidget* b : {(QWidget*)form->customPage->PrehratDolu, (QWidget*)form->customPage->PrehratNahoru, (QWidget*)form->customPage->Stop1,
+                           (QWidget*)form->keyboardPage->StartKeyboard, (QWidget*)form->keyboardPage->Stop2, (QWidget*)form->musicPage->StartByMusic,
+                           (QWidget*)form->musicPage->Stop3, (QWidget*)form->cpuRamPage->StartCPU, (QWidget*)form->cpuRamPage->Stop4})
             s += b->isEnabled() ? '1' : '0';
         return s;
     }
@@ -51,7 +51,7 @@ protected:
     std::string timers()
     {
         std::string s;
-        for (MessageTimer* t : {form->Tmr, form->KeyTmr, form->StopKeyboardGain, form->Music, form->CPURAMTmr})
+        for (MessageTimer* t : {form->engine.Sequence.Tmr, form->engine.Keyboard.KeyTmr, form->engine.Keyboard.StopKeyboardGain, form->engine.Music.Music, form->engine.CpuRam.CPURAMTmr})
             s += t->Enabled() ? '1' : '0';
         return s;
     }
@@ -62,13 +62,13 @@ protected:
 
 TEST_F(SequenceTest, PlaysDownAndUpWithTheInitialRows)
 {
-    QTest::mouseClick(form->PrehratDolu, Qt::LeftButton);
-    EXPECT_EQ(form->Tmr->Interval(), 250u);
+    QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
+    EXPECT_EQ(form->engine.Sequence.Tmr->Interval(), 250u);
     ticks(3);
     EXPECT_EQ(sent(), (QStringList{"00000000", "11111111", "00000000", "11111111"}));
-    QTest::mouseClick(form->Stop1, Qt::LeftButton);
+    QTest::mouseClick(form->customPage->Stop1, Qt::LeftButton);
     sent0 = calls().size();
-    QTest::mouseClick(form->PrehratNahoru, Qt::LeftButton);
+    QTest::mouseClick(form->customPage->PrehratNahoru, Qt::LeftButton);
     ticks(3);
     EXPECT_EQ(sent(), (QStringList{"11111111", "00000000", "11111111", "00000000"}));
 }
@@ -76,7 +76,7 @@ TEST_F(SequenceTest, PlaysDownAndUpWithTheInitialRows)
 TEST_F(SequenceTest, TheTimerStepsByItself)
 {
     rows({"I=20", "1", "0"});
-    QTest::mouseClick(form->PrehratDolu, Qt::LeftButton);
+    QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
     (void)QTest::qWaitFor([&] { return sent().size() >= 4; }, 2000);
     EXPECT_EQ(sent().mid(0, 4), (QStringList{"1", "0", "1", "0"}));
 }
@@ -84,12 +84,12 @@ TEST_F(SequenceTest, TheTimerStepsByItself)
 TEST_F(SequenceTest, IntervalZeroStopsTheTicksButNotTheMode)
 {
     rows({"1", "I=0", "0"});
-    QTest::mouseClick(form->PrehratDolu, Qt::LeftButton);
+    QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
     ticks(1);
-    EXPECT_EQ(form->Tmr->Interval(), 0u);
-    EXPECT_TRUE(form->Tmr->Enabled());
-    EXPECT_FALSE(form->Tmr->isCounting());
-    EXPECT_TRUE(form->Stop1->isEnabled());
+    EXPECT_EQ(form->engine.Sequence.Tmr->Interval(), 0u);
+    EXPECT_TRUE(form->engine.Sequence.Tmr->Enabled());
+    EXPECT_FALSE(form->engine.Sequence.Tmr->isCounting());
+    EXPECT_TRUE(form->customPage->Stop1->isEnabled());
     QTest::qWait(60);
     EXPECT_EQ(sent(), (QStringList{"1", "0"}));
 }
@@ -97,26 +97,26 @@ TEST_F(SequenceTest, IntervalZeroStopsTheTicksButNotTheMode)
 TEST_F(SequenceTest, AStopKeepsThePeriodAndAStartBeginsAtTheFirstRow)
 {
     rows({"0001", "I=70", "1000", "0100"});
-    EXPECT_EQ(form->Tmr->Interval(), 1000u);  // no interval row played yet
-    QTest::mouseClick(form->PrehratDolu, Qt::LeftButton);
+    EXPECT_EQ(form->engine.Sequence.Tmr->Interval(), 1000u);  // no interval row played yet
+    QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
     ticks(1);
     QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);  // "Zastavit vše"
-    EXPECT_EQ(form->Tmr->Interval(), 70u);
-    EXPECT_EQ(form->CurrentFormat, "1000");  // stopping sends nothing
-    QTest::mouseClick(form->PrehratDolu, Qt::LeftButton);
+    EXPECT_EQ(form->engine.Sequence.Tmr->Interval(), 70u);
+    EXPECT_EQ(form->engine.Output.CurrentFormat, "1000");  // stopping sends nothing
+    QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
     EXPECT_EQ(sent(), (QStringList{"0001", "1000", "0001"}));
-    EXPECT_EQ(form->Tmr->Interval(), 70u);
+    EXPECT_EQ(form->engine.Sequence.Tmr->Interval(), 70u);
 }
 
 TEST_F(SequenceTest, EditsDuringPlaybackAreSeenAtTheNextStep)
 {
     rows({"1", "2", "3", "4"});
-    QTest::mouseClick(form->PrehratDolu, Qt::LeftButton);
+    QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
     ticks(2);  // sent 1, 2, 3; next is row 3
-    form->Sestava->item(3)->setSelected(true);
-    form->SpeedButton5Click();  // "- Smazat" of the row that comes next
-    form->Sestava->item(2)->setSelected(true);
-    form->SpeedButton5Click();
+    form->customPage->Sestava->item(3)->setSelected(true);
+    form->customPage->SpeedButton5Click();  // "- Smazat" of the row that comes next
+    form->customPage->Sestava->item(2)->setSelected(true);
+    form->customPage->SpeedButton5Click();
     ticks(1);  // the index names no row any more: on from the first
     // The quick editor replaces the rows and restarts from the first one.
     whenModal([](QWidget* w) {
@@ -124,11 +124,11 @@ TEST_F(SequenceTest, EditsDuringPlaybackAreSeenAtTheNextStep)
         qed->Memo1->setPlainText("a\nb\n");
         qed->Button1->click();
     });
-    QTest::mouseClick(form->SpeedButton8, Qt::LeftButton);
+    QTest::mouseClick(form->customPage->SpeedButton8, Qt::LeftButton);
     EXPECT_EQ(rowTexts(), (QStringList{"a", "b"}));
     ticks(1);
     EXPECT_EQ(sent(), (QStringList{"1", "2", "3", "1", "a"}));
-    EXPECT_TRUE(form->Stop1->isEnabled());
+    EXPECT_TRUE(form->customPage->Stop1->isEnabled());
 }
 
 TEST_F(SequenceTest, ABadIntervalRowIsReportedOnceAndPassedOver)
@@ -142,7 +142,7 @@ TEST_F(SequenceTest, ABadIntervalRowIsReportedOnceAndPassedOver)
         w->close();
     };
     whenModal(answer);
-    QTest::mouseClick(form->PrehratDolu, Qt::LeftButton);
+    QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
     ticks(3);
     QTest::qWait(50);
     EXPECT_EQ(boxes, 1);
@@ -152,10 +152,10 @@ TEST_F(SequenceTest, ABadIntervalRowIsReportedOnceAndPassedOver)
 
 TEST_F(SequenceTest, AnEmptyListIsRefusedBeforeAnythingStops)
 {
-    QTest::mouseClick(form->StartCPU, Qt::LeftButton);
+    QTest::mouseClick(form->cpuRamPage->StartCPU, Qt::LeftButton);
     rows({});
     form->StopAll();
-    form->StartCPUClick();
+    form->cpuRamPage->StartCPUClick();
     QString text;
     QMessageBox::StandardButtons buttonsShown;
     whenModal([&](QWidget* w) {
@@ -165,8 +165,8 @@ TEST_F(SequenceTest, AnEmptyListIsRefusedBeforeAnythingStops)
         EXPECT_EQ(box->icon(), QMessageBox::Critical);
         box->button(QMessageBox::Cancel)->click();
     });
-    form->PrehratDolu->setEnabled(true);  // the button is disabled while a mode runs; click it anyway
-    QTest::mouseClick(form->PrehratDolu, Qt::LeftButton);
+    form->customPage->PrehratDolu->setEnabled(true);  // the button is disabled while a mode runs; click it anyway
+    QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
     EXPECT_EQ(text, "Sestava je prázdná");
     EXPECT_EQ(buttonsShown, QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_EQ(timers(), "00001");  // the CPU mode runs on
@@ -175,7 +175,7 @@ TEST_F(SequenceTest, AnEmptyListIsRefusedBeforeAnythingStops)
 TEST_F(SequenceTest, TheButtonsOfEveryState)
 {
     EXPECT_EQ(buttons(), "110101110");  // at program start Stop3 is enabled
-    QTest::mouseClick(form->Stop3, Qt::LeftButton);
+    QTest::mouseClick(form->musicPage->Stop3, Qt::LeftButton);
     EXPECT_EQ(buttons(), "110101010");  // idle
     const struct {
         QAbstractButton* start;
@@ -183,11 +183,11 @@ TEST_F(SequenceTest, TheButtonsOfEveryState)
         const char* buttons;
         const char* timers;
     } modes[] = {
-        {form->PrehratDolu, form->Stop1, "001000000", "10000"},
-        {form->PrehratNahoru, form->Stop1, "001000000", "10000"},
-        {form->StartKeyboard, form->Stop2, "000010000", "01100"},
-        {form->StartByMusic, form->Stop3, "000000100", "00010"},
-        {form->StartCPU, form->Stop4, "000000001", "00001"},
+        {form->customPage->PrehratDolu, form->customPage->Stop1, "001000000", "10000"},
+        {form->customPage->PrehratNahoru, form->customPage->Stop1, "001000000", "10000"},
+        {form->keyboardPage->StartKeyboard, form->keyboardPage->Stop2, "000010000", "01100"},
+        {form->musicPage->StartByMusic, form->musicPage->Stop3, "000000100", "00010"},
+        {form->cpuRamPage->StartCPU, form->cpuRamPage->Stop4, "000000001", "00001"},
     };
     for (const auto& m : modes) {
         QTest::mouseClick(m.start, Qt::LeftButton);
@@ -206,8 +206,8 @@ TEST_F(SequenceTest, TheButtonsOfEveryState)
         EXPECT_EQ(timers(), "00000");
     }
     // A keyboard start whose off interval is no number ends idle, with the error.
-    form->ZhasnoutTime->setText("x");
-    const QString text = boxTextOf([&] { QTest::mouseClick(form->StartKeyboard, Qt::LeftButton); });
+    form->keyboardPage->ZhasnoutTime->setText("x");
+    const QString text = boxTextOf([&] { QTest::mouseClick(form->keyboardPage->StartKeyboard, Qt::LeftButton); });
     EXPECT_EQ(text, "'x' is not a valid integer value");
     EXPECT_EQ(buttons(), "110101010");
     EXPECT_EQ(timers(), "00000");
@@ -218,9 +218,9 @@ TEST_F(SequenceTest, RowsAreDrawnRedItalicOrBlueOnWhite)
     rows({"I=250", "10101010"});
     form->PageControl1->setActivePageIndex(0);
     QApplication::processEvents();
-    const QImage img = form->Sestava->viewport()->grab().toImage();
+    const QImage img = form->customPage->Sestava->viewport()->grab().toImage();
     auto count = [&](int row, QRgb colour) {
-        const QRect r = form->Sestava->visualItemRect(form->Sestava->item(row));
+        const QRect r = form->customPage->Sestava->visualItemRect(form->customPage->Sestava->item(row));
         EXPECT_EQ(r.height(), 13);
         int n = 0;
         for (int y = r.top(); y <= r.bottom(); ++y)
@@ -242,16 +242,16 @@ TEST_F(SequenceTest, DragAndDropMovesTheSelectedRow)
         QMimeData mime;
         mime.setData(TDragListBox::kRowMime, from);
         QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
-        QApplication::sendEvent(form->Sestava->viewport(), &enter);
+        QApplication::sendEvent(form->customPage->Sestava->viewport(), &enter);
         QDropEvent ev(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
-        QApplication::sendEvent(form->Sestava->viewport(), &ev);
+        QApplication::sendEvent(form->customPage->Sestava->viewport(), &ev);
         return enter.isAccepted();
     };
     auto drop = [&](int selected, QPoint at) {
-        form->Sestava->setCurrentRow(selected);
+        form->customPage->Sestava->setCurrentRow(selected);
         EXPECT_TRUE(deliver("Sestava", at));
     };
-    auto centre = [&](int row) { return form->Sestava->visualItemRect(form->Sestava->item(row)).center(); };
+    auto centre = [&](int row) { return form->customPage->Sestava->visualItemRect(form->customPage->Sestava->item(row)).center(); };
     drop(3, centre(0));  // the last row onto the first
     EXPECT_EQ(rowTexts(), (QStringList{"4", "1", "2", "3"}));
     drop(1, centre(2));  // downwards: the row ends where it was dropped
@@ -261,7 +261,7 @@ TEST_F(SequenceTest, DragAndDropMovesTheSelectedRow)
     drop(0, QPoint(20, 200));  // below the last row: to the end
     EXPECT_EQ(rowTexts(), (QStringList{"2", "1", "3", "4"}));
     // A drag from anywhere else is not taken.
-    form->Sestava->setCurrentRow(0);
+    form->customPage->Sestava->setCurrentRow(0);
     EXPECT_FALSE(deliver("Barvy", centre(3)));
     EXPECT_EQ(rowTexts(), (QStringList{"2", "1", "3", "4"}));
 }
@@ -275,12 +275,12 @@ TEST_F(SequenceTest, EditingRowsWithTheAddItemDialog)
         text = static_cast<QMessageBox*>(w)->text();
         w->close();
     });
-    QTest::mouseClick(form->SpeedButton7, Qt::LeftButton);
+    QTest::mouseClick(form->customPage->SpeedButton7, Qt::LeftButton);
     EXPECT_EQ(text, "Není vybrán žádný řádek !");
 
     // An over-long format row opens cut to the LED count and is stored so; a second
     // "Přidat" appends.
-    form->Sestava->setCurrentRow(1);
+    form->customPage->Sestava->setCurrentRow(1);
     whenModal([](QWidget* w) {
         auto* d = static_cast<TAddItm*>(w);
         EXPECT_TRUE(d->RadioButton2->isChecked());
@@ -289,11 +289,11 @@ TEST_F(SequenceTest, EditingRowsWithTheAddItemDialog)
         d->Button1->click();
         d->close();
     });
-    QTest::mouseClick(form->SpeedButton7, Qt::LeftButton);
+    QTest::mouseClick(form->customPage->SpeedButton7, Qt::LeftButton);
     EXPECT_EQ(rowTexts(), (QStringList{"I=250", "11110000", "11110000"}));
 
     // An interval row opens in Edit1; switching to "Nastavit diody:" stores Edit2's text.
-    const QRect first = form->Sestava->visualItemRect(form->Sestava->item(0));
+    const QRect first = form->customPage->Sestava->visualItemRect(form->customPage->Sestava->item(0));
     whenModal([](QWidget* w) {
         auto* d = static_cast<TAddItm*>(w);
         EXPECT_TRUE(d->RadioButton1->isChecked());
@@ -307,13 +307,13 @@ TEST_F(SequenceTest, EditingRowsWithTheAddItemDialog)
         d->Button1->click();
         d->close();
     });
-    QTest::mouseDClick(form->Sestava->viewport(), Qt::LeftButton, {}, first.center());  // as "Upravit"
+    QTest::mouseDClick(form->customPage->Sestava->viewport(), Qt::LeftButton, {}, first.center());  // as "Upravit"
     EXPECT_EQ(rowTexts(), (QStringList{"0110", "11110000", "11110000"}));
 
     // Opened with "Upravit" and closed without "Přidat": "+ Přidat" still appends.
-    form->Sestava->setCurrentRow(0);
+    form->customPage->Sestava->setCurrentRow(0);
     whenModal([](QWidget* w) { w->close(); });
-    QTest::mouseClick(form->SpeedButton7, Qt::LeftButton);
+    QTest::mouseClick(form->customPage->SpeedButton7, Qt::LeftButton);
     whenModal([](QWidget* w) {
         auto* d = static_cast<TAddItm*>(w);
         QTest::mouseClick(d->RadioButton1, Qt::LeftButton);
@@ -321,7 +321,7 @@ TEST_F(SequenceTest, EditingRowsWithTheAddItemDialog)
         d->Button1->click();
         d->close();
     });
-    QTest::mouseClick(form->SpeedButton6, Qt::LeftButton);
+    QTest::mouseClick(form->customPage->SpeedButton6, Qt::LeftButton);
     EXPECT_EQ(rowTexts(), (QStringList{"0110", "11110000", "11110000", "I=75"}));
 }
 
@@ -339,8 +339,8 @@ TEST_F(SequenceTest, ThePreviewDrawsTheFormatInTheListColours)
     EXPECT_EQ(ledColour(3), QColor(255, 255, 255));
     // Every character is drawn, whatever the LED count; a lit LED past the colour list
     // with no lit LED before it shows the background inside its black outline.
-    form->setBackColor(RGBColor(0, 0, 255));
-    form->LEDNumber->setText("2");
+    form->settingsPage->setBackColor(RGBColor(0, 0, 255));
+    form->settingsPage->LEDNumber->setText("2");
     d->PaintPreview("0000000000000000001");
     EXPECT_EQ(ledColour(19), QColor(Qt::blue));
     EXPECT_EQ(d->PaintBox1->grab().toImage().pixelColor(20 * 19 - 10, 17), QColor(Qt::black));
@@ -363,7 +363,7 @@ TEST_F(SequenceTest, TheQuickEditorGivesBackEveryRowItShows)
     for (const QStringList& r : {QStringList{"1", ""}, QStringList{""}, QStringList{"I=5", "", ""}, QStringList{"1"}}) {
         rows(r);
         whenModal([](QWidget* w) { static_cast<TQED*>(w)->Button1->click(); });
-        QTest::mouseClick(form->SpeedButton8, Qt::LeftButton);
+        QTest::mouseClick(form->customPage->SpeedButton8, Qt::LeftButton);
         EXPECT_EQ(rowTexts(), r) << r.join('|').toStdString();
     }
 }

@@ -15,10 +15,10 @@ void startWith(std::unique_ptr<TMainForm>& form, const QString& dir, const char*
     QDir().mkpath(dir + "/Plugins");
     QFile::copy(QString(TEST_PLUGIN_DIR "/../../Plugins/") + file, dir + "/Plugins/" + file);
     form = std::make_unique<TMainForm>(QStringList{"blinkora"});
-    new TAddItm(form.get());
+    form->CreateDialogs();
     form->show();
-    ASSERT_EQ(form->Host.PluginList.size(), 1u);
-    EXPECT_EQ(form->Host.PluginList[0]->Name, name);
+    ASSERT_EQ(form->engine.Output.Host.PluginList.size(), 1u);
+    EXPECT_EQ(form->engine.Output.Host.PluginList[0]->Name, name);
 }
 }  // namespace
 
@@ -44,8 +44,8 @@ TEST_F(MainFormTest, TheLedClassPluginKeepsItsSettingsAndDrivesTheMappedLeds)
     };
 
     start({});
-    ASSERT_EQ(form->Host.PluginList.size(), 1u);
-    EXPECT_EQ(form->Host.PluginList[0]->Name, "LED diody systému");
+    ASSERT_EQ(form->engine.Output.Host.PluginList.size(), 1u);
+    EXPECT_EQ(form->engine.Output.Host.PluginList[0]->Name, "LED diody systému");
     whenModal([](QWidget* w) {
         EXPECT_EQ(w->objectName(), "SysfsLedsSettings");
         auto* led2 = w->findChild<QComboBox*>("LED2");
@@ -53,7 +53,7 @@ TEST_F(MainFormTest, TheLedClassPluginKeepsItsSettingsAndDrivesTheMappedLeds)
         led2->setCurrentIndex(led2->findText("input3::scrolllock"));
         static_cast<QDialog*>(w)->accept();
     });
-    QTest::mouseClick(form->Button1, Qt::LeftButton);  // "Nastavit"
+    QTest::mouseClick(form->settingsPage->Button1, Qt::LeftButton);  // "Nastavit"
     form->SendFormat("01000000");
     EXPECT_EQ(brightness("input3::scrolllock"), "1");
     EXPECT_EQ(brightness("input3::capslock"), "-");
@@ -79,7 +79,7 @@ TEST_F(MainFormTest, TheParallelPortPluginKeepsItsPortAndRunsWithoutOne)
         device->setCurrentText("/nonexistent/parport9");
         static_cast<QDialog*>(w)->accept();
     });
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(form->settingsPage->Button1, Qt::LeftButton);
     testing::internal::CaptureStderr();
     form->SendFormat("1");
     form->SendFormat("0");
@@ -104,7 +104,7 @@ TEST_F(MainFormTest, TheGpioPluginKeepsItsLines)
         w->findChild<QCheckBox*>("ActiveLow")->setChecked(true);
         static_cast<QDialog*>(w)->accept();
     });
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(form->settingsPage->Button1, Qt::LeftButton);
     testing::internal::CaptureStderr();
     form->SendFormat("1");
     form->SendFormat("0");
@@ -159,7 +159,7 @@ TEST_F(MainFormTest, TheNetworkPluginSendsFramesToTheReceiver)
         w->findChild<QComboBox*>("Protocol")->setCurrentText("Art-Net");
         static_cast<QDialog*>(w)->accept();
     });
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(form->settingsPage->Button1, Qt::LeftButton);
     form->SendFormat("0110");
     const QByteArray a = receive(artnet, 2000);
     ASSERT_EQ(a.size(), 22);

@@ -1,4 +1,4 @@
-#include "output/ColorText.h"
+#include "engine/ColorText.h"
 
 #include <gtest/gtest.h>
 

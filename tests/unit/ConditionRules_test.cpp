@@ -1,4 +1,4 @@
-#include "modes/ConditionRules.h"
+#include "engine/ConditionRules.h"
 
 #include <gtest/gtest.h>
 

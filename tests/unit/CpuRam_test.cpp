@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "modes/CpuRam.h"
+#include "engine/CpuRam.h"
 #include "platform/Convert.h"
 #include "platform/SystemLoad.h"
 

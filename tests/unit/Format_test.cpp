@@ -1,4 +1,4 @@
-#include "output/Format.h"
+#include "engine/Format.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "TestSupport.h"
+#include "platform/gui/ErrorBox.h"
 
 using namespace blinkora;
 
@@ -53,6 +54,7 @@ TEST(MessageTimer, ChangedIntervalRestartsTheCountdownAndAnEqualOneDoesNot)
 
 TEST(MessageTimer, ATickThatThrowsFiresAgain)
 {
+    InstallErrorBox();  // errors in the box, as in the window
     MessageTimer t(nullptr, 5, true);
     int ticks = 0;
     bool answered = false;

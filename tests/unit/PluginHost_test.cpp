@@ -1,4 +1,4 @@
-#include "output/PluginHost.h"
+#include "engine/PluginHost.h"
 
 #include <QDir>
 #include <QFile>

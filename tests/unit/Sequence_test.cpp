@@ -1,4 +1,4 @@
-#include "modes/Sequence.h"
+#include "engine/Sequence.h"
 
 #include <gtest/gtest.h>
 

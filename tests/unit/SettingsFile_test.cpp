@@ -1,7 +1,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include "app/SettingsFile.h"
+#include "engine/SettingsFile.h"
 #include "platform/ProfileFile.h"
 
 using namespace blinkora;

@@ -1,4 +1,4 @@
-#include "platform/ShellRegistration.h"
+#include "platform/gui/ShellRegistration.h"
 
 #include <QDir>
 #include <QFile>

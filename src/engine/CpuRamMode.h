@@ -1,0 +1,50 @@
+#pragma once
+// The CPU and RAM mode: every tick of CPURAMTmr measures the first processor's usage and
+// the memory in use, then evaluates the CPU/RAM lines.
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ConditionLines.h"
+#include "engine/ModeSwitch.h"
+#include "platform/MessageTimer.h"
+#include "platform/SystemLoad.h"
+
+namespace blinkora {
+
+class LedOutput;
+
+class CpuRamMode : public ModeRunner {
+    Q_OBJECT
+public:
+    CpuRamMode(ModeSwitch& modes, LedOutput& output);
+
+    MessageTimer* CPURAMTmr;
+    std::int32_t CpuLoad = 0;
+    std::int32_t RamLoad = 0;
+
+    const QStringList& Lines() const { return lines_.shown(); }
+    void setLines(const QStringList& lines) { lines_.set(lines); }
+    void loadLines(const QStringList& lines);
+
+    void Start();
+    void Stop() override;
+    void CPURAMTmrTimer();
+    void EvaluateCpuRamLine(std::string_view line);
+
+signals:
+    void linesLoaded();
+    // CpuLoad and RamLoad hold a new measurement.
+    void measured();
+
+private:
+    LedOutput& output_;
+    ConditionLines lines_;
+    std::string_view evaluatingLine_;
+    std::unique_ptr<CpuUsage> cpuUsage_;
+};
+
+}  // namespace blinkora

@@ -1,0 +1,208 @@
+#include "Engine.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <functional>
+
+#include "engine/SchemeFile.h"
+#include "engine/SettingsFile.h"
+#include "engine/TextLines.h"
+#include "platform/Convert.h"
+#include "platform/Errors.h"
+#include "platform/ProfileFile.h"
+#include "platform/SaveFile.h"
+
+namespace blinkora {
+
+Engine::Engine(QObject* parent)
+    : QObject(parent), Sequence(Modes, Output), Keyboard(Modes, Output), Music(Modes, Output), CpuRam(Modes, Output)
+{
+}
+
+namespace {
+
+// One key of Settings.ini: where it stands, its default as the file holds it, and how it
+// goes into and out of the value it belongs to.
+struct SettingKey {
+    const char* section;
+    const char* key;
+    std::function<void(Engine&, const ProfileFile&, const SettingKey&)> load;
+    std::function<void(const Engine&, ProfileFile&, const SettingKey&)> save;
+};
+
+SettingKey flag(const char* section, const char* key, bool fallback, bool WindowSettings::*value)
+{
+    return {section, key,
+            [=](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+                e.Window.*value = ini.ReadBool(k.section, k.key, fallback);
+            },
+            [=](const Engine& e, ProfileFile& ini, const SettingKey& k) { ini.WriteBool(k.section, k.key, e.Window.*value); }};
+}
+
+SettingKey number(const char* section, const char* key, int fallback, int WindowSettings::*value)
+{
+    return {section, key,
+            [=](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+                e.Window.*value = ini.ReadInteger(k.section, k.key, fallback);
+            },
+            [=](const Engine& e, ProfileFile& ini, const SettingKey& k) {
+                ini.WriteInteger(k.section, k.key, e.Window.*value);
+            }};
+}
+
+// A capture setting of the music mode: read as text and put in force where it is a
+// number; saved as the value in force (value), or as typed when value is empty.
+SettingKey music(const char* key, const char* fallback, MusicSetting setting, std::function<int(const Engine&)> value)
+{
+    return {"Music", key,
+            [=](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+                e.Music.loadSetting(setting, ini.ReadString(k.section, k.key, fallback));
+            },
+            [=](const Engine& e, ProfileFile& ini, const SettingKey& k) {
+                if (value)
+                    ini.WriteInteger(k.section, k.key, value(e));
+                else
+                    ini.WriteString(k.section, k.key, e.Music.SettingText(setting));
+            }};
+}
+
+// Every key, in the order of the file.
+const std::vector<SettingKey>& settingKeys()
+{
+    static const std::vector<SettingKey> keys = {
+        {"Settings", "Led_Count",
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+             e.Output.setLedNumber(ini.ReadString(k.section, k.key, "8"));
+         },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) {
+             ini.WriteString(k.section, k.key, e.Output.LedNumber());
+         }},
+        {"Settings", "Off_Format",
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+             e.Output.OffFormat = ini.ReadString(k.section, k.key, "00000000");
+         },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) { ini.WriteString(k.section, k.key, e.Output.OffFormat); }},
+        flag("Settings", "Extern", false, &WindowSettings::Extern),
+        flag("Settings", "ExternTop", true, &WindowSettings::ExternTop),
+        {"Settings", "SendOff",
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+             e.Output.SendOff = ini.ReadBool(k.section, k.key, true);
+         },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) { ini.WriteBool(k.section, k.key, e.Output.SendOff); }},
+        {"Settings", "Play",
+         // An index that names no item is no item.
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+             const int play = ini.ReadInteger(k.section, k.key, 0);
+             e.Window.Play = play >= 0 && play < 5 ? play : -1;
+         },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) { ini.WriteInteger(k.section, k.key, e.Window.Play); }},
+        {"Settings", "ExternBlendValue",
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+             e.Window.ExternBlendValue = std::clamp(ini.ReadInteger(k.section, k.key, 100), 0, 100);
+         },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) {
+             ini.WriteInteger(k.section, k.key, e.Window.ExternBlendValue);
+         }},
+        {"Settings", "PlugIn",
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+             e.Output.PluginName = ini.ReadString(k.section, k.key, "").toStdString();
+         },
+         // With no plug-in loaded the path is empty.
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) {
+             const TTestPlugIn* current = e.Output.Host.Current();
+             ini.WriteString(k.section, k.key, current ? QString::fromStdString(current->FileName) : QString());
+         }},
+        flag("Settings", "Minimize", false, &WindowSettings::Minimize),
+        number("ExternWnd", "Top", 10, &WindowSettings::ExternTopPos),
+        number("ExternWnd", "Left", 10, &WindowSettings::ExternLeft),
+        number("Main", "Page", 0, &WindowSettings::Page),
+        {"Main", "BackColor",
+         // A colour text that names no colour keeps black, the default.
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+             e.Output.setBackground(TryTextToColor(ini.ReadString(k.section, k.key, "clBlack").toStdString()).value_or(0));
+         },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) {
+             ini.WriteString(k.section, k.key, QString::fromStdString(ColorToText(e.Output.Background())));
+         }},
+        {"Key", "Gain",
+         // A negative interval is no interval: the default stands.
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+             const int gain = ini.ReadInteger(k.section, k.key, 50);
+             e.Keyboard.StopKeyboardGain->setInterval(unsigned(gain >= 0 ? gain : 50));
+             e.Keyboard.GainText = ini.ReadString(k.section, k.key, "50");
+         },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) { ini.WriteString(k.section, k.key, e.Keyboard.GainText); }},
+        music("Buf_Size", "2000", MusicSetting::BufSize, [](const Engine& e) { return e.Music.AudioIn1->BufferSize(); }),
+        music("Frame_Rate", "44100", MusicSetting::FrameRate, [](const Engine& e) { return e.Music.AudioIn1->FrameRate(); }),
+        music("Buf_Cnt", "2", MusicSetting::BufCnt, [](const Engine& e) { return e.Music.AudioIn1->NumBuffers(); }),
+        music("Bits", "16", MusicSetting::Bits, [](const Engine& e) { return e.Music.AudioIn1->Quantization(); }),
+        music("Wave_Device", "-1", MusicSetting::WaveDevice, [](const Engine& e) { return e.Music.AudioIn1->WaveDevice(); }),
+        // The stored gain is in force from the start, as every other music value is.
+        music("Gain", "0", MusicSetting::Gain, {}),
+        music("Max", "10000", MusicSetting::Max, [](const Engine& e) { return e.Music.MaxValue(); }),
+        music("Timer", "25", MusicSetting::Timer, [](const Engine& e) { return int(e.Music.Music->Interval()); }),
+    };
+    return keys;
+}
+
+}  // namespace
+
+void Engine::LoadSettings(const QString& path)
+{
+    QStringList lines;
+    QFile file(path);
+    // No file: every key keeps its default and every list its content.
+    if (file.open(QIODevice::ReadOnly)) lines = FileLines(file.readAll());
+    const ProfileFile ini(lines);
+    for (const SettingKey& k : settingKeys()) k.load(*this, ini, k);
+    const auto blocks = LoadListBlocks(lines);
+    if (blocks[0]) Sequence.loadRows(*blocks[0]);
+    if (blocks[1]) Music.loadLines(*blocks[1]);
+    if (blocks[2]) CpuRam.loadLines(*blocks[2]);
+    if (blocks[3]) Keyboard.loadLines(*blocks[3]);
+    if (blocks[4]) Output.Colors = *blocks[4];
+}
+
+QStringList Engine::SettingsLines() const
+{
+    ProfileFile ini;
+    for (const SettingKey& k : settingKeys()) k.save(*this, ini, k);
+    return WithListBlocks(ini.lines(), {Sequence.Rows(), Music.Lines(), CpuRam.Lines(), Keyboard.Lines(), Output.Colors});
+}
+
+void Engine::SaveSettings(const QString& path)
+{
+    // The new file replaces the old one only once it is complete, so a failed save
+    // (a full disk, a folder without write access) keeps every earlier setting.
+    QSaveFile file(path);
+    const QByteArray bytes = FileText(SettingsLines());
+    if (!file.open(kSaveFileMode) || WriteSettingsBytes(file, bytes) != bytes.size() || !file.commit())
+        throw AppError(QString::fromUtf8("Nastavení nelze uložit do %1: %2").arg(path, file.errorString()).toStdString());
+}
+
+void Engine::OpenSchemeFile(const QString& path)
+{
+    // The kind comes from the texts the lower-cased name contains; the file is read by
+    // the name as given.
+    const SchemeTargets to = SchemeTargetsOf(path);
+    if (to.music) Music.loadLines(ReadSchemeFile(path));
+    if (to.keyboard) Keyboard.loadLines(ReadSchemeFile(path));
+    if (to.cpuRam) CpuRam.loadLines(ReadSchemeFile(path));
+    if (to.sequence) Sequence.loadRows(ReadSchemeFile(path));
+}
+
+void Engine::StartSavedMode()
+{
+    switch (Window.Play) {
+    case 1:
+        if (!Sequence.Play(TPlayDirection::Down)) ReportError(QString::fromUtf8("Sestava je prázdná"));
+        break;
+    case 2: Keyboard.Start(); break;
+    case 3: Music.Start(); break;
+    case 4: CpuRam.Start(); break;
+    default: break;
+    }
+}
+
+}  // namespace blinkora

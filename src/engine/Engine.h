@@ -1,0 +1,61 @@
+#pragma once
+// The program without its window: the output path, the four mode runners under the mode
+// switch, and the settings that Settings.ini holds. It runs the same with a window,
+// headless, or under a test with no window at all.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "engine/CpuRamMode.h"
+#include "engine/KeyboardMode.h"
+#include "engine/LedOutput.h"
+#include "engine/ModeSwitch.h"
+#include "engine/MusicMode.h"
+#include "engine/SequencePlayer.h"
+
+namespace blinkora {
+
+// What Settings.ini keeps of the window, as values: the window applies them at start and
+// hands them back before a save; without a window they are kept as they were read.
+struct WindowSettings {
+    bool Extern = false;
+    bool ExternTop = true;
+    int ExternBlendValue = 100;
+    int Play = 0;  // the mode started at program start: ComboBox1's item index, or -1
+    bool Minimize = false;
+    int Page = 0;
+    int ExternLeft = 10;
+    int ExternTopPos = 10;
+};
+
+class Engine : public QObject {
+    Q_OBJECT
+public:
+    explicit Engine(QObject* parent = nullptr);
+
+    LedOutput Output;
+    ModeSwitch Modes;
+    SequencePlayer Sequence;
+    KeyboardMode Keyboard;
+    MusicMode Music;
+    CpuRamMode CpuRam;
+    WindowSettings Window;
+
+    // The mode names of ComboBox1's items 1 … 4, started at program start.
+    void StartSavedMode();
+
+    // Settings.ini: every key of one table (section, key, default, the value it belongs
+    // to), read by LoadSettings and written by SaveSettings in its order, then the five
+    // list blocks. A missing file keeps every default; a failed save throws and keeps the
+    // file as it was.
+    void LoadSettings(const QString& path);
+    void SaveSettings(const QString& path);
+    // The lines Settings.ini gets, for a save and for measuring one.
+    QStringList SettingsLines() const;
+
+    // Opens a scheme file by the kind its name names (.cl, .kl, .ml, .crl), as the
+    // command line does; throws when it cannot be read.
+    void OpenSchemeFile(const QString& path);
+};
+
+}  // namespace blinkora

@@ -1,0 +1,47 @@
+#include "LedOutput.h"
+
+#include <algorithm>
+
+#include "engine/Format.h"
+#include "platform/Convert.h"
+
+namespace blinkora {
+
+LedOutput::LedOutput(QObject* parent) : QObject(parent) {}
+
+void LedOutput::SendFormat(std::string_view format)
+{
+    // Every character typed is one LED, whatever its encoding.
+    if (IsAsciiText(format))
+        MergeFormat(format, CurrentFormat, CurrentFormat);
+    else
+        MergeFormat(FormatBytes(format), CurrentFormat, CurrentFormat);
+    Host.SetLED(CurrentFormat.c_str());
+    emit formatSent();
+}
+
+void LedOutput::InitCurrentFormat() { CurrentFormat = InitialFormat(LedCount()); }
+
+void LedOutput::LoadPlugins(const QString& programDir)
+{
+    // The program folder with its separator, then "/Plugins/": the doubled separator is
+    // part of every stored plug-in path, and harmless in a path.
+    Host.LoadPlugins((programDir + "/Plugins/").toStdString());
+}
+
+void LedOutput::ChoosePlugin() { Host.ChooseByFileName(PluginName); }
+
+void LedOutput::setLedNumber(const QString& text)
+{
+    ledNumber_ = text;
+    std::int32_t n = 0;
+    if (TryStrToInt(text.toStdString(), n)) ledCount_ = std::max(n, 0);
+}
+
+void LedOutput::setBackground(TColor value)
+{
+    background_ = value;
+    emit backgroundChanged();
+}
+
+}  // namespace blinkora

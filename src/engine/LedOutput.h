@@ -1,0 +1,60 @@
+#pragma once
+// The one path by which an LED state reaches the current plug-in, and the look of the
+// LEDs as values. Whatever draws or forwards the states (the strips, the status panel,
+// the external window) follows formatSent(); nothing here knows who listens.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <string_view>
+
+#include "engine/ColorText.h"
+#include "engine/PluginHost.h"
+
+namespace blinkora {
+
+class LedOutput : public QObject {
+    Q_OBJECT
+public:
+    explicit LedOutput(QObject* parent = nullptr);
+
+    // The state last sent, "?" resolved, one byte per LED.
+    std::string CurrentFormat;
+    // Resolves, stores and hands the state to the current plug-in, then tells the
+    // followers; every producer of a state calls this.
+    void SendFormat(std::string_view format);
+    // N characters "0" for the LED count: the state at start.
+    void InitCurrentFormat();
+
+    // The output plug-ins.
+    PluginHost Host;
+    std::string PluginName;  // the saved path of the plug-in to make current at start
+    void LoadPlugins(const QString& programDir);
+    void ChoosePlugin();
+
+    // The look of the LEDs. The LED count as typed, and its number: a text that is no
+    // integer keeps the last count it held, so drawing and the modes go on without an
+    // error on every tick; a negative count draws nothing.
+    const QString& LedNumber() const { return ledNumber_; }
+    void setLedNumber(const QString& text);
+    int LedCount() const { return ledCount_; }
+    QString OffFormat = "00000000";
+    bool SendOff = true;
+    // One colour text per LED, and the background of the strips.
+    QStringList Colors = {"clLime", "$000080FF", "clWhite", "clBlue", "clLime", "$000080FF", "clRed", "clBlue"};
+    TColor Background() const { return background_; }
+    void setBackground(TColor value);
+
+signals:
+    // A state was sent: CurrentFormat holds it.
+    void formatSent();
+    // The background changed: the strips show it at once.
+    void backgroundChanged();
+
+private:
+    QString ledNumber_ = "8";
+    int ledCount_ = 8;
+    TColor background_ = 0;
+};
+
+}  // namespace blinkora

@@ -1,0 +1,33 @@
+#include "ModeSwitch.h"
+
+#include "platform/Errors.h"
+#include "platform/KeyState.h"
+
+namespace blinkora {
+
+ModeRunner::ModeRunner(ModeSwitch& modes, Mode mode) : QObject(&modes), modes_(modes), mode_(mode) { modes.add(this); }
+
+void ModeRunner::BeginStart() { modes_.StopAll(); }
+
+void ModeRunner::Started() { modes_.setCurrent(mode_); }
+
+void ModeRunner::reportModeError(const QString& message, std::string_view line)
+{
+    const QString key = message + '\n' + QString::fromUtf8(line.data(), qsizetype(line.size()));
+    if (!reportedErrors_.contains(key) && ReportError(message)) reportedErrors_.insert(key);
+}
+
+void ModeSwitch::StopAll()
+{
+    for (ModeRunner* runner : runners_) runner->Stop();
+    KeyState::instance().SetListening(false);
+    setCurrent(Mode::None);
+}
+
+void ModeSwitch::setCurrent(Mode mode)
+{
+    current_ = mode;
+    emit modeChanged(mode);
+}
+
+}  // namespace blinkora

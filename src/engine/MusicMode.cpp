@@ -1,0 +1,129 @@
+#include "MusicMode.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/ConditionRules.h"
+#include "engine/LedOutput.h"
+#include "platform/Convert.h"
+#include "platform/Errors.h"
+
+namespace blinkora {
+
+MusicMode::MusicMode(ModeSwitch& modes, LedOutput& output)
+    : ModeRunner(modes, Mode::Music), Music(new MessageTimer(this, 25, false)), AudioIn1(new TAudioIn(this)),
+      AudioOut1(new TAudioOut(this)), output_(output)
+{
+    Music->setObjectName("Music");
+    Music->OnTimer = [this] { MusicTimer(); };
+    AudioIn1->setObjectName("AudioIn1");
+    AudioIn1->OnBufferFilled = [this](const char* data, int size) { return AudioIn1BufferFilled(data, size); };
+    AudioOut1->setObjectName("AudioOut1");
+    AudioOut1->OnFillBuffer = [this](char* data, int size) { return AudioOut1FillBuffer(data, size); };
+    setLines({"11111111 SND > 10;"});
+}
+
+void MusicMode::loadLines(const QStringList& lines)
+{
+    setLines(lines);
+    emit linesLoaded();
+}
+
+void MusicMode::Apply(MusicSetting s)
+{
+    const std::string text = SettingText(s).toStdString();
+    switch (s) {
+    case MusicSetting::Timer: Music->setInterval(StrToInterval(text)); break;
+    case MusicSetting::Max:
+        setMaxValue(StrToInt(text));
+        emit levelChanged();
+        break;
+    case MusicSetting::BufSize: AudioIn1->setBufferSize(StrToInt(text)); break;
+    case MusicSetting::FrameRate: AudioIn1->setFrameRate(StrToInt(text)); break;
+    case MusicSetting::BufCnt: AudioIn1->setNumBuffers(StrToInt(text)); break;
+    case MusicSetting::Bits: AudioIn1->setQuantization(StrToInt(text)); break;
+    case MusicSetting::WaveDevice: AudioIn1->setWaveDevice(StrToInt(text)); break;
+    case MusicSetting::Gain: SoundGain = std::int16_t(std::uint16_t(std::uint32_t(StrToInt(text)))); break;
+    }
+}
+
+void MusicMode::loadSetting(MusicSetting s, const QString& text)
+{
+    // A text that is no number stays as typed and the value in force stays as it was.
+    setSettingText(s, text);
+    try {
+        Apply(s);
+    } catch (const AppError&) {
+    }
+    emit settingsLoaded();
+}
+
+void MusicMode::OpenAudioOutput()
+{
+    if (AudioOut1->Active()) return;
+    AudioOut1->setPaused(true);
+    if (AudioOut1->Start()) {
+        AudioOut1->setPaused(false);
+        return;
+    }
+    if (OnNoAudioDevice)
+        OnNoAudioDevice();
+    else
+        std::fprintf(stderr, "No audio device opened\n");
+}
+
+void MusicMode::Start()
+{
+    BeginStart();
+    OpenAudioOutput();
+    Music->setEnabled(true);
+    Started();
+    AudioIn1->Start();
+}
+
+void MusicMode::Stop()
+{
+    Music->setEnabled(false);
+    reportedErrors_.clear();
+}
+
+void MusicMode::StopWaveInputGracefully() { AudioIn1->StopGracefully(); }
+
+bool MusicMode::AudioIn1BufferFilled(const char* buffer, int size)
+{
+    std::int32_t level = 0;
+    // The positive peak of the buffer read as signed 16-bit samples, whatever the bits.
+    for (int i = 0; i + 1 < size; i += 2) {
+        const auto sample =
+            std::int16_t(std::uint16_t(std::uint8_t(buffer[i])) | std::uint16_t(std::uint8_t(buffer[i + 1]) << 8));
+        if (sample > level) level = sample;
+    }
+    SoundLevel = level + SoundGain;
+    emit levelChanged();
+    return true;
+}
+
+bool MusicMode::AudioOut1FillBuffer(char* buffer, int size)
+{
+    std::memset(buffer, 0, std::size_t(size));
+    return true;
+}
+
+void MusicMode::EvaluateSoundLine(std::string_view line, double level)
+{
+    if (auto format = blinkora::EvaluateSoundLine(line, level, maxValue_)) output_.SendFormat(*format);
+}
+
+void MusicMode::MusicTimer()
+{
+    try {
+        for (const std::string& line : lines_.evaluated()) {
+            evaluatingLine_ = line;
+            EvaluateSoundLine(line, double(SoundLevel));
+        }
+    } catch (const AppError& e) {
+        reportModeError(QString::fromUtf8(e.what()), evaluatingLine_);
+    }
+}
+
+}  // namespace blinkora

@@ -1,0 +1,79 @@
+#pragma once
+// The music mode: the wave input's buffers give SoundLevel, and the SND lines are
+// evaluated against it on every tick of Music; a silent wave output runs beside it.
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ConditionLines.h"
+#include "engine/ModeSwitch.h"
+#include "platform/AudioIO.h"
+#include "platform/MessageTimer.h"
+
+namespace blinkora {
+
+class LedOutput;
+
+// The capture settings, each as typed and applied on Enter.
+enum class MusicSetting { Timer, Max, BufSize, FrameRate, BufCnt, Bits, WaveDevice, Gain };
+inline constexpr int kMusicSettings = 8;
+
+class MusicMode : public ModeRunner {
+    Q_OBJECT
+public:
+    MusicMode(ModeSwitch& modes, LedOutput& output);
+
+    MessageTimer* Music;
+    TAudioIn* AudioIn1;
+    TAudioOut* AudioOut1;
+    std::int32_t SoundLevel = 0;
+    std::int16_t SoundGain = 0;
+    // The level that is 100 % (the meter's maximum; a negative one is kept as 0).
+    int MaxValue() const { return maxValue_; }
+    void setMaxValue(int value) { maxValue_ = value < 0 ? 0 : value; }
+
+    const QStringList& Lines() const { return lines_.shown(); }
+    void setLines(const QStringList& lines) { lines_.set(lines); }
+    void loadLines(const QStringList& lines);
+
+    // Each setting as typed; Apply puts the text in force as Enter in its edit does (and
+    // throws for text that is no number); loadSetting puts text in its place and in force
+    // where it is a number, and tells the views.
+    const QString& SettingText(MusicSetting s) const { return texts_[std::size_t(s)]; }
+    void setSettingText(MusicSetting s, const QString& text) { texts_[std::size_t(s)] = text; }
+    void Apply(MusicSetting s);
+    void loadSetting(MusicSetting s, const QString& text);
+
+    // Told when the silent output cannot be opened ("No audio device opened"); without a
+    // listener it goes to standard error.
+    std::function<void()> OnNoAudioDevice;
+    void OpenAudioOutput();
+
+    void Start();
+    void Stop() override;
+    // Ends the recording after the buffers in flight.
+    void StopWaveInputGracefully();
+    bool AudioIn1BufferFilled(const char* buffer, int size);
+    bool AudioOut1FillBuffer(char* buffer, int size);
+    void EvaluateSoundLine(std::string_view line, double level);
+    void MusicTimer();
+
+signals:
+    void linesLoaded();
+    void settingsLoaded();
+    // SoundLevel changed (a buffer came), or the maximum did.
+    void levelChanged();
+
+private:
+    LedOutput& output_;
+    ConditionLines lines_;
+    std::string_view evaluatingLine_;
+    int maxValue_ = 10000;
+    std::array<QString, kMusicSettings> texts_ = {"25", "10000", "2000", "44100", "2", "16", "-1", "0"};
+};
+
+}  // namespace blinkora

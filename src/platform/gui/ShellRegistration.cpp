@@ -1,0 +1,152 @@
+#include "ShellRegistration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QBuffer>
+#include <QImage>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "platform/Autostart.h"
+#include "platform/SaveFile.h"
+
+namespace blinkora {
+namespace {
+
+QString baseDir(const char* variable, const QString& fallback)
+{
+    const QString value = qEnvironmentVariable(variable);
+    return value.isEmpty() || !QDir::isAbsolutePath(value) ? QDir::homePath() + fallback : value;
+}
+
+QString iconName(const SchemeKind& kind) { return QString(kind.mimeType).replace('/', '-'); }
+
+// Writes bytes to path unless it holds them already; true when it wrote.
+bool writeIfChanged(const QString& path, const QByteArray& bytes)
+{
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes) return false;
+    current.close();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    QSaveFile file(path);
+    return file.open(kSaveFileMode) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+QString escapeXml(QString s)
+{
+    return s.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;").replace('"', "&quot;");
+}
+
+}  // namespace
+
+const std::vector<SchemeKind>& SchemeKinds()
+{
+    static const std::vector<SchemeKind> kinds = {
+        {".cl", "application/x-blinkora-custom", QString::fromUtf8("Soubor vlastního schémata aplikace Blinkora"),
+         "custom.ico"},
+        {".kl", "application/x-blinkora-keyboard",
+         QString::fromUtf8("Soubor schémata klávesnice a myši aplikace Blinkora"), "keyboard.ico"},
+        {".ml", "application/x-blinkora-music", QString::fromUtf8("Soubor schémata hudby aplikace Blinkora"),
+         "music.ico"},
+        {".crl", "application/x-blinkora-cpuram", QString::fromUtf8("Soubor schémata CPU nebo RAM aplikace Blinkora"),
+         "CpuRam.ico"},
+    };
+    return kinds;
+}
+
+// Scheme files are plain text. The globs weigh more than the usual 50: ".crl" is also the
+// extension of certificate revocation lists and ".cl" of OpenCL sources, and a scheme
+// file must open with this program.
+QString MimePackage()
+{
+    QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    for (const SchemeKind& k : SchemeKinds())
+        xml += "  <mime-type type=\"" + k.mimeType + "\">\n    <sub-class-of type=\"text/plain\"/>\n    <comment>" +
+               escapeXml(k.description) +
+               "</comment>\n    <icon name=\"" + iconName(k) + "\"/>\n    <glob pattern=\"*" + k.extension +
+               "\" weight=\"60\" case-sensitive=\"false\"/>\n  </mime-type>\n";
+    return xml + "</mime-info>\n";
+}
+
+QString SchemeDesktopEntry(const QString& executable)
+{
+    QStringList types;
+    for (const SchemeKind& k : SchemeKinds()) types << k.mimeType;
+    return "[Desktop Entry]\nType=Application\nName=Blinkora\n"
+           "Comment=" + QString::fromUtf8("Světelné efekty na LED diodách") + "\n"
+           "Exec=" + DesktopExecQuote(executable) + " %f\nIcon=blinkora\nTerminal=false\n"
+           "Categories=Utility;\nMimeType=" + types.join(';') + ";\n";
+}
+
+QString WithDefaults(const QString& mimeapps, const QString& desktopFile)
+{
+    QStringList lines = mimeapps.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    qsizetype section = lines.indexOf("[Default Applications]");
+    if (section < 0) {
+        lines << "[Default Applications]";
+        section = lines.size() - 1;
+    }
+    for (const SchemeKind& k : SchemeKinds()) {
+        const QString line = k.mimeType + '=' + desktopFile;
+        qsizetype i = section + 1;
+        for (; i < lines.size() && !lines[i].startsWith('['); ++i)
+            if (lines[i].startsWith(k.mimeType + '=')) break;
+        if (i < lines.size() && lines[i].startsWith(k.mimeType + '='))
+            lines[i] = line;
+        else
+            lines.insert(i, line);
+    }
+    return lines.join('\n') + '\n';
+}
+
+QStringList RegisterSchemeKinds(const QString& executable, const QString& iconFolder)
+{
+    const QString data = baseDir("XDG_DATA_HOME", "/.local/share");
+    const QString config = baseDir("XDG_CONFIG_HOME", "/.config");
+    QStringList written;
+    bool mimeChanged = false, desktopChanged = false;
+
+    const QString package = data + "/mime/packages/blinkora.xml";
+    if (writeIfChanged(package, MimePackage().toUtf8())) {
+        written << package;
+        mimeChanged = true;
+    }
+    for (const SchemeKind& k : SchemeKinds()) {
+        const QString path = data + "/icons/hicolor/48x48/mimetypes/" + iconName(k) + ".png";
+        // An icon made from the program's icon file since that file last changed stands.
+        const QFileInfo source(iconFolder + k.iconFile), target(path);
+        if (target.exists() && target.lastModified() >= source.lastModified()) continue;
+        const QImage icon(source.filePath());
+        if (icon.isNull()) continue;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        icon.save(&buffer, "PNG");
+        if (writeIfChanged(path, png)) written << path;
+    }
+    const QString entry = data + "/applications/blinkora.desktop";
+    if (writeIfChanged(entry, SchemeDesktopEntry(executable).toUtf8())) {
+        written << entry;
+        desktopChanged = true;
+    }
+    QFile apps(config + "/mimeapps.list");
+    const QString before = apps.open(QIODevice::ReadOnly) ? QString::fromUtf8(apps.readAll()) : QString();
+    apps.close();
+    if (writeIfChanged(config + "/mimeapps.list", WithDefaults(before, "blinkora.desktop").toUtf8()))
+        written << config + "/mimeapps.list";
+
+    // The databases are refreshed only when something changed; a missing tool is no error.
+    auto refresh = [](const QString& tool, const QString& folder) {
+        const QString path = QStandardPaths::findExecutable(tool);
+        if (!path.isEmpty()) QProcess::execute(path, {folder});
+    };
+    if (mimeChanged) refresh("update-mime-database", data + "/mime");
+    if (desktopChanged) refresh("update-desktop-database", data + "/applications");
+    return written;
+}
+
+}  // namespace blinkora

@@ -1,0 +1,59 @@
+#include "CpuRamPage.h"
+
+#include "engine/CpuRam.h"
+#include "engine/TextLines.h"
+#include "platform/Errors.h"
+#include "ui/FormParts.h"
+
+namespace blinkora {
+
+CpuRamPage::CpuRamPage(QWidget* page, Engine& engine) : QObject(page), engine_(engine)
+{
+    CpuRamMode& mode = engine_.CpuRam;
+    label(page, "CPU:", 8, 10, 34);
+    Label7 = place(new QLabel("0%", page), "Label7", 42, 10, 36, 16);
+    setTextColor(Label7, Qt::red);
+    CPUProg = place(new TQProgressBar(page), "CPUProg", 80, 10, 220, 16);
+    label(page, "RAM:", 8, 34, 34);
+    Label9 = place(new QLabel("0%", page), "Label9", 42, 34, 36, 16);
+    setTextColor(Label9, Qt::red);
+    RAMProg = place(new TQProgressBar(page), "RAMProg", 80, 34, 220, 16);
+    connect(&mode, &CpuRamMode::measured, this, [this, &mode] {
+        CPUProg->setPosition(mode.CpuLoad);
+        RAMProg->setPosition(mode.RamLoad);
+        Label9->setText(QString::number(mode.RamLoad) + "%");
+        Label7->setText(QString::number(mode.CpuLoad) + "%");
+    });
+    label(page, "Podmínky:", 8, 58);
+    Podminky2 = linesMemo(page, "Podminky2", true, {8, 74, 300, 196}, mode);
+    SpeedButton10 = speedButton(page, "SpeedButton10", "CPU > RAM", 320, 74, 110, 26);
+    SpeedButton11 = speedButton(page, "SpeedButton11", "RAM > CPU", 320, 104, 110, 26);
+    connect(SpeedButton10, &QToolButton::clicked, this, guard([this] { SpeedButton10Click(); }));
+    connect(SpeedButton11, &QToolButton::clicked, this, guard([this] { SpeedButton11Click(); }));
+    StartCPU = speedButton(page, "StartCPU", "Start", 320, 244, 84, 26, "Spustit");
+    Stop4 = speedButton(page, "Stop4", "Stop", 410, 244, 84, 26, "Zastavit");
+    connect(StartCPU, &QToolButton::clicked, this, guard([this] { StartCPUClick(); }));
+    connect(Stop4, &QToolButton::clicked, this, guard([this] { Stop4Click(); }));
+}
+
+void CpuRamPage::SpeedButton10Click()
+{
+    Podminky2->setPlainText(ReplaceInText(Podminky2->toPlainText(), "CPU", "RAM", true, true));
+}
+
+void CpuRamPage::SpeedButton11Click()
+{
+    Podminky2->setPlainText(ReplaceInText(Podminky2->toPlainText(), "RAM", "CPU", true, true));
+}
+
+void CpuRamPage::StartCPUClick() { engine_.CpuRam.Start(); }
+
+void CpuRamPage::Stop4Click() { engine_.Modes.StopAll(); }
+
+void CpuRamPage::SetModeButtons(Mode running, bool)
+{
+    StartCPU->setEnabled(running == Mode::None);
+    Stop4->setEnabled(running == Mode::CpuRam);
+}
+
+}  // namespace blinkora

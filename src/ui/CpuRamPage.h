@@ -1,0 +1,38 @@
+#pragma once
+// The page of the CPU and RAM mode: the measured load, the CPU/RAM lines and their
+// rewriting, and the start and stop buttons.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include "engine/Engine.h"
+#include "platform/gui/QProgressBar.h"
+
+namespace blinkora {
+
+class CpuRamPage : public QObject {
+    Q_OBJECT
+public:
+    CpuRamPage(QWidget* page, Engine& engine);
+
+    QLabel* Label7;
+    QLabel* Label9;
+    TQProgressBar* CPUProg;
+    TQProgressBar* RAMProg;
+    QPlainTextEdit* Podminky2;
+    QToolButton* SpeedButton10;
+    QToolButton* SpeedButton11;
+    QToolButton* StartCPU;
+    QToolButton* Stop4;
+
+    void SpeedButton10Click();
+    void SpeedButton11Click();
+    void StartCPUClick();
+    void Stop4Click();
+    void SetModeButtons(Mode running, bool atStart);
+
+private:
+    Engine& engine_;
+};
+
+}  // namespace blinkora

@@ -1,0 +1,206 @@
+#include "CustomPage.h"
+
+#include <QDir>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPainter>
+
+#include "engine/SchemeFile.h"
+#include "engine/Sequence.h"
+#include "platform/AppPaths.h"
+#include "platform/Errors.h"
+#include "ui/FormParts.h"
+#include "ui/FrmAddItm.h"
+#include "ui/FrmQED.h"
+
+namespace blinkora {
+
+CustomPage::CustomPage(QWidget* page, Engine& engine) : QObject(page), page_(page), engine_(engine)
+{
+    SestavyFB = place(new QListWidget(page), "SestavyFB", 8, 8, 150, 156);
+    SestavyFB->setToolTip(u("Vyberte schéma a pak kliněte na šipku \"Vložit do sestavy\""));
+    VlozitDoSestavy = button(page, "VlozitDoSestavy", "Vložit do sestavy", 8, 168, 150, 24);
+    VlozitDoSestavy->setToolTip(u("Přidat soubor do sestavy"));
+    NahratJakoSestavu = button(page, "NahratJakoSestavu", "Nahrát jako sestavu", 8, 194, 150, 24);
+    NahratJakoSestavu->setToolTip(u("Přidat soubor do sestavy"));
+    SmazatRadky = button(page, "SmazatRadky", "Smazat řádky sestavy", 8, 220, 150, 24);
+    SmazatRadky->setToolTip(u("Smazat řádky"));
+    UlozitSestavu = button(page, "UlozitSestavu", "Uložit sestavu", 8, 246, 150, 24);
+    UlozitSestavu->setToolTip(u("Uložit sestavu do souboru"));
+    connect(VlozitDoSestavy, &QPushButton::clicked, this, guard([this] { VlozitDoSestavyClick(); }));
+    connect(NahratJakoSestavu, &QPushButton::clicked, this, guard([this] { NahratJakoSestavuClick(); }));
+    connect(SmazatRadky, &QPushButton::clicked, this, guard([this] { SmazatRadkyClick(); }));
+    connect(UlozitSestavu, &QPushButton::clicked, this, guard([this] { UlozitSestavuClick(); }));
+
+    Sestava = place(new TDragListBox(page), "Sestava", 168, 8, 196, 262);
+    Sestava->OnDrawItem = [this](QPainter& p, const QRect& r, int, const QString& text) { SestavaDrawItem(p, r, text); };
+    Sestava->OnDragDrop = [this](int target) { Guarded([&] { SestavaDragDrop(target); }); };
+    connect(Sestava, &TDragListBox::doubleClicked, this, guard([this] { SestavaDblClick(); }));
+    showRows();
+    OnRowsChanged(Sestava, this, [this] { takeRows(); });
+    connect(&engine_.Sequence, &SequencePlayer::rowsLoaded, this, [this] { showRows(); });
+
+    SpeedButton6 = speedButton(page, "SpeedButton6", "+ Přidat", 374, 8, 120, 26);
+    SpeedButton5 = speedButton(page, "SpeedButton5", "- Smazat", 374, 38, 120, 26);
+    SpeedButton7 = speedButton(page, "SpeedButton7", "Upravit", 374, 68, 120, 26);
+    SpeedButton8 = speedButton(page, "SpeedButton8", "Quick editor", 374, 98, 120, 26);
+    connect(SpeedButton6, &QToolButton::clicked, this, guard([this] { SpeedButton6Click(); }));
+    connect(SpeedButton5, &QToolButton::clicked, this, guard([this] { SpeedButton5Click(); }));
+    connect(SpeedButton7, &QToolButton::clicked, this, guard([this] { SpeedButton7Click(); }));
+    connect(SpeedButton8, &QToolButton::clicked, this, guard([this] { SpeedButton8Click(); }));
+    PrehratDolu = speedButton(page, "PrehratDolu", "Přehrát dolů", 374, 184, 120, 26, "Start směr DOLŮ");
+    PrehratNahoru = speedButton(page, "PrehratNahoru", "Přehrát nahoru", 374, 214, 120, 26, "Start směr NAHORU");
+    Stop1 = speedButton(page, "Stop1", "Stopnout", 374, 244, 120, 26);
+    connect(PrehratDolu, &QToolButton::clicked, this, guard([this] { PrehratDoluClick(); }));
+    connect(PrehratNahoru, &QToolButton::clicked, this, guard([this] { PrehratNahoruClick(); }));
+    connect(Stop1, &QToolButton::clicked, this, guard([this] { Stop1Click(); }));
+}
+
+void CustomPage::showRows()
+{
+    showing_ = true;
+    Sestava->clear();
+    Sestava->addItems(engine_.Sequence.Rows());
+    showing_ = false;
+}
+
+void CustomPage::takeRows()
+{
+    if (showing_) return;
+    QStringList rows;
+    rows.reserve(Sestava->count());
+    for (int i = 0; i < Sestava->count(); ++i) rows << Sestava->item(i)->text();
+    engine_.Sequence.setRows(rows);
+}
+
+// ---- Scheme files -------------------------------------------------------------------
+
+QString CustomPage::SchemesFolder() const { return ProgramDir() + "Schemes/"; }
+
+void CustomPage::OpenSchemeFolder()
+{
+    // A missing folder is made, so that saving and the list work from the first start.
+    QDir().mkpath(SchemesFolder());
+    const QDir schemes(SchemesFolder());
+    SestavyFB->clear();
+    SestavyFB->addItems(schemes.entryList({"*.cl"}, QDir::Files | QDir::Hidden | QDir::System,
+                                          QDir::Name | QDir::IgnoreCase));
+}
+
+QString CustomPage::selectedScheme() const
+{
+    const auto selected = SestavyFB->selectedItems();
+    // With nothing selected the file error names the folder, as a file list does.
+    return SchemesFolder() + (selected.isEmpty() ? QString() : selected.first()->text());
+}
+
+void CustomPage::VlozitDoSestavyClick() { Sestava->addItems(ReadSchemeFile(selectedScheme())); }
+
+void CustomPage::NahratJakoSestavuClick()
+{
+    engine_.Modes.StopAll();
+    engine_.Sequence.loadRows(ReadSchemeFile(selectedScheme()));
+}
+
+void CustomPage::SmazatRadkyClick()
+{
+    engine_.Modes.StopAll();
+    engine_.Sequence.loadRows({});
+}
+
+void CustomPage::UlozitSestavuClick()
+{
+    QInputDialog box(page_);
+    box.setObjectName("SchemeNameBox");
+    box.setWindowTitle(u("Název schémata"));
+    box.setLabelText(u("Název:"));
+    box.setTextValue(u("Nové schéma"));
+    if (box.exec() == QDialog::Accepted) {
+        const QString name = box.textValue();
+        CheckSchemeName(name);
+        WriteSchemeFile(SchemesFolder() + name + ".cl", engine_.Sequence.Rows());
+    }
+    OpenSchemeFolder();
+}
+
+// ---- The editor ---------------------------------------------------------------------
+
+void CustomPage::SestavaDrawItem(QPainter& p, const QRect& rect, const QString& text)
+{
+    p.fillRect(rect, Qt::white);
+    QFont font = Sestava->font();
+    const bool interval = IsIntervalRow(text.toStdString());
+    font.setItalic(interval);
+    p.setFont(font);
+    p.setPen(interval ? Qt::red : Qt::blue);
+    p.drawText(rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+void CustomPage::SpeedButton6Click()
+{
+    // A row opened with "Upravit" and left without "Přidat" is forgotten here, so that
+    // "+ Přidat" always adds a row.
+    AddItm->EditIndex = -1;
+    AddItm->exec();
+}
+
+void CustomPage::SpeedButton5Click()
+{
+    const auto selected = Sestava->selectedItems();
+    if (!selected.isEmpty()) delete Sestava->takeItem(Sestava->row(selected.first()));
+}
+
+void CustomPage::SpeedButton7Click()
+{
+    const auto selected = Sestava->selectedItems();
+    if (selected.isEmpty()) {
+        QMessageBox box(QMessageBox::NoIcon, u(kApplicationTitle), u("Není vybrán žádný řádek !"), QMessageBox::Ok,
+                        page_->window());
+        box.setObjectName("NoRowBox");
+        box.exec();
+        return;
+    }
+    AddItm->EditRow(Sestava->row(selected.first()), selected.first()->text());
+    AddItm->exec();
+}
+
+void CustomPage::SestavaDblClick() { SpeedButton7Click(); }
+
+void CustomPage::SestavaDragDrop(int target)
+{
+    const auto selected = Sestava->selectedItems();
+    if (selected.isEmpty()) return;
+    // A drop below the last row moves the row to the end of the list.
+    MoveListRow(Sestava, Sestava->row(selected.first()), target < 0 ? Sestava->count() - 1 : target);
+}
+
+void CustomPage::SpeedButton8Click()
+{
+    QED->Memo1->setPlainText(MemoText(engine_.Sequence.Rows()));
+    QED->exec();
+}
+
+// ---- The player ---------------------------------------------------------------------
+
+void CustomPage::play(TPlayDirection direction)
+{
+    if (engine_.Sequence.Play(direction)) return;
+    QMessageBox box(QMessageBox::Critical, u("Chyba"), u("Sestava je prázdná"), QMessageBox::Ok | QMessageBox::Cancel,
+                    page_->window());
+    box.setObjectName("EmptySequenceBox");
+    box.exec();
+}
+
+void CustomPage::PrehratDoluClick() { play(TPlayDirection::Down); }
+void CustomPage::PrehratNahoruClick() { play(TPlayDirection::Up); }
+void CustomPage::Stop1Click() { engine_.Modes.StopAll(); }
+
+void CustomPage::SetModeButtons(Mode running, bool)
+{
+    const bool idle = running == Mode::None;
+    PrehratDolu->setEnabled(idle);
+    PrehratNahoru->setEnabled(idle);
+    Stop1->setEnabled(running == Mode::Custom);
+}
+
+}  // namespace blinkora

@@ -1,0 +1,67 @@
+#pragma once
+// The page of the custom sequence: the scheme files, the rows, the editor's buttons and
+// the player's start and stop buttons. The rows shown are the player's rows.
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWidget>
+
+#include "engine/Engine.h"
+#include "platform/gui/Controls.h"
+
+namespace blinkora {
+
+class CustomPage : public QObject {
+    Q_OBJECT
+public:
+    CustomPage(QWidget* page, Engine& engine);
+
+    QListWidget* SestavyFB;
+    QPushButton* VlozitDoSestavy;
+    QPushButton* NahratJakoSestavu;
+    QPushButton* SmazatRadky;
+    QPushButton* UlozitSestavu;
+    TDragListBox* Sestava;
+    QToolButton* SpeedButton6;
+    QToolButton* SpeedButton5;
+    QToolButton* SpeedButton7;
+    QToolButton* SpeedButton8;
+    QToolButton* PrehratDolu;
+    QToolButton* PrehratNahoru;
+    QToolButton* Stop1;
+
+    // The scheme files.
+    QString SchemesFolder() const;
+    void OpenSchemeFolder();
+    void VlozitDoSestavyClick();
+    void NahratJakoSestavuClick();
+    void SmazatRadkyClick();
+    void UlozitSestavuClick();
+
+    // The editor.
+    void SpeedButton6Click();
+    void SpeedButton5Click();
+    void SpeedButton7Click();
+    void SestavaDblClick();
+    void SestavaDragDrop(int target);
+    void SpeedButton8Click();
+
+    // The player.
+    void PrehratDoluClick();
+    void PrehratNahoruClick();
+    void Stop1Click();
+    void SetModeButtons(Mode running, bool atStart);
+
+private:
+    void play(TPlayDirection direction);
+    QString selectedScheme() const;
+    void SestavaDrawItem(QPainter& p, const QRect& rect, const QString& text);
+    // The list shows the player's rows; an edit of the list goes back to them.
+    void showRows();
+    void takeRows();
+    QWidget* page_;
+    Engine& engine_;
+    bool showing_ = false;
+};
+
+}  // namespace blinkora

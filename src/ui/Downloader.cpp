@@ -1,0 +1,150 @@
+#include "Downloader.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+
+#include "engine/ServerSettings.h"
+#include "platform/Convert.h"
+#include "platform/gui/ErrorBox.h"
+
+namespace blinkora {
+
+TfrmDownloader* frmDownloader = nullptr;
+
+TfrmDownloader::TfrmDownloader(QWidget* parent)
+    : QDialog(parent), Edit1(new QLineEdit(this)), Edit2(new QLineEdit(this)), Label3(new QLabel("-", this)),
+      ProgressBar1(new TQProgressBar(this)), Label6(new QLabel(this)),
+      Button1(new QPushButton(QString::fromUtf8("Začít stahovat"), this)),
+      Button2(new QPushButton(QString::fromUtf8("Zastavit"), this)),
+      Button3(new QPushButton(QString::fromUtf8("Pokračovat"), this)),
+      Button4(new QPushButton(QString::fromUtf8("Zrušit"), this))
+{
+    frmDownloader = this;
+    setObjectName("frmDownloader");
+    setWindowTitle(QString::fromUtf8("Aktualizace"));
+    for (auto [w, name] : {std::pair<QWidget*, const char*>{Edit1, "Edit1"}, {Edit2, "Edit2"}, {Label3, "Label3"},
+                           {ProgressBar1, "ProgressBar1"}, {Label6, "Label6"}, {Button1, "Button1"},
+                           {Button2, "Button2"}, {Button3, "Button3"}, {Button4, "Button4"}})
+        w->setObjectName(name);
+    Edit1->setText(LoadServerSettings().updateUrl);
+    Edit2->setReadOnly(true);
+    ProgressBar1->setMaxValue(100);
+    ProgressBar1->setFixedHeight(16);
+    Button2->setEnabled(false);
+    Button3->setEnabled(false);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label6, 0, 0, 1, 4);
+    grid->addWidget(new QLabel(QString::fromUtf8("Zdroj:"), this), 1, 0);
+    grid->addWidget(Edit1, 1, 1, 1, 3);
+    grid->addWidget(new QLabel(QString::fromUtf8("Cíl:"), this), 2, 0);
+    grid->addWidget(Edit2, 2, 1, 1, 3);
+    grid->addWidget(new QLabel(QString::fromUtf8("Stav:"), this), 3, 0);
+    grid->addWidget(Label3, 3, 1, 1, 3);
+    grid->addWidget(new QLabel(QString::fromUtf8("Průběh:"), this), 4, 0);
+    grid->addWidget(ProgressBar1, 4, 1, 1, 3);
+    grid->addWidget(Button1, 5, 0);
+    grid->addWidget(Button2, 5, 1);
+    grid->addWidget(Button3, 5, 2);
+    grid->addWidget(Button4, 5, 3);
+    resize(460, 170);
+    connect(Button1, &QPushButton::clicked, this, guard([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, guard([this] { Button2Click(); }));
+    connect(Button3, &QPushButton::clicked, this, guard([this] { Button3Click(); }));
+    connect(Button4, &QPushButton::clicked, this, guard([this] { Button4Click(); }));
+}
+
+TfrmDownloader::~TfrmDownloader()
+{
+    if (frmDownloader == this) frmDownloader = nullptr;
+}
+
+void TfrmDownloader::Button1Click()
+{
+    StopRequested = false;
+    DoDownload();
+}
+
+void TfrmDownloader::Button2Click()
+{
+    StopRequested = true;
+    Button3->setEnabled(true);
+    Button2->setEnabled(false);
+}
+
+void TfrmDownloader::Button3Click() { DoDownload(); }
+
+void TfrmDownloader::Button4Click() { close(); }
+
+void TfrmDownloader::DoDownload()
+{
+    // While a download runs only "Zastavit" and "Zrušit" can be used; afterwards a new
+    // download can be started, and "Pokračovat" starts a stopped one again.
+    Button1->setEnabled(false);
+    Button3->setEnabled(false);
+    Button2->setEnabled(true);
+    downloading_ = true;
+    bool stopped = false;
+    UrlDownload download;  // a fresh one for every download
+    download.Url = Edit1->text();
+    download.FileName = Edit2->text();
+    download.OnProgress = [&](const DownloadReport& report, bool& cancel) {
+        DownloadProgress(report, cancel);
+        stopped = stopped || cancel;
+    };
+    // A failed or stopped download ends without a message box; the status line tells
+    // how it ended.
+    try {
+        download.Execute();
+        Label3->setText(QString::fromUtf8("Staženo"));
+    } catch (const AppError& e) {
+        if (!stopped) Label3->setText(QString::fromUtf8("Chyba: ") + QString::fromUtf8(e.what()));
+    }
+    downloading_ = false;
+    Button1->setEnabled(true);
+    Button2->setEnabled(false);
+    Button3->setEnabled(stopped);
+    if (closeWhenDone_) {
+        closeWhenDone_ = false;
+        close();
+    }
+}
+
+void TfrmDownloader::DownloadProgress(const DownloadReport& report, bool& cancel)
+{
+    ProgressBar1->setMaxValue(int(std::min<std::uint32_t>(report.progressMax, INT32_MAX)));
+    ProgressBar1->setPosition(int(std::min<std::uint32_t>(report.progress, INT32_MAX)));
+    Label3->setText(report.statusText.trimmed());
+    Label6->setText(QString(" [ %1/%2 ]").arg(report.progress).arg(report.progressMax));
+    if (StopRequested) {
+        StopRequested = false;
+        cancel = true;
+        Label3->setText(QString::fromUtf8("Zrušeno"));
+        ProgressBar1->setPosition(0);
+    }
+    QCoreApplication::processEvents();
+}
+
+void TfrmDownloader::closeEvent(QCloseEvent* e)
+{
+    // "Zrušit" during a download stops it; the window closes once it has ended.
+    if (downloading_) {
+        StopRequested = true;
+        closeWhenDone_ = true;
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void TfrmDownloader::reject()
+{
+    if (downloading_) {
+        StopRequested = true;
+        closeWhenDone_ = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+}  // namespace blinkora

@@ -1,0 +1,96 @@
+#pragma once
+// Small helpers the windows are laid out with: controls placed in pixels, as the forms
+// were designed, with their object names.
+#include <QApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <functional>
+
+#include "engine/TextLines.h"
+
+namespace blinkora {
+
+inline QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+template <class W>
+W* place(W* w, const char* name, int x, int y, int width, int height)
+{
+    if (name) w->setObjectName(name);
+    w->setGeometry(x, y, width, height);
+    return w;
+}
+
+inline QLabel* label(QWidget* parent, const char* text, int x, int y, int width = 100, int height = 16)
+{
+    return place(new QLabel(u(text), parent), nullptr, x, y, width, height);
+}
+
+inline QToolButton* speedButton(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h,
+                                const char* hint = nullptr)
+{
+    auto* b = place(new QToolButton(parent), name, x, y, w, h);
+    b->setText(u(caption));
+    if (hint) b->setToolTip(u(hint));
+    return b;
+}
+
+inline QPushButton* button(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h)
+{
+    return place(new QPushButton(u(caption), parent), name, x, y, w, h);
+}
+
+inline QLineEdit* edit(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h = 20)
+{
+    return place(new QLineEdit(u(text), parent), name, x, y, w, h);
+}
+
+inline QPlainTextEdit* memo(QWidget* parent, const char* name, bool wrap, int x, int y, int w, int h)
+{
+    auto* m = place(new QPlainTextEdit(parent), name, x, y, w, h);
+    m->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    return m;
+}
+
+// The memo of a mode's condition lines: it shows the mode's lines, and what is typed in
+// it becomes them.
+template <class ModeRunnerT>
+QPlainTextEdit* linesMemo(QWidget* page, const char* name, bool wrap, QRect where, ModeRunnerT& mode)
+{
+    QPlainTextEdit* m = memo(page, name, wrap, where.x(), where.y(), where.width(), where.height());
+    m->setPlainText(MemoText(mode.Lines()));
+    QObject::connect(m, &QPlainTextEdit::textChanged, m, [m, &mode] { mode.setLines(SplitLines(m->toPlainText())); });
+    QObject::connect(&mode, &ModeRunnerT::linesLoaded, m, [m, &mode] { m->setPlainText(MemoText(mode.Lines())); });
+    return m;
+}
+
+inline void setTextColor(QWidget* w, const QColor& c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    w->setPalette(pal);
+}
+
+// The desktop's own window colour, set explicitly so that it is not inherited from the
+// main window's blue background.
+inline void useStandardBackground(QWidget* w)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    w->setPalette(pal);
+}
+
+inline QPixmap svgPixmap(const QString& resource, QSize size) { return QIcon(resource).pixmap(size); }
+
+// Runs onEnter when Enter is released in edit, as the numeric settings edits apply their
+// values; a key-up whose key went down elsewhere (Enter that closed a box) does not count.
+void OnEnterReleased(QLineEdit* edit, std::function<void()> onEnter);
+
+// Runs changed after every change of list's rows: added, removed, moved, edited, cleared.
+void OnRowsChanged(QListWidget* list, QObject* context, const std::function<void()>& changed);
+
+}  // namespace blinkora

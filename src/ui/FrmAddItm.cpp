@@ -1,0 +1,125 @@
+#include "FrmAddItm.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+#include <QPainter>
+
+#include <QListWidget>
+
+#include "engine/LedOutput.h"
+#include "engine/Format.h"
+#include "engine/Sequence.h"
+#include "ui/LedPainter.h"
+#include "platform/gui/ErrorBox.h"
+#include "platform/gui/SecondaryWindows.h"
+
+namespace blinkora {
+
+TAddItm* AddItm = nullptr;
+
+TAddItm::TAddItm(QWidget* parent, LedOutput& output, QListWidget* rows)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      RadioButton1(new QRadioButton(QString::fromUtf8("Nastavit interval:"), this)),
+      Edit1(new QLineEdit("500", this)),
+      RadioButton2(new QRadioButton(QString::fromUtf8("Nastavit diody:"), this)),
+      Edit2(new QLineEdit("10101010", this)),
+      PaintBox1(new TPaintBox(this)),
+      Button1(new QPushButton(QString::fromUtf8("Přidat"), this)), output_(output), rows_(rows)
+{
+    AddItm = this;
+    setObjectName("AddItm");
+    setWindowTitle(QString::fromUtf8("Přidat položku"));
+    setFixedSize(430, 125);
+    KeepCentred(this);
+    RadioButton1->setObjectName("RadioButton1");
+    RadioButton1->setGeometry(8, 8, 130, 20);
+    Edit1->setObjectName("Edit1");
+    // Wide enough for the longest interval, sign and all.
+    Edit1->setGeometry(140, 8, std::max(80, Edit1->fontMetrics().horizontalAdvance("-2147483648") + 16), 20);
+    Edit1->setEnabled(false);
+    RadioButton2->setObjectName("RadioButton2");
+    RadioButton2->setGeometry(8, 34, 130, 20);
+    RadioButton2->setChecked(true);
+    Edit2->setObjectName("Edit2");
+    Edit2->setGeometry(140, 34, 180, 20);
+    Edit2->installEventFilter(this);
+    PaintBox1->setObjectName("PaintBox1");
+    PaintBox1->setGeometry(8, 62, 415, 32);
+    PaintBox1->setToolTip(QString::fromUtf8("Rozsvícené LEDky"));
+    PaintBox1->OnPaint = [this](QPainter& p) {
+        std::vector<std::string> entries;
+        for (const QString& c : output_.Colors) entries.push_back(c.toStdString());
+        const std::string format = FormatBytes(preview_.toStdString());
+        // Every character of the format is drawn, whatever the LED count.
+        DrawLedStrip(p, kMainStrip, format, int(format.size()), LedColors(entries, palette()),
+                     ToQColor(output_.Background(), palette()));
+    };
+    Button1->setObjectName("Button1");
+    Button1->setGeometry(340, 98, 82, 24);
+    connect(RadioButton1, &QRadioButton::clicked, this, guard([this] { RadioButton1Click(); }));
+    connect(RadioButton2, &QRadioButton::clicked, this, guard([this] { RadioButton1Click(); }));
+    connect(Button1, &QPushButton::clicked, this, guard([this] { Button1Click(); }));
+}
+
+TAddItm::~TAddItm()
+{
+    if (AddItm == this) AddItm = nullptr;
+}
+
+void TAddItm::RadioButton1Click()
+{
+    Edit1->setEnabled(RadioButton1->isChecked());
+    Edit2->setEnabled(RadioButton2->isChecked());
+}
+
+void TAddItm::EditRow(int index, const QString& text)
+{
+    EditIndex = std::int16_t(index);
+    if (!IsIntervalRow(text.toStdString())) {
+        RadioButton2->setChecked(true);
+        Edit2->setEnabled(true);
+        Edit1->setEnabled(false);
+        Edit2->setText(text.left(output_.LedCount()));
+    } else {
+        RadioButton1->setChecked(true);
+        Edit1->setEnabled(true);
+        Edit2->setEnabled(false);
+        Edit1->setText(text.mid(2));
+    }
+}
+
+void TAddItm::Button1Click()
+{
+    const QString row = RadioButton1->isChecked() ? "I=" + Edit1->text() : Edit2->text();
+    QListWidget* rows = rows_;
+    // A row opened for editing may have been deleted meanwhile; the new row is then added.
+    if (EditIndex >= 0 && EditIndex < rows->count())
+        rows->item(EditIndex)->setText(row);
+    else
+        rows->addItem(row);
+    EditIndex = -1;
+}
+
+void TAddItm::PaintPreview(const QString& format)
+{
+    if (format == preview_) return;
+    preview_ = format;
+    PaintBox1->update();
+}
+
+void TAddItm::paintEvent(QPaintEvent* e)
+{
+    QDialog::paintEvent(e);
+    PaintPreview(Edit2->text());
+}
+
+bool TAddItm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == Edit2 && e->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(e)->text();
+        if (typed == "0" || typed == "1" || typed == "?") PaintPreview(Edit2->text() + typed);
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+}  // namespace blinkora

@@ -1,0 +1,53 @@
+#pragma once
+// The add-item dialog of the sequence editor: makes an interval row or a format row and
+// appends it to the sequence, or replaces the row opened with "Upravit".
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdint>
+
+#include "platform/gui/Controls.h"
+
+class QListWidget;
+
+namespace blinkora {
+
+class LedOutput;
+
+class TAddItm : public QDialog {
+    Q_OBJECT
+public:
+    // The dialog draws its preview in the look of output's LEDs and edits the rows of
+    // the sequence that rows shows.
+    TAddItm(QWidget* parent, LedOutput& output, QListWidget* rows);
+    ~TAddItm() override;
+
+    QRadioButton* RadioButton1;
+    QLineEdit* Edit1;
+    QRadioButton* RadioButton2;
+    QLineEdit* Edit2;  // the format edit; its maximum length follows the LED count
+    TPaintBox* PaintBox1;
+    QPushButton* Button1;
+    // -1: "Přidat" appends a row; otherwise the index of the row it replaces.
+    std::int16_t EditIndex = -1;
+
+    // Opens row index of the sequence for editing (what "Upravit" does before showing).
+    void EditRow(int index, const QString& text);
+    void RadioButton1Click();
+    void Button1Click();
+    void PaintPreview(const QString& format);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    LedOutput& output_;
+    QListWidget* rows_;
+    QString preview_;
+};
+
+extern TAddItm* AddItm;
+
+}  // namespace blinkora

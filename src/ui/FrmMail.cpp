@@ -1,0 +1,64 @@
+#include "FrmMail.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include "engine/ServerSettings.h"
+#include "platform/Convert.h"
+#include "platform/gui/ErrorBox.h"
+#include "platform/SmtpMail.h"
+
+namespace blinkora {
+
+TfrmMailSend* frmMailSend = nullptr;
+
+TfrmMailSend::TfrmMailSend(QWidget* parent)
+    : QDialog(parent), NameA(new QLineEdit(this)), SubjectA(new QLineEdit(this)),
+      Memo1(new QPlainTextEdit(QString::fromUtf8("Text zprávy"), this)),
+      Button1(new QPushButton(QString::fromUtf8("Odeslat"), this))
+{
+    frmMailSend = this;
+    setObjectName("frmMailSend");
+    setWindowTitle(QString::fromUtf8("Odeslání mailu"));
+    NameA->setObjectName("NameA");
+    SubjectA->setObjectName("SubjectA");
+    Memo1->setObjectName("Memo1");
+    Button1->setObjectName("Button1");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QString::fromUtf8("Vaše jméno nebo m@il:"), this));
+    layout->addWidget(NameA);
+    layout->addWidget(new QLabel(QString::fromUtf8("Přemět m@ilu:"), this));
+    layout->addWidget(SubjectA);
+    layout->addWidget(Memo1, 1);
+    layout->addWidget(Button1);
+    resize(360, 320);
+    connect(Button1, &QPushButton::clicked, this, guard([this] { Button1Click(); }));
+}
+
+TfrmMailSend::~TfrmMailSend()
+{
+    if (frmMailSend == this) frmMailSend = nullptr;
+}
+
+void TfrmMailSend::Button1Click()
+{
+    const ServerSettings servers = LoadServerSettings();
+    MailMessage m{servers.mailFrom, NameA->text(), servers.mailTo, "Blinkora - " + SubjectA->text(),
+                  Memo1->toPlainText()};
+    bool sent = true;
+    try {
+        // No authentication: the mail server takes mail for the makers' mailbox.
+        SendMail(servers.smtpHost, servers.smtpPort, m, 5);
+    } catch (const AppError&) {
+        sent = false;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle),
+                    sent ? QString::fromUtf8("E-m@il byl úspěšně odeslán !")
+                         : QString::fromUtf8("E-m@il NEBYL odeslán !!! Vyskytla se chyba !!!"),
+                    QMessageBox::Ok, this);
+    box.setObjectName("MailOutcomeBox");
+    box.exec();
+}
+
+}  // namespace blinkora

@@ -1,0 +1,481 @@
+#include "FrmMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+
+#include "engine/Format.h"
+#include "platform/AppPaths.h"
+#include "platform/Convert.h"
+#include "platform/gui/ErrorBox.h"
+#include "platform/gui/SecondaryWindows.h"
+#include "platform/gui/ShellRegistration.h"
+#include "ui/Downloader.h"
+#include "ui/FormParts.h"
+#include "ui/FrmAddItm.h"
+#include "ui/FrmMail.h"
+#include "ui/FrmQED.h"
+#include "ui/FrmSL.h"
+#include "ui/KeyFrm.h"
+#include "ui/LedPainter.h"
+
+namespace blinkora {
+
+TMainForm* MainForm = nullptr;
+
+TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      arguments_(arguments)
+{
+    MainForm = this;
+    setObjectName("MainForm");
+    SetMainWindow(this);
+    InstallErrorBox();
+    setWindowTitle(u(kApplicationTitle));
+    setFixedSize(654, 425);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0, 74, 136));
+    setPalette(pal);
+    buildFrame();
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::buildFrame()
+{
+    Image3 = place(new QLabel(this), "Image3", 136, 6, 481, 45);
+    Image3->setPixmap(svgPixmap(":/icons/logo.svg", {481, 45}));
+
+    SpeedButton9 = place(new QToolButton(this), "SpeedButton9", 624, 16, 23, 22);
+    SpeedButton9->setAutoRaise(true);
+    SpeedButton9->setIcon(QIcon(":/icons/totray.svg"));
+    SpeedButton9->setToolTip(u("Skrýt do oznamovací oblasti"));
+    connect(SpeedButton9, &QToolButton::clicked, this, guard([this] { HideToTray(); }));
+
+    ListView1 = place(new QListWidget(this), "ListView1", 12, 8, 113, 361);
+    ListView1->setToolTip(u("Výběr akcí"));
+    ListView1->setViewMode(QListView::IconMode);
+    ListView1->setFlow(QListView::TopToBottom);
+    ListView1->setWrapping(false);
+    ListView1->setMovement(QListView::Static);
+    ListView1->setIconSize({48, 48});
+    ListView1->setGridSize({92, 70});
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const char* items[][2] = {{"Vlastní", "custom"},   {"Klávesnice", "keyboard"}, {"Podle hudby", "music"},
+                              {"Podle CPU", "cpuram"}, {"Nastavení", "settings"},  {"Nápověda", "help"},
+                              {"O programu", "about"}};
+    for (int i = 0; i < 7; ++i) {
+        auto* item = new QListWidgetItem(QIcon(QString(":/icons/%1.svg").arg(items[i][1])), u(items[i][0]));
+        item->setData(Qt::UserRole, i);  // the image index, which names the page
+        ListView1->addItem(item);
+    }
+    connect(ListView1, &QListWidget::currentItemChanged, this, guard([this](auto*, auto*) { ListView1Change(); }));
+    connect(ListView1, &QListWidget::itemClicked, this, guard([this](auto*) { ListView1Click(); }));
+    connect(ListView1, &QListWidget::itemDoubleClicked, this, guard([this](auto*) { ListView1Click(); }));
+
+    PageControl1 = place(new TPageControl(this), "PageControl1", 136, 56, 505, 305);
+    useStandardBackground(PageControl1);
+    customPage = new CustomPage(PageControl1->addPage(u("Vlastní sestava (LLE)"), "TabSheet1"), engine);
+    keyboardPage = new KeyboardPage(PageControl1->addPage(u("Podle klávesnice a myši"), "TabSheet2"), engine);
+    musicPage = new MusicPage(PageControl1->addPage(u("Podle hudby a zvuků"), "TabSheet3"), engine);
+    cpuRamPage = new CpuRamPage(PageControl1->addPage(u("Podle CPU a RAM"), "TabSheet4"), engine);
+    settingsPage = new SettingsPage(PageControl1->addPage(u("Nastavení aplikace"), "TabSheet5"), engine, this, PageControl1);
+    helpPage = new HelpPage(PageControl1->addPage(u("Nápověda"), "TabSheet6"));
+    aboutPage = new AboutPage(PageControl1->addPage(u("O programu"), "TabSheet7"));
+    settingsPage->OnShowExtern = [this](bool on) { showExtern(on); };
+
+    StrPanel = place(new TPanel(this), "StrPanel", 13, 384, 129, 25);
+    useStandardBackground(StrPanel);
+    StrPanel->setCaption("00000000");
+    StrPanel->setToolTip(u("Probíhající formát"));
+    StrPanel->setCursor(Qt::PointingHandCursor);
+    connect(StrPanel, &TPanel::doubleClicked, this, guard([this] { StrPanelDblClick(); }));
+
+    PaintBox1 = place(new TPaintBox(this), "PaintBox1", 160, 380, 415, 32);
+    PaintBox1->setToolTip(u("Rozsvícené LEDky"));
+    PaintBox1->OnPaint = [this](QPainter& p) { paintMainStrip(p); };
+    connect(PaintBox1, &TPaintBox::doubleClicked, this, guard([this] { PaintBox1DblClick(); }));
+
+    SpeedButton3 = place(new QToolButton(this), "SpeedButton3", 595, 378, 41, 33);
+    SpeedButton3->setIcon(QIcon(":/icons/stopall.svg"));
+    SpeedButton3->setIconSize({28, 28});
+    SpeedButton3->setAutoRaise(true);
+    SpeedButton3->setToolTip(u("Zastavit vše"));
+    connect(SpeedButton3, &QToolButton::clicked, this, guard([this] { SpeedButton3Click(); }));
+
+    buildTray();
+
+    Timer1 = new MessageTimer(this, 250, false);
+    Timer1->setObjectName("Timer1");
+    Timer1->OnTimer = [this] { Timer1Timer(); };
+    TabTMR = new MessageTimer(this, 1000, true);
+    TabTMR->setObjectName("TabTMR");
+    TabTMR->OnTimer = [this] { TabTMRTimer(); };
+
+    // Every state sent is shown: the strip of the main or the external window, and the
+    // status panel.
+    connect(&engine.Output, &LedOutput::formatSent, this, [this] {
+        PaintLEDs();
+        StrPanel->setCaption(FormatText(engine.Output.CurrentFormat));
+    });
+    connect(&engine.Output, &LedOutput::backgroundChanged, this, [this] {
+        // Both strips show the background at once: the main strip also while the
+        // external window draws the LEDs and no state repaints it.
+        PaintBox1->update();
+        if (Sl) Sl->PaintBox1->update();
+    });
+    connect(&engine.Modes, &ModeSwitch::modeChanged, this, [this](Mode m) {
+        atStart_ = false;
+        setModeButtons(m);
+    });
+    engine.Music.OnNoAudioDevice = [this] {
+        QMessageBox box(QMessageBox::NoIcon, "open audio device", "No audio device opened", QMessageBox::Ok, this);
+        box.setObjectName("NoAudioBox");
+        box.exec();
+    };
+    setModeButtons(Mode::None);
+}
+
+void TMainForm::buildTray()
+{
+    TrayMenu = new QMenu(this);
+    TrayMenu->setObjectName("TrayMenu");
+    Zobrazit1 = TrayMenu->addAction(u("Zobrazit okno"), this, guard([this] { Zobrazit1Click(); }));
+    Zobrazit1->setObjectName("Zobrazit1");
+    TrayMenu->addSeparator();
+    MenuItem1 = TrayMenu->addAction(u("Stop"), this, guard([this] { MenuItem1Click(); }));
+    MenuItem1->setObjectName("MenuItem1");
+    TrayMenu->addSeparator();
+    UkoncitItem = TrayMenu->addAction(u("Ukončit Blinkora"), this, guard([this] { close(); }));
+    UkoncitItem->setObjectName("UkoncitItem");
+    TrayIcon = new QSystemTrayIcon(this);
+    TrayIcon->setObjectName("TrayIcon");
+    TrayIcon->setToolTip(u(kApplicationTitle));
+    TrayIcon->setContextMenu(TrayMenu);
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, guard([this](QSystemTrayIcon::ActivationReason r) {
+                if (r == QSystemTrayIcon::Trigger) TrayIconClick();
+            }));
+}
+
+void TMainForm::CreateDialogs()
+{
+    new TAddItm(this, engine.Output, customPage->Sestava);
+    settingsPage->SetLEDCount();
+    new TQED(this, engine.Sequence);
+    new TfrmDownloader(this);
+    new TfrmKey(this);
+    new TfrmMailSend(this);
+}
+
+void TMainForm::setModeButtons(Mode running)
+{
+    customPage->SetModeButtons(running, atStart_);
+    keyboardPage->SetModeButtons(running, atStart_);
+    musicPage->SetModeButtons(running, atStart_);
+    cpuRamPage->SetModeButtons(running, atStart_);
+}
+
+// ---- LED output ---------------------------------------------------------------------
+
+void TMainForm::PaintLEDs()
+{
+    // The strips draw CurrentFormat; the drawing itself happens at the next paint of the
+    // strip, at most once per display frame, so several states in one frame cost one
+    // drawing.
+    if (ShowExtern && Sl)
+        Sl->PaintBox1->scheduleUpdate();
+    else
+        PaintBox1->scheduleUpdate();
+}
+
+std::vector<std::optional<QColor>> TMainForm::ledColors()
+{
+    std::vector<std::string> entries;
+    entries.reserve(std::size_t(engine.Output.Colors.size()));
+    for (const QString& c : engine.Output.Colors) entries.push_back(c.toStdString());
+    return LedColors(entries, palette());
+}
+
+void TMainForm::paintMainStrip(QPainter& p)
+{
+    // With the external window on, the main strip shows only its framed background.
+    const std::string& current = engine.Output.CurrentFormat;
+    DrawLedStrip(p, kMainStrip, ShowExtern ? std::string_view() : std::string_view(current),
+                 ShowExtern ? 0 : engine.Output.LedCount(), ledColors(), settingsPage->backColor());
+}
+
+void TMainForm::paintExternStrip(QPainter& p)
+{
+    const std::string& current = engine.Output.CurrentFormat;
+    DrawLedStrip(p, ExternalStrip(Sl->PaintBox1->width()), ShowExtern ? std::string_view(current) : "",
+                 ShowExtern ? engine.Output.LedCount() : 0, ledColors(), settingsPage->backColor());
+}
+
+void TMainForm::showExtern(bool on)
+{
+    ShowExtern = on;
+    Sl->setVisible(ShowExtern);
+    PaintBox1->update();
+}
+
+void TMainForm::manualEntry()
+{
+    const QString before = FormatText(engine.Output.CurrentFormat);
+    QInputDialog box(this);
+    box.setObjectName("InputBox");
+    box.setWindowTitle(u("Zadejte formát"));
+    box.setLabelText(u("Formát:"));
+    box.setTextValue(before);
+    // Cancel gives back the text the box opened with, which is sent again.
+    const QString text = box.exec() == QDialog::Accepted ? box.textValue() : before;
+    SendFormat(text.toStdString());
+}
+
+void TMainForm::StrPanelDblClick() { manualEntry(); }
+void TMainForm::PaintBox1DblClick() { manualEntry(); }
+
+void TMainForm::SpeedButton3Click()
+{
+    StopAll();
+    engine.Music.StopWaveInputGracefully();
+}
+
+// ---- Lifecycle ----------------------------------------------------------------------
+
+void TMainForm::FormCreate()
+{
+    try {
+        RegisterSchemeTypes();
+        SetTrayPicture();
+        CreateExternWindow();
+        LoadSettings();
+        engine.Output.InitCurrentFormat();
+        LoadPlugins();
+        customPage->OpenSchemeFolder();
+        engine.Music.OpenAudioOutput();
+        SetVersionTitle();
+        helpPage->LoadHelp();
+        engine.Output.ChoosePlugin();
+        OpenCommandLineOrAutoStart();
+    } catch (...) {
+        // The window still opens, with what was done so far.
+        ShowErrorBox(CurrentExceptionText());
+    }
+}
+
+void TMainForm::RegisterSchemeTypes() { RegisterSchemeKinds(ProgramFile(), ProgramDir() + "Icons/"); }
+
+void TMainForm::SetTrayPicture() { TrayIcon->setIcon(QApplication::windowIcon()); }
+
+void TMainForm::CreateExternWindow()
+{
+    if (!Sl) new TSl(this);
+    Sl->PaintBox1->OnPaint = [this](QPainter& p) { paintExternStrip(p); };
+    Sl->Timer1->OnTimer = [this] { PaintLEDs(); };
+}
+
+QString TMainForm::SettingsPath() const { return ProgramDir() + "Settings.ini"; }
+
+void TMainForm::LoadSettings()
+{
+    engine.LoadSettings(SettingsPath());
+    // The window takes the values in the order of the start: the external window's
+    // settings (its handlers run as their controls change), the page to restore, the
+    // edits of the pages and the lists.
+    const WindowSettings& w = engine.Window;
+    SettingsPage* s = settingsPage;
+    s->LEDNumber->setText(engine.Output.LedNumber());
+    s->OffFormat->setText(engine.Output.OffFormat);
+    s->CheckBox1->setChecked(w.Extern);
+    s->CheckBox2->setChecked(w.ExternTop);
+    s->TrackBar1->setValue(w.ExternBlendValue);
+    s->SendOff->setChecked(engine.Output.SendOff);
+    s->ComboBox1->setCurrentIndex(w.Play);
+    Sl->TransparentWindow1.setStayOnTop(s->CheckBox2->isChecked());
+    s->TrackBar1Change();
+    s->MinimizeOnStart->setChecked(w.Minimize);
+    Sl->hide();
+    PageControl1->Tag = w.Page;
+    keyboardPage->showValues();
+    Sl->move(w.ExternLeft, w.ExternTopPos);
+    musicPage->showValues();
+    if (s->MinimizeOnStart->isChecked()) Timer1->setEnabled(true);
+    s->CheckBox1Click();
+    s->CheckBox2Click();
+    s->showColors();
+}
+
+void TMainForm::LoadPlugins()
+{
+    engine.Output.LoadPlugins(ProgramDir());
+    settingsPage->ShowPlugins();
+}
+
+void TMainForm::SetVersionTitle() { setWindowTitle(u(kApplicationTitle) + " - " + QString::number(2)); }
+
+void TMainForm::OpenCommandLineOrAutoStart()
+{
+    const QString arg = arguments_.size() > 1 ? arguments_[1] : QString();
+    // A scheme file named on the command line starts no mode.
+    if (!arg.isEmpty()) return engine.OpenSchemeFile(arg);
+    QAbstractButton* start[] = {nullptr, customPage->PrehratDolu, keyboardPage->StartKeyboard,
+                                musicPage->StartByMusic, cpuRamPage->StartCPU};
+    const int index = settingsPage->ComboBox1Index();
+    if (index > 0 && index < 5) start[index]->click();
+}
+
+void TMainForm::closeEvent(QCloseEvent* e)
+{
+    FormClose();
+    e->accept();
+    emit closed();
+}
+
+void TMainForm::FormClose()
+{
+    if (shutdownDone_) return;
+    shutdownDone_ = true;
+    // Each step runs on even if an earlier one failed: nothing keeps the program from
+    // ending, and the plug-ins are always released. The event loop may be over, so an
+    // error is told here and now: in a box to the user who closed the window, on
+    // standard error when the system ended the program (nobody may be there to click).
+    QStringList errors;
+    auto step = [&errors](auto&& f) {
+        try {
+            f();
+        } catch (...) {
+            errors << CurrentExceptionText();
+        }
+    };
+    step([] {
+        if (Sl) Sl->close();
+    });
+    step([this] { StopAll(); });
+    QThread::msleep(100);
+    step([this] {
+        if (engine.Output.SendOff) SendFormat(engine.Output.OffFormat.toStdString());
+    });
+    step([this] { SaveSettings(); });
+    try {
+        ReleaseDevices();
+    } catch (...) {
+    }
+    for (const QString& error : errors) {
+        if (closedBySystem_)
+            std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        else
+            ShowErrorBox(error);
+    }
+}
+
+void TMainForm::SaveSettings()
+{
+    WindowSettings& w = engine.Window;
+    const SettingsPage* s = settingsPage;
+    w.Extern = s->CheckBox1->isChecked();
+    w.ExternTop = s->CheckBox2->isChecked();
+    w.Play = s->ComboBox1Index();
+    w.ExternBlendValue = s->TrackBar1->value();
+    w.Minimize = s->MinimizeOnStart->isChecked();
+    w.ExternTopPos = Sl->y();
+    w.ExternLeft = Sl->x();
+    w.Page = PageControl1->activePageIndex();
+    // The path is shown to a user who closed the program; a close by the system (a
+    // signal, the end of the session) must not wait for a click.
+    if (const TTestPlugIn* current = engine.Output.Host.Current(); current && !closedBySystem_) {
+        QMessageBox box(QMessageBox::NoIcon, u(kApplicationTitle), QString::fromStdString(current->FileName),
+                        QMessageBox::Ok, this);
+        box.setObjectName("PluginPathBox");
+        box.exec();
+    }
+    engine.SaveSettings(SettingsPath());
+}
+
+void TMainForm::ReleaseDevices()
+{
+    engine.Output.Host.UnloadPlugins();
+    if (engine.Music.AudioIn1->Active()) engine.Music.AudioIn1->StopAtOnce();
+    if (engine.Music.AudioOut1->Active()) engine.Music.AudioOut1->StopAtOnce();
+}
+
+void TMainForm::CloseFromSystem()
+{
+    closedBySystem_ = true;
+    close();
+}
+
+void TMainForm::HideToTray()
+{
+    // Without a notification area there would be no way back to a hidden window, so the
+    // window is minimised instead.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        showMinimized();
+        return;
+    }
+    hide();
+    TrayIcon->show();
+}
+
+void TMainForm::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && isMinimized() && QSystemTrayIcon::isSystemTrayAvailable())
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized()) HideToTray();
+        });
+}
+
+void TMainForm::TrayIconClick()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    TrayIcon->hide();
+}
+
+void TMainForm::Zobrazit1Click()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    TrayIcon->hide();
+}
+
+void TMainForm::MenuItem1Click() { StopAll(); }
+
+void TMainForm::Timer1Timer()
+{
+    Timer1->setEnabled(false);
+    HideToTray();
+}
+
+void TMainForm::TabTMRTimer()
+{
+    TabTMR->setEnabled(false);
+    PageControl1->setActivePageIndex(PageControl1->Tag);
+    if (Sl) Sl->setVisible(ShowExtern);
+}
+
+void TMainForm::ListView1Change()
+{
+    if (auto* item = ListView1->currentItem()) PageControl1->setActivePageIndex(item->data(Qt::UserRole).toInt());
+}
+
+void TMainForm::ListView1Click()
+{
+    const auto selected = ListView1->selectedItems();
+    if (!selected.isEmpty()) PageControl1->setActivePageIndex(selected.first()->data(Qt::UserRole).toInt());
+}
+
+}  // namespace blinkora

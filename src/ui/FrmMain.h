@@ -1,0 +1,132 @@
+#pragma once
+// The main window: the frame that assembles the engine and the seven pages, with the
+// navigation list, the LED strip, the status panel, the tray icon and the program's
+// start and shutdown sequences.
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+#include <QWidget>
+#include <string_view>
+
+#include "engine/Engine.h"
+#include "platform/MessageTimer.h"
+#include "platform/gui/Controls.h"
+#include "ui/AboutPage.h"
+#include "ui/CpuRamPage.h"
+#include "ui/CustomPage.h"
+#include "ui/HelpPage.h"
+#include "ui/KeyboardPage.h"
+#include "ui/MusicPage.h"
+#include "ui/SettingsPage.h"
+
+namespace blinkora {
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the controls and runs the start sequence; arguments is the command line
+    // (the program, then an optional scheme file).
+    explicit TMainForm(const QStringList& arguments, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The program without its window.
+    Engine engine;
+
+    // The pages, in the order of the navigation list.
+    CustomPage* customPage;
+    KeyboardPage* keyboardPage;
+    MusicPage* musicPage;
+    CpuRamPage* cpuRamPage;
+    SettingsPage* settingsPage;
+    HelpPage* helpPage;
+    AboutPage* aboutPage;
+
+    // The windows made once after the main window, in the order of the start: the
+    // add-item dialog (which applies the LED count the first time), the quick editor,
+    // the update window, the key test window and the mail window.
+    void CreateDialogs();
+
+    // LED output, as the engine sends it.
+    bool ShowExtern = false;
+    void SendFormat(std::string_view format) { engine.Output.SendFormat(format); }
+    void PaintLEDs();
+    void StopAll() { engine.Modes.StopAll(); }
+
+    // Lifecycle.
+    void FormCreate();
+    void FormClose();
+    void HideToTray();
+    // A close asked for by the system (a signal, the end of the desktop session) rather
+    // than by the user.
+    void CloseFromSystem();
+    bool closedBySystem() const { return closedBySystem_; }
+    QString SettingsPath() const;
+
+    // Handlers of the frame, in the order the user meets them.
+    void ListView1Change();
+    void ListView1Click();
+    void TabTMRTimer();
+    void Timer1Timer();
+    void TrayIconClick();
+    void Zobrazit1Click();
+    void MenuItem1Click();
+    void StrPanelDblClick();
+    void PaintBox1DblClick();
+    void SpeedButton3Click();
+
+    QLabel* Image3;
+    QToolButton* SpeedButton9;
+    QListWidget* ListView1;
+    TPageControl* PageControl1;
+    TPanel* StrPanel;
+    TPaintBox* PaintBox1 = nullptr;
+    QToolButton* SpeedButton3;
+    QSystemTrayIcon* TrayIcon;
+    QMenu* TrayMenu;
+    QAction* Zobrazit1;
+    QAction* MenuItem1;
+    QAction* UkoncitItem;
+    MessageTimer* Timer1;
+    MessageTimer* TabTMR;
+
+    // Start sequence steps.
+    void RegisterSchemeTypes();
+    void SetTrayPicture();
+    void CreateExternWindow();
+    void LoadSettings();
+    void LoadPlugins();
+    void SetVersionTitle();
+    void OpenCommandLineOrAutoStart();
+    // Shutdown sequence steps.
+    void SaveSettings();
+    void ReleaseDevices();
+
+signals:
+    // The shutdown sequence has run and the window has closed.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void buildFrame();
+    void buildTray();
+    void paintMainStrip(QPainter& p);
+    void paintExternStrip(QPainter& p);
+    std::vector<std::optional<QColor>> ledColors();
+    void manualEntry();
+    void setModeButtons(Mode running);
+    void showExtern(bool on);
+
+    QStringList arguments_;
+    bool atStart_ = true;
+    bool shutdownDone_ = false;
+    bool closedBySystem_ = false;
+};
+
+extern TMainForm* MainForm;
+
+}  // namespace blinkora

@@ -1,0 +1,50 @@
+#include "FrmQED.h"
+
+#include <QVBoxLayout>
+
+#include "engine/SequencePlayer.h"
+#include "platform/gui/ErrorBox.h"
+#include "platform/gui/SecondaryWindows.h"
+
+namespace blinkora {
+
+TQED* QED = nullptr;
+
+TQED::TQED(QWidget* parent, SequencePlayer& player)
+    : QDialog(parent), Memo1(new QPlainTextEdit(this)), Button1(new QPushButton(QString::fromUtf8("Pokračovat"), this)),
+      Button2(new QPushButton(QString::fromUtf8("Zrušit"), this)), player_(player)
+{
+    QED = this;
+    setObjectName("QED");
+    setWindowTitle("QuickEditor");
+    resize(264, 341);
+    KeepCentred(this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Button1->setObjectName("Button1");
+    Button2->setObjectName("Button2");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Memo1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    layout->addLayout(buttons);
+    connect(Button1, &QPushButton::clicked, this, guard([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, guard([this] { Button2Click(); }));
+}
+
+TQED::~TQED()
+{
+    if (QED == this) QED = nullptr;
+}
+
+void TQED::Button1Click()
+{
+    player_.SequenceIndex = 0;
+    player_.loadRows(SplitLines(Memo1->toPlainText()));
+    accept();
+}
+
+void TQED::Button2Click() { reject(); }
+
+}  // namespace blinkora

@@ -1,0 +1,32 @@
+#pragma once
+// The quick editor: the whole sequence as plain text, one row per line.
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+
+#include "engine/TextLines.h"
+
+namespace blinkora {
+
+class SequencePlayer;
+
+class TQED : public QDialog {
+    Q_OBJECT
+public:
+    // The editor shows and replaces the rows of player.
+    TQED(QWidget* parent, SequencePlayer& player);
+    ~TQED() override;
+    QPlainTextEdit* Memo1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    void Button1Click();
+    void Button2Click();
+
+private:
+    SequencePlayer& player_;
+};
+
+extern TQED* QED;
+
+}  // namespace blinkora

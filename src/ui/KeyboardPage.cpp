@@ -1,0 +1,49 @@
+#include "KeyboardPage.h"
+
+#include "engine/TextLines.h"
+#include "platform/Errors.h"
+#include "ui/FormParts.h"
+#include "ui/KeyFrm.h"
+
+namespace blinkora {
+
+KeyboardPage::KeyboardPage(QWidget* page, Engine& engine) : QObject(page), engine_(engine)
+{
+    KeyboardMode& mode = engine_.Keyboard;
+    label(page, "Zhasnout každých:", 8, 10, 104);
+    ZhasnoutTime = edit(page, "ZhasnoutTime", "50", 112, 8, 48, 18);
+    ZhasnoutTime->setFrame(false);
+    connect(ZhasnoutTime, &QLineEdit::textChanged, this, [&mode](const QString& t) { mode.GainText = t; });
+    OnEnterReleased(ZhasnoutTime, [this] { ZhasnoutTimeKeyUp(); });
+    label(page, "ms", 164, 10, 30);
+    KeyAc = place(new QLabel("0", page), "KeyAc", 395, 6, 100, 16);
+    KeyAc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextColor(KeyAc, Qt::red);
+    connect(&mode, &KeyboardMode::keySeen, KeyAc, [this](int code) { KeyAc->setText(QString::number(code)); });
+    label(page, "Podmínky:", 8, 34);
+    KeyPodminky = linesMemo(page, "KeyPodminky", true, {8, 50, 300, 220}, mode);
+    Button4 = button(page, "Button4", "Zjistit číslo klávesy", 320, 50, 174, 26);
+    connect(Button4, &QPushButton::clicked, this, guard([this] { Button4Click(); }));
+    StartKeyboard = speedButton(page, "StartKeyboard", "Start", 320, 244, 84, 26, "Spustit");
+    Stop2 = speedButton(page, "Stop2", "Stop", 410, 244, 84, 26, "Zastavit");
+    connect(StartKeyboard, &QToolButton::clicked, this, guard([this] { StartKeyboardClick(); }));
+    connect(Stop2, &QToolButton::clicked, this, guard([this] { Stop2Click(); }));
+}
+
+void KeyboardPage::showValues() { ZhasnoutTime->setText(engine_.Keyboard.GainText); }
+
+void KeyboardPage::ZhasnoutTimeKeyUp() { engine_.Keyboard.ApplyGain(); }
+
+void KeyboardPage::Button4Click() { frmKey->exec(); }
+
+void KeyboardPage::StartKeyboardClick() { engine_.Keyboard.Start(); }
+
+void KeyboardPage::Stop2Click() { engine_.Modes.StopAll(); }
+
+void KeyboardPage::SetModeButtons(Mode running, bool)
+{
+    StartKeyboard->setEnabled(running == Mode::None);
+    Stop2->setEnabled(running == Mode::Keyboard);
+}
+
+}  // namespace blinkora

@@ -1,0 +1,38 @@
+#pragma once
+// The page of the keyboard and mouse mode: the off interval, the KEY lines, the key test
+// and the start and stop buttons.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "engine/Engine.h"
+
+namespace blinkora {
+
+class KeyboardPage : public QObject {
+    Q_OBJECT
+public:
+    KeyboardPage(QWidget* page, Engine& engine);
+
+    QLineEdit* ZhasnoutTime;
+    QLabel* KeyAc;
+    QPlainTextEdit* KeyPodminky;
+    QPushButton* Button4;
+    QToolButton* StartKeyboard;
+    QToolButton* Stop2;
+
+    void ZhasnoutTimeKeyUp();
+    void Button4Click();
+    void StartKeyboardClick();
+    void Stop2Click();
+    void SetModeButtons(Mode running, bool atStart);
+    // The edits show the engine's values (after a load).
+    void showValues();
+
+private:
+    Engine& engine_;
+};
+
+}  // namespace blinkora

@@ -1,0 +1,92 @@
+#include "MusicPage.h"
+
+#include "engine/TextLines.h"
+#include "platform/Errors.h"
+#include "ui/FormParts.h"
+
+namespace blinkora {
+
+MusicPage::MusicPage(QWidget* page, Engine& engine) : QObject(page), engine_(engine)
+{
+    MusicMode& mode = engine_.Music;
+    label(page, "Podmínky:", 8, 6);
+    Podminky = linesMemo(page, "Podminky", false, {8, 22, 250, 160}, mode);
+    FBVUMeter1 = place(new TQProgressBar(page), "FBVUMeter1", 8, 196, 169, 16);
+    FBVUMeter1->setMaxValue(mode.MaxValue());
+    connect(&mode, &MusicMode::levelChanged, FBVUMeter1, [this, &mode] {
+        FBVUMeter1->setMaxValue(mode.MaxValue());
+        FBVUMeter1->setPosition(mode.SoundLevel);
+    });
+    Label22 = place(new QLabel("0", page), "Label22", 8, 214, 40, 14);
+    setTextColor(Label22, QColor(0, 128, 0));
+    Label23 = place(new QLabel(u("Max. hodnota"), page), "Label23", 77, 214, 100, 14);
+    Label23->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextColor(Label23, Qt::red);
+    StartByMusic = speedButton(page, "StartByMusic", "Start", 8, 244, 84, 26, "Spustit hudbu");
+    Stop3 = speedButton(page, "Stop3", "Stop", 98, 244, 84, 26, "Zastavit hudbu");
+    connect(StartByMusic, &QToolButton::clicked, this, guard([this] { StartByMusicClick(); }));
+    connect(Stop3, &QToolButton::clicked, this, guard([this] { Stop3Click(); }));
+
+    struct Row {
+        QLineEdit** edit;
+        const char* name;
+        const char* label;
+        MusicSetting setting;
+        const char* unit;
+    };
+    const Row rows[] = {{&Edit8, "Edit8", "Music timer:", MusicSetting::Timer, "ms"},
+                        {&Edit7, "Edit7", "Max hodnota:", MusicSetting::Max, ""},
+                        {&Edit1, "Edit1", "Velikost zásobníku:", MusicSetting::BufSize, "B"},
+                        {&Edit2, "Edit2", "Obnovovací kmitočet:", MusicSetting::FrameRate, "Hz"},
+                        {&Edit3, "Edit3", "Počet zásobníků:", MusicSetting::BufCnt, ""},
+                        {&Edit4, "Edit4", "Bitová délka:", MusicSetting::Bits, "bits"},
+                        {&Edit5, "Edit5", "Wave zařízení:", MusicSetting::WaveDevice, ""},
+                        {&Edit6, "Edit6", "Přírustek:", MusicSetting::Gain, ""}};
+    int y = 22;
+    for (const auto& row : rows) {
+        label(page, row.label, 270, y + 2, 122);
+        QLineEdit* e = edit(page, row.name, "", 394, y, 64);
+        *row.edit = e;
+        e->setText(mode.SettingText(row.setting));
+        const MusicSetting s = row.setting;
+        connect(e, &QLineEdit::textChanged, this, [&mode, s](const QString& t) { mode.setSettingText(s, t); });
+        OnEnterReleased(e, [this, e] { MusicEditKeyUp(e); });
+        if (*row.unit) label(page, row.unit, 462, y + 2, 34);
+        y += 28;
+    }
+    connect(&mode, &MusicMode::settingsLoaded, this, [this] { showValues(); });
+}
+
+QLineEdit* MusicPage::editOf(MusicSetting s) const
+{
+    QLineEdit* const edits[] = {Edit8, Edit7, Edit1, Edit2, Edit3, Edit4, Edit5, Edit6};
+    return edits[int(s)];
+}
+
+void MusicPage::showValues()
+{
+    for (int s = 0; s < kMusicSettings; ++s) editOf(MusicSetting(s))->setText(engine_.Music.SettingText(MusicSetting(s)));
+}
+
+void MusicPage::MusicEditKeyUp(QLineEdit* edit)
+{
+    for (int s = 0; s < kMusicSettings; ++s)
+        if (editOf(MusicSetting(s)) == edit) engine_.Music.Apply(MusicSetting(s));
+}
+
+void MusicPage::StartByMusicClick() { engine_.Music.Start(); }
+
+void MusicPage::Stop3Click()
+{
+    engine_.Modes.StopAll();
+    engine_.Music.StopWaveInputGracefully();
+}
+
+void MusicPage::SetModeButtons(Mode running, bool atStart)
+{
+    StartByMusic->setEnabled(running == Mode::None);
+    // The music stop is enabled at program start, unlike the others, until the first StopAll.
+    Stop3->setEnabled(running == Mode::Music || atStart);
+}
+
+}  // namespace blinkora

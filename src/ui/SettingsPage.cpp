@@ -1,0 +1,274 @@
+#include "SettingsPage.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <algorithm>
+
+#include "platform/AppPaths.h"
+#include "platform/Autostart.h"
+#include "platform/Convert.h"
+#include "platform/Errors.h"
+#include "platform/gui/SecondaryWindows.h"
+#include "ui/Downloader.h"
+#include "ui/FormParts.h"
+#include "ui/FrmAddItm.h"
+#include "ui/FrmSL.h"
+#include "ui/LedPainter.h"
+
+namespace blinkora {
+
+SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidget* pageControl)
+    : QObject(page), engine_(engine), window_(window), pageControl_(pageControl)
+{
+    LedOutput& output = engine_.Output;
+    label(page, "Počet LEDek:", 8, 10, 90);
+    LEDNumber = edit(page, "LEDNumber", "8", 100, 8, 50);
+    connect(LEDNumber, &QLineEdit::textChanged, this, [&output](const QString& t) { output.setLedNumber(t); });
+    OnEnterReleased(LEDNumber, [this] {
+        SetLEDCount();
+        std::int32_t n = 0;
+        if (!TryStrToInt(LEDNumber->text().toStdString(), n))
+            throw AppError(
+                u("„%1“ není celé číslo, počet LEDek zůstává %2.").arg(LEDNumber->text()).arg(engine_.Output.LedCount()).toStdString());
+    });
+    label(page, "Off formát:", 8, 36, 90);
+    OffFormat = edit(page, "OffFormat", "00000000", 100, 34, 150);
+    connect(OffFormat, &QLineEdit::textChanged, this, [&output](const QString& t) { output.OffFormat = t; });
+    label(page, "Plugin:", 8, 62, 90);
+    SpeedButton1 = button(page, "SpeedButton1", "Vybrat plugin", 100, 58, 92, 24);
+    SpeedButton1->setToolTip(u("Kliknutím sem ,vyberte výchozí plugin"));
+    connect(SpeedButton1, &QPushButton::clicked, this, guard([this] { SpeedButton1Click(); }));
+    Button1 = button(page, "Button1", "Nastavit", 196, 58, 72, 24);
+    Button1->setToolTip(u("Tímto tlačítkem nastavíte vlastnosti výchozího pluginu"));
+    connect(Button1, &QPushButton::clicked, this, guard([this] { Button1Click(); }));
+    Plugs = new QMenu(window);
+    Plugs->setObjectName("Plugs");
+    connect(Plugs, &QMenu::triggered, this, guard([this](QAction* a) { PluginMenuItemClick(a); }));
+    SendOff = place(new QCheckBox(u("Při vypnutí poslat OffFormat"), page), "SendOff", 8, 88, 250, 20);
+    SendOff->setChecked(true);
+    connect(SendOff, &QCheckBox::toggled, this, [&output](bool on) { output.SendOff = on; });
+
+    label(page, "Barva pozadí:", 8, 116, 90);
+    Panel1 = place(new QFrame(page), "Panel1", 100, 114, 17, 17);
+    Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Panel1->setAutoFillBackground(true);
+    connect(&output, &LedOutput::backgroundChanged, Panel1, [this] {
+        QPalette swatch = Panel1->palette();
+        swatch.setColor(QPalette::Window, backColor());
+        Panel1->setPalette(swatch);
+    });
+    setBackColor(0);
+    Button2 = button(page, "Button2", "Nastavit", 124, 110, 72, 24);
+    connect(Button2, &QPushButton::clicked, this, guard([this] { Button2Click(); }));
+
+    label(page, "Barvy LED diod:", 8, 142, 120);
+    Barvy = place(new TDragListBox(page), "Barvy", 8, 158, 150, 112);
+    Barvy->OnDrawItem = [this](QPainter& p, const QRect& r, int, const QString& text) {
+        // An entry that names no colour is drawn on white.
+        const auto value = TryTextToColor(text.toStdString());
+        p.fillRect(r, value ? ToQColor(*value, window_->palette()) : QColor(Qt::white));
+        p.setPen(Qt::black);
+        p.drawText(r.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    };
+    Barvy->OnDragDrop = [this](int target) { Guarded([&] { BarvyDragDrop(target); }); };
+    connect(Barvy, &TDragListBox::doubleClicked, this, guard([this] { BarvyDblClick(); }));
+    showColors();
+    OnRowsChanged(Barvy, this, [this] { takeColors(); });
+    SpeedButton2 = speedButton(page, "SpeedButton2", "+", 164, 158, 26, 26);
+    SpeedButton4 = speedButton(page, "SpeedButton4", "-", 164, 188, 26, 26);
+    connect(SpeedButton2, &QToolButton::clicked, this, guard([this] { SpeedButton2Click(); }));
+    connect(SpeedButton4, &QToolButton::clicked, this, guard([this] { SpeedButton4Click(); }));
+
+    auto* start = place(new QGroupBox(u("Start aplikace:"), page), "GroupBox1", 272, 2, 224, 126);
+    MinimizeOnStart = place(new QCheckBox(u("Minimalizovat"), start), "MinimizeOnStart", 10, 20, 200, 18);
+    SetToStart = button(start, "SetToStart", "Nastavit na start PC", 10, 40, 204, 24);
+    connect(SetToStart, &QPushButton::clicked, this, guard([this] { SetToStartClick(); }));
+    DeleteFromStart = button(start, "DeleteFromStart", "Odstranit ze startu PC", 10, 66, 204, 24);
+    connect(DeleteFromStart, &QPushButton::clicked, this, guard([this] { DeleteFromStartClick(); }));
+    label(start, "Spustit:", 10, 98, 50);
+    ComboBox1 = place(new QComboBox(start), "ComboBox1", 60, 95, 154, 22);
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->addItems({u("nic"), u("vlastní"), u("klávesnice"), u("hudba"), u("cpu")});
+    ComboBox1->setCurrentIndex(0);
+
+    Button3 = button(page, "Button3", "Aktualizovat", 272, 132, 224, 24);
+    connect(Button3, &QPushButton::clicked, this, guard([this] { Button3Click(); }));
+
+    auto* ext = place(new QGroupBox(u("Externí okno:"), page), "GroupBox2", 272, 160, 224, 110);
+    CheckBox1 = place(new QCheckBox(u("Zobrazovat stav v externím okně"), ext), "CheckBox1", 10, 18, 210, 18);
+    CheckBox2 = place(new QCheckBox(u("Nechat externí okno nad ostatními"), ext), "CheckBox2", 10, 38, 210, 18);
+    CheckBox2->setChecked(true);
+    label(ext, "Průhlednost (Win2000,WinXP):", 10, 60, 200);
+    TrackBar1 = place(new QSlider(Qt::Horizontal, ext), "TrackBar1", 10, 78, 204, 22);
+    TrackBar1->setRange(0, 100);
+    TrackBar1->setValue(100);
+    // A changed state runs the handler, whether the user or the settings changed it.
+    connect(CheckBox1, &QCheckBox::toggled, this, guard([this] { CheckBox1Click(); }));
+    connect(CheckBox2, &QCheckBox::toggled, this, guard([this] { CheckBox2Click(); }));
+    connect(TrackBar1, &QSlider::valueChanged, this, guard([this] { TrackBar1Change(); }));
+}
+
+// ---- The LED count and the plug-ins -------------------------------------------------
+
+void SettingsPage::SetLEDCount()
+{
+    // Nothing here needs a number the edit may lack: the count in force stands.
+    const long long n = engine_.Output.LedCount();
+    const int width = int(std::min<long long>(20 * n + 15, QWIDGETSIZE_MAX));
+    if (Sl) {
+        Sl->PaintBox1->resize(width, Sl->PaintBox1->height());
+        Sl->resize(width, Sl->height());
+    }
+    // A maximum of 0 means no limit. Only typing is limited: a longer off format from
+    // the settings file is kept whole.
+    const int maxLength = int(std::min<long long>(n, 32767));
+    SetMaxLength(OffFormat, maxLength);
+    if (AddItm) SetMaxLength(AddItm->Edit2, maxLength);
+}
+
+void SettingsPage::ShowPlugins()
+{
+    Plugs->clear();
+    const PluginHost& host = engine_.Output.Host;
+    for (std::size_t i = 0; i < host.PluginList.size(); ++i) {
+        // The name as the plug-in gives it ('&' is no accelerator mark here); a plug-in
+        // that gives no name is listed by its file name, so that it can still be chosen.
+        const TTestPlugIn& plugin = *host.PluginList[i];
+        QString caption = QString::fromLocal8Bit(plugin.Name.c_str());
+        if (caption.trimmed().isEmpty()) caption = QFileInfo(QString::fromLocal8Bit(plugin.FileName.c_str())).fileName();
+        QAction* item = Plugs->addAction(caption.replace('&', "&&"));
+        item->setData(int(i));  // the tag: the entry's index in PluginList
+    }
+}
+
+void SettingsPage::SpeedButton1Click()
+{
+    const QPoint at(window_->x() + pageControl_->x() + SpeedButton1->x() + 15,
+                    window_->y() + pageControl_->y() + SpeedButton1->y() + 60);
+    Plugs->popup(at);
+}
+
+void SettingsPage::PluginMenuItemClick(QAction* item) { engine_.Output.Host.PluginIndex = item->data().toInt(); }
+
+void SettingsPage::Button1Click() { engine_.Output.Host.SetLEDSettings(); }
+
+// ---- The colour list and the background ---------------------------------------------
+
+void SettingsPage::showColors()
+{
+    showing_ = true;
+    Barvy->clear();
+    Barvy->addItems(engine_.Output.Colors);
+    showing_ = false;
+}
+
+void SettingsPage::takeColors()
+{
+    if (showing_) return;
+    QStringList colours;
+    for (int i = 0; i < Barvy->count(); ++i) colours << Barvy->item(i)->text();
+    engine_.Output.Colors = colours;
+}
+
+QColorDialog* SettingsPage::ColorDialog()
+{
+    if (!colorDialog_) {
+        colorDialog_ = new QColorDialog(Qt::black, window_);
+        colorDialog_->setObjectName("ColorDialog");
+        KeepCentred(colorDialog_, window_);
+    }
+    return colorDialog_;
+}
+
+std::optional<TColor> SettingsPage::chooseColor()
+{
+    // The dialog remembers the colour it last returned: one browsed and cancelled is not.
+    const QColor before = ColorDialog()->currentColor();
+    if (ColorDialog()->exec() != QDialog::Accepted) {
+        ColorDialog()->setCurrentColor(before);
+        return std::nullopt;
+    }
+    const QColor c = ColorDialog()->currentColor();
+    return RGBColor(c.red(), c.green(), c.blue());
+}
+
+void SettingsPage::SpeedButton2Click()
+{
+    if (auto colour = chooseColor()) Barvy->addItem(QString::fromStdString(ColorToText(*colour)));
+}
+
+void SettingsPage::SpeedButton4Click()
+{
+    const auto selected = Barvy->selectedItems();
+    if (!selected.isEmpty()) delete Barvy->takeItem(Barvy->row(selected.first()));
+}
+
+void SettingsPage::BarvyDblClick()
+{
+    const auto selected = Barvy->selectedItems();
+    if (selected.isEmpty()) return;
+    if (auto colour = chooseColor()) selected.first()->setText(QString::fromStdString(ColorToText(*colour)));
+}
+
+void SettingsPage::BarvyDragDrop(int target)
+{
+    const auto selected = Barvy->selectedItems();
+    if (selected.isEmpty()) return;
+    // A drop below the last entry moves the entry to the end.
+    MoveListRow(Barvy, Barvy->row(selected.first()), target < 0 ? Barvy->count() - 1 : target);
+}
+
+void SettingsPage::Button2Click()
+{
+    ColorDialog()->setCurrentColor(backColor());
+    if (auto colour = chooseColor()) setBackColor(*colour);
+}
+
+void SettingsPage::setBackColor(TColor value) { engine_.Output.setBackground(value); }
+
+TColor SettingsPage::backColorValue() const { return engine_.Output.Background(); }
+
+QColor SettingsPage::backColor() const { return ToQColor(engine_.Output.Background(), window_->palette()); }
+
+// ---- Start-up, the update and the external window -----------------------------------
+
+void SettingsPage::SetToStartClick() { AutostartAdd(ProgramFile()); }
+
+void SettingsPage::DeleteFromStartClick() { AutostartRemove(); }
+
+void SettingsPage::Button3Click()
+{
+    QFileDialog dialog(window_, u("Stáhnout aktualizaci pro aplikaci Blinkora"), QString(), u("RAR soubory (*.rar)"));
+    dialog.setObjectName("SaveDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("rar");
+    dialog.selectFile("Blinkora.rar");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    frmDownloader->Edit2->setText(dialog.selectedFiles().first());
+    frmDownloader->exec();
+}
+
+int SettingsPage::ComboBox1Index() const
+{
+    return ComboBox1->findText(ComboBox1->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+}
+
+void SettingsPage::CheckBox1Click()
+{
+    if (OnShowExtern) OnShowExtern(CheckBox1->isChecked());
+}
+
+void SettingsPage::CheckBox2Click() { Sl->TransparentWindow1.setStayOnTop(CheckBox2->isChecked()); }
+
+void SettingsPage::TrackBar1Change()
+{
+    const int position = TrackBar1->value();
+    Sl->TransparentWindow1.setTransparent(position != 100);
+    Sl->TransparentWindow1.setBlendValue(position);
+}
+
+}  // namespace blinkora

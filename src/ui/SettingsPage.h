@@ -1,0 +1,93 @@
+#pragma once
+// The settings page: the LED count, the off state, the plug-in, the colours of the
+// strips, the start-up and the external window.
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <functional>
+#include <optional>
+
+#include "engine/Engine.h"
+#include "platform/gui/Controls.h"
+
+namespace blinkora {
+
+class SettingsPage : public QObject {
+    Q_OBJECT
+public:
+    // window and pageControl place the plug-in menu.
+    SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidget* pageControl);
+
+    QLineEdit* LEDNumber;
+    QLineEdit* OffFormat;
+    QPushButton* SpeedButton1;
+    QPushButton* Button1;
+    QCheckBox* SendOff;
+    QFrame* Panel1;
+    QPushButton* Button2;
+    TDragListBox* Barvy;
+    QToolButton* SpeedButton2;
+    QToolButton* SpeedButton4;
+    QCheckBox* MinimizeOnStart;
+    QPushButton* SetToStart;
+    QPushButton* DeleteFromStart;
+    QComboBox* ComboBox1;
+    QPushButton* Button3;
+    QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2;
+    QSlider* TrackBar1;
+    QMenu* Plugs;
+
+    // The LED count applied to the widths and maximum lengths.
+    void SetLEDCount();
+    // The plug-in menu, one entry per loaded plug-in.
+    void ShowPlugins();
+    void SpeedButton1Click();
+    void PluginMenuItemClick(QAction* item);
+    void Button1Click();
+
+    // The colour list and the background.
+    void SpeedButton2Click();
+    void SpeedButton4Click();
+    void BarvyDblClick();
+    void BarvyDragDrop(int target);
+    void Button2Click();
+    void setBackColor(TColor value);
+    TColor backColorValue() const;
+    QColor backColor() const;
+    // The one colour dialog of the colour list and the background; made when first used,
+    // it remembers the colour it last returned.
+    QColorDialog* ColorDialog();
+
+    // Start-up, the update and the external window.
+    void SetToStartClick();
+    void DeleteFromStartClick();
+    void Button3Click();
+    // The item index of ComboBox1: typed text that is no item is -1.
+    int ComboBox1Index() const;
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void TrackBar1Change();
+    // Told when "Zobrazovat stav v externím okně" changes.
+    std::function<void(bool)> OnShowExtern;
+
+    // The colour list shows the engine's colours.
+    void showColors();
+
+private:
+    std::optional<TColor> chooseColor();
+    void takeColors();
+    Engine& engine_;
+    QWidget* window_;
+    QWidget* pageControl_;
+    QColorDialog* colorDialog_ = nullptr;
+    bool showing_ = false;
+};
+
+}  // namespace blinkora
