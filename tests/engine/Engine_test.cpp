@@ -1,0 +1,107 @@
+#include "engine/Engine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "engine/TextLines.h"
+
+using namespace blinkora;
+
+namespace {
+
+// The engine alone on a program folder of its own with the recording plug-in.
+class EngineTest : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString log = dir.path() + "/calls.log";
+    Engine engine;
+
+    void SetUp() override
+    {
+        qputenv("RECORDER_LOG", log.toUtf8());
+        QDir().mkpath(dir.path() + "/Plugins");
+        ASSERT_TRUE(QFile::copy(TEST_PLUGIN_DIR "/Recorder.xdll", dir.path() + "/Plugins/rec.xdll"));
+        engine.Output.LoadPlugins(dir.path() + "/");
+        engine.Output.InitCurrentFormat();
+        ASSERT_EQ(engine.Output.Host.PluginList.size(), 1u);
+    }
+    // The states the plug-in received.
+    QStringList sent()
+    {
+        QFile f(log);
+        QStringList out;
+        if (!f.open(QIODevice::ReadOnly)) return out;
+        for (const QString& line : SplitLines(QString::fromUtf8(f.readAll())))
+            if (line.startsWith("rec.xdll SetLED ")) out << line.mid(16);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(EngineTest, TheSequencePlaysOnItsOwnTimerWithNoWindow)
+{
+    int followed = 0;
+    QObject::connect(&engine.Output, &LedOutput::formatSent, [&] { ++followed; });
+    engine.Sequence.loadRows({"I=20", "1?10", "0101"});
+    ASSERT_TRUE(engine.Sequence.Play(TPlayDirection::Down));
+    EXPECT_EQ(engine.Modes.current(), Mode::Custom);
+    QTest::qWait(130);
+    engine.Modes.StopAll();
+    EXPECT_EQ(engine.Modes.current(), Mode::None);
+    const QStringList states = sent();
+    ASSERT_GE(states.size(), 4);
+    // The "?" keeps the LED as the state before left it: dark at first, then lit.
+    EXPECT_EQ(states.mid(0, 4), (QStringList{"1010", "0101", "1110", "0101"}));
+    EXPECT_EQ(followed, states.size());  // every state was told to whoever follows
+    const int n = states.size();
+    QTest::qWait(60);
+    EXPECT_EQ(sent().size(), n);  // stopped
+    // An empty list does not start.
+    engine.Sequence.loadRows({});
+    EXPECT_FALSE(engine.Sequence.Play(TPlayDirection::Up));
+}
+
+TEST_F(EngineTest, OneModeAtATimeAndTheCpuLinesOnTheirTicks)
+{
+    engine.CpuRam.loadLines({"11 CPU >= 0;", "00 RAM > 100;"});
+    engine.Keyboard.GainText = "10";
+    engine.Keyboard.Start();  // without a display: the off timer alone (said on standard error)
+    EXPECT_TRUE(engine.Keyboard.StopKeyboardGain->Enabled());
+    engine.CpuRam.Start();  // stops the keyboard mode first
+    EXPECT_FALSE(engine.Keyboard.StopKeyboardGain->Enabled());
+    EXPECT_FALSE(engine.Keyboard.KeyTmr->Enabled());
+    EXPECT_EQ(engine.Modes.current(), Mode::CpuRam);
+    const int before = sent().size();
+    QTest::qWait(1100);
+    engine.Modes.StopAll();
+    const QStringList states = sent().mid(before);
+    EXPECT_EQ(states, (QStringList{"11", "11"}));  // one per 500 ms tick
+}
+
+TEST_F(EngineTest, TheSettingsComeBackAsTheyWereSaved)
+{
+    const QString path = dir.path() + "/Settings.ini";
+    engine.Output.setLedNumber("12");
+    engine.Output.Colors = {"clRed", ""};
+    engine.Sequence.loadRows({"I=5", ""});
+    engine.Keyboard.GainText = "70";
+    engine.Music.loadSetting(MusicSetting::Max, "500");
+    engine.Window.Page = 3;
+    engine.SaveSettings(path);
+    Engine again;
+    again.LoadSettings(path);
+    again.Output.LoadPlugins(dir.path() + "/");
+    again.Output.ChoosePlugin();  // the saved plug-in is the current one again
+    EXPECT_EQ(again.Output.LedCount(), 12);
+    EXPECT_EQ(again.Output.Colors, (QStringList{"clRed", ""}));
+    EXPECT_EQ(again.Sequence.Rows(), (QStringList{"I=5", ""}));
+    EXPECT_EQ(again.Keyboard.StopKeyboardGain->Interval(), 70u);
+    EXPECT_EQ(again.Music.MaxValue(), 500);
+    EXPECT_EQ(again.Window.Page, 3);
+    EXPECT_EQ(again.SettingsLines().join('\n').toStdString(), engine.SettingsLines().join('\n').toStdString());
+}
