@@ -14,7 +14,21 @@ GBENCH_TARGETS = {
     "BM_KeyMemoPass/65": ("one pass of the KEY memo (key 65)", 2000),
     "BM_KeyMemoPass/13": ("one pass of the KEY memo (key 13)", 2000),
     "BM_CpuMemoPass": ("one pass of the CPU memo", 2000),
+    "BM_SendFormatLeds/8": ("SendFormat, 8 LEDs", 1000),
+    "BM_SendFormatLeds/512": ("SendFormat, 512 LEDs", None),
+    "BM_SendFormatLeds/4096": ("SendFormat, 4,096 LEDs", None),
+    "BM_StripPaintLeds/8": ("strip drawn, 8 LEDs", None),
+    "BM_StripPaintLeds/512": ("strip drawn, 512 LEDs", None),
+    "BM_StripPaintLeds/4096": ("strip drawn, 4,096 LEDs", None),
+    "BM_KeyPassLines/10": ("one KEY pass, 10 lines", None),
+    "BM_KeyPassLines/1000": ("one KEY pass, 1,000 lines", None),
+    "BM_KeyPassLines/10000": ("one KEY pass, 10,000 lines", None),
+    "BM_LoadScheme100k": ("100,000-row scheme file loaded by the engine", None),
+    "BM_LoadScheme100kIntoTheWindow": ("100,000-row scheme file loaded into the window", None),
+    "BM_SaveSettings100k": ("Settings.ini saved with 100,000 rows", None),
 }
+# Fitted growth of the size series (Google Benchmark's complexity), shown as its own row.
+GBENCH_COMPLEXITY = ("BM_SendFormatLeds_BigO", "BM_StripPaintLeds_BigO", "BM_KeyPassLines_BigO")
 
 
 class Report:
@@ -51,6 +65,12 @@ def add_gbench(path):
     report = Report()
     with open(path) as f:
         for b in json.load(f)["benchmarks"]:
+            if b["name"].endswith("_RMS"):
+                continue
+            if b["name"] in GBENCH_COMPLEXITY:
+                report.add(b["name"][3:-5] + ": growth", b.get("big_o", "?"), "linear or better",
+                           b.get("big_o") in ("(1)", "N", "lgN"))
+                continue
             figure, target = GBENCH_TARGETS.get(b["name"], (b["name"], None))
             ns = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]]
             report.add(figure, "%.0f ns" % ns, "< %d ns" % target if target else "-", target is None or ns < target)

@@ -1,0 +1,151 @@
+// How the cost grows with the work: one state at 8, 512 and 4,096 LEDs on its way to the
+// plug-in and drawn on a strip of that many LEDs; one KEY pass over 10, 1,000 and 10,000
+// lines; a scheme file of 100,000 rows loaded (by the engine, and into the window's list)
+// and Settings.ini saved with it.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "engine/ConditionRules.h"
+#include "engine/Engine.h"
+#include "engine/SchemeFile.h"
+#include "platform/AppPaths.h"
+#include "platform/AudioIO.h"
+#include "ui/FrmMain.h"
+#include "ui/LedPainter.h"
+
+using namespace blinkora;
+
+namespace {
+
+// An engine on a program folder with the plug-in that does nothing.
+struct Folder {
+    QTemporaryDir dir;
+    Folder()
+    {
+        QDir().mkpath(dir.path() + "/Plugins");
+        QFile::copy(TEST_PLUGIN_DIR "/Null.xdll", dir.path() + "/Plugins/Null.xdll");
+        QFile::copy(SOURCE_DIR "/resources/Help.hlp.32", dir.path() + "/Help.hlp.32");
+        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+    }
+    QString path() const { return dir.path() + "/"; }
+};
+
+std::string alternating(int leds, int phase)
+{
+    std::string s(std::size_t(leds), '0');
+    for (int k = phase; k < leds; k += 2) s[std::size_t(k)] = '1';
+    return s;
+}
+
+QStringList manyRows(int n)
+{
+    QStringList rows;
+    rows.reserve(n);
+    for (int i = 0; i < n; ++i) rows << (i % 10 == 0 ? QString("I=%1").arg(i % 500) : QString::fromStdString(alternating(8, i & 1)));
+    return rows;
+}
+
+}  // namespace
+
+static void BM_SendFormatLeds(benchmark::State& state)
+{
+    Folder folder;
+    Engine engine;
+    engine.Output.LoadPlugins(folder.path());
+    if (engine.Output.Host.PluginList.size() != 1) state.SkipWithError("the null plug-in did not load");
+    const int leds = int(state.range(0));
+    const std::string formats[] = {alternating(leds, 0), alternating(leds, 1).replace(0, std::size_t(leds / 2), std::size_t(leds / 2), '?')};
+    std::size_t i = 0;
+    for (auto _ : state) engine.Output.SendFormat(formats[i++ & 1]);
+    state.SetComplexityN(leds);
+}
+BENCHMARK(BM_SendFormatLeds)->Arg(8)->Arg(512)->Arg(4096)->Complexity();
+
+static void BM_StripPaintLeds(benchmark::State& state)
+{
+    const int leds = int(state.range(0));
+    const StripGeometry g = ExternalStrip(20 * leds + 15);
+    QImage image(g.width, g.height, QImage::Format_RGB32);
+    std::vector<std::string> entries;
+    const char* names[] = {"clLime", "$000080FF", "clWhite", "clBlue"};
+    for (int k = 0; k < leds; ++k) entries.push_back(names[k % 4]);
+    const std::string format = alternating(leds, 0);
+    const QPalette palette;
+    for (auto _ : state) {
+        QPainter p(&image);
+        DrawLedStrip(p, g, format, leds, LedColors(entries, palette), Qt::black);
+    }
+    state.SetComplexityN(leds);
+}
+BENCHMARK(BM_StripPaintLeds)->Arg(8)->Arg(512)->Arg(4096)->Complexity();
+
+static void BM_KeyPassLines(benchmark::State& state)
+{
+    Folder folder;
+    Engine engine;
+    engine.Output.LoadPlugins(folder.path());
+    QStringList lines;
+    const auto& defaults = DefaultKeyLines();
+    for (int i = 0; i < state.range(0); ++i) lines << QString::fromStdString(defaults[std::size_t(i) % defaults.size()]);
+    engine.Keyboard.setLines(lines);
+    std::vector<std::string> evaluated;
+    for (const QString& l : lines) evaluated.push_back(l.toStdString());
+    for (auto _ : state)
+        for (const std::string& line : evaluated) engine.Keyboard.EvaluateKeyLine(line, 65);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_KeyPassLines)->Arg(10)->Arg(1000)->Arg(10000)->Complexity();
+
+static void BM_LoadScheme100k(benchmark::State& state)
+{
+    Folder folder;
+    const QString file = folder.path() + "Big.cl";
+    WriteSchemeFile(file, manyRows(100000));
+    Engine engine;
+    for (auto _ : state) engine.Sequence.loadRows(ReadSchemeFile(file));
+}
+BENCHMARK(BM_LoadScheme100k)->Unit(benchmark::kMillisecond);
+
+static void BM_LoadScheme100kIntoTheWindow(benchmark::State& state)
+{
+    Folder folder;
+    SetProgramDirForTesting(folder.dir.path());
+    QDir().mkpath(folder.path() + "Schemes");
+    WriteSchemeFile(folder.path() + "Schemes/Big.cl", manyRows(100000));
+    TMainForm form({"blinkora"});
+    form.customPage->OpenSchemeFolder();
+    form.customPage->SestavyFB->setCurrentRow(0);
+    for (auto _ : state) form.customPage->NahratJakoSestavuClick();
+    if (form.customPage->Sestava->count() != 100000) state.SkipWithError("the rows did not arrive");
+    form.settingsPage->SendOff->setChecked(false);
+    form.CloseFromSystem();
+    SetProgramDirForTesting({});
+}
+BENCHMARK(BM_LoadScheme100kIntoTheWindow)->Unit(benchmark::kMillisecond);
+
+static void BM_SaveSettings100k(benchmark::State& state)
+{
+    Folder folder;
+    Engine engine;
+    engine.Sequence.loadRows(manyRows(100000));
+    for (auto _ : state) engine.SaveSettings(folder.path() + "Settings.ini");
+}
+BENCHMARK(BM_SaveSettings100k)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TAudioOut::SetFakeForTesting(true);
+    TAudioIn::SetFakeForTesting(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
