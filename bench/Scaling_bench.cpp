@@ -63,9 +63,8 @@ static void BM_SendFormatLeds(benchmark::State& state)
     const std::string formats[] = {alternating(leds, 0), alternating(leds, 1).replace(0, std::size_t(leds / 2), std::size_t(leds / 2), '?')};
     std::size_t i = 0;
     for (auto _ : state) engine.Output.SendFormat(formats[i++ & 1]);
-    state.SetComplexityN(leds);
 }
-BENCHMARK(BM_SendFormatLeds)->Arg(8)->Arg(512)->Arg(4096)->Complexity();
+BENCHMARK(BM_SendFormatLeds)->Arg(8)->Arg(512)->Arg(4096);
 
 static void BM_StripPaintLeds(benchmark::State& state)
 {
@@ -81,9 +80,8 @@ static void BM_StripPaintLeds(benchmark::State& state)
         QPainter p(&image);
         DrawLedStrip(p, g, format, leds, LedColors(entries, palette), Qt::black);
     }
-    state.SetComplexityN(leds);
 }
-BENCHMARK(BM_StripPaintLeds)->Arg(8)->Arg(512)->Arg(4096)->Complexity();
+BENCHMARK(BM_StripPaintLeds)->Arg(8)->Arg(512)->Arg(4096);
 
 static void BM_KeyPassLines(benchmark::State& state)
 {
@@ -98,9 +96,8 @@ static void BM_KeyPassLines(benchmark::State& state)
     for (const QString& l : lines) evaluated.push_back(l.toStdString());
     for (auto _ : state)
         for (const std::string& line : evaluated) engine.Keyboard.EvaluateKeyLine(line, 65);
-    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_KeyPassLines)->Arg(10)->Arg(1000)->Arg(10000)->Complexity();
+BENCHMARK(BM_KeyPassLines)->Arg(10)->Arg(1000)->Arg(10000);
 
 static void BM_LoadScheme100k(benchmark::State& state)
 {

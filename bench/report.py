@@ -27,8 +27,9 @@ GBENCH_TARGETS = {
     "BM_LoadScheme100kIntoTheWindow": ("100,000-row scheme file loaded into the window", None),
     "BM_SaveSettings100k": ("Settings.ini saved with 100,000 rows", None),
 }
-# Fitted growth of the size series (Google Benchmark's complexity), shown as its own row.
-GBENCH_COMPLEXITY = ("BM_SendFormatLeds_BigO", "BM_StripPaintLeds_BigO", "BM_KeyPassLines_BigO")
+# Size series whose growth is judged: the cost per unit of work at the largest size
+# against the middle one (a fit over three sizes is too loose to call).
+GROWTH_SERIES = ("BM_SendFormatLeds", "BM_StripPaintLeds", "BM_KeyPassLines")
 
 
 class Report:
@@ -64,16 +65,21 @@ def read(path):
 def add_gbench(path):
     report = Report()
     with open(path) as f:
-        for b in json.load(f)["benchmarks"]:
-            if b["name"].endswith("_RMS"):
-                continue
-            if b["name"] in GBENCH_COMPLEXITY:
-                report.add(b["name"][3:-5] + ": growth", b.get("big_o", "?"), "linear or better",
-                           b.get("big_o") in ("(1)", "N", "lgN"))
-                continue
+        runs = json.load(f)["benchmarks"]
+        series = {}
+        for b in runs:
             figure, target = GBENCH_TARGETS.get(b["name"], (b["name"], None))
             ns = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]]
             report.add(figure, "%.0f ns" % ns, "< %d ns" % target if target else "-", target is None or ns < target)
+            name, _, size = b["name"].partition("/")
+            if name in GROWTH_SERIES and size.isdigit():
+                series.setdefault(name, []).append((int(size), ns))
+        for name, points in sorted(series.items()):
+            points.sort()
+            (n1, t1), (n2, t2) = points[-2], points[-1]
+            growth = (t2 / n2) / (t1 / n1)
+            report.add("%s: cost per unit, %d against %d" % (name[3:], n2, n1), "%.2f x" % growth,
+                       "≤ 1.5 x (linear)", growth <= 1.5)
     report.show()
 
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QThread>
 #include <algorithm>
 #include <functional>
 
@@ -190,6 +191,34 @@ void Engine::OpenSchemeFile(const QString& path)
     if (to.keyboard) Keyboard.loadLines(ReadSchemeFile(path));
     if (to.cpuRam) CpuRam.loadLines(ReadSchemeFile(path));
     if (to.sequence) Sequence.loadRows(ReadSchemeFile(path));
+}
+
+QStringList Engine::Shutdown(const QString& settingsPath, const std::function<void()>& beforeSave)
+{
+    QStringList errors;
+    auto step = [&errors](auto&& f) {
+        try {
+            f();
+        } catch (...) {
+            errors << CurrentExceptionText();
+        }
+    };
+    step([this] { Modes.StopAll(); });
+    QThread::msleep(100);
+    step([this] {
+        if (Output.SendOff) Output.SendFormat(Output.OffFormat.toStdString());
+    });
+    step([&] {
+        if (beforeSave) beforeSave();
+        SaveSettings(settingsPath);
+    });
+    try {
+        Output.Host.UnloadPlugins();
+        if (Music.AudioIn1->Active()) Music.AudioIn1->StopAtOnce();
+        if (Music.AudioOut1->Active()) Music.AudioOut1->StopAtOnce();
+    } catch (...) {
+    }
+    return errors;
 }
 
 void Engine::StartSavedMode()

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "engine/CpuRamMode.h"
 #include "engine/KeyboardMode.h"
@@ -52,6 +53,13 @@ public:
     void SaveSettings(const QString& path);
     // The lines Settings.ini gets, for a save and for measuring one.
     QStringList SettingsLines() const;
+
+    // The end of a run: every mode stopped, after 100 ms the off state when SendOff says
+    // so, the settings saved (beforeSave runs just before), the plug-ins released and the
+    // wave devices stopped. Each step runs on even if an earlier one failed: nothing keeps
+    // the program from ending, and the plug-ins are always released. The errors of the
+    // steps are returned, for whoever can tell them.
+    QStringList Shutdown(const QString& settingsPath, const std::function<void()>& beforeSave = {});
 
     // Opens a scheme file by the kind its name names (.cl, .kl, .ml, .crl), as the
     // command line does; throws when it cannot be read.

@@ -351,26 +351,12 @@ void TMainForm::FormClose()
     // error is told here and now: in a box to the user who closed the window, on
     // standard error when the system ended the program (nobody may be there to click).
     QStringList errors;
-    auto step = [&errors](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-            errors << CurrentExceptionText();
-        }
-    };
-    step([] {
-        if (Sl) Sl->close();
-    });
-    step([this] { StopAll(); });
-    QThread::msleep(100);
-    step([this] {
-        if (engine.Output.SendOff) SendFormat(engine.Output.OffFormat.toStdString());
-    });
-    step([this] { SaveSettings(); });
     try {
-        ReleaseDevices();
+        if (Sl) Sl->close();
     } catch (...) {
+        errors << CurrentExceptionText();
     }
+    errors += engine.Shutdown(SettingsPath(), [this] { HandOverWindowSettings(); });
     for (const QString& error : errors) {
         if (closedBySystem_)
             std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
@@ -379,7 +365,7 @@ void TMainForm::FormClose()
     }
 }
 
-void TMainForm::SaveSettings()
+void TMainForm::HandOverWindowSettings()
 {
     WindowSettings& w = engine.Window;
     const SettingsPage* s = settingsPage;
@@ -399,14 +385,6 @@ void TMainForm::SaveSettings()
         box.setObjectName("PluginPathBox");
         box.exec();
     }
-    engine.SaveSettings(SettingsPath());
-}
-
-void TMainForm::ReleaseDevices()
-{
-    engine.Output.Host.UnloadPlugins();
-    if (engine.Music.AudioIn1->Active()) engine.Music.AudioIn1->StopAtOnce();
-    if (engine.Music.AudioOut1->Active()) engine.Music.AudioOut1->StopAtOnce();
 }
 
 void TMainForm::CloseFromSystem()

@@ -99,9 +99,9 @@ public:
     void LoadPlugins();
     void SetVersionTitle();
     void OpenCommandLineOrAutoStart();
-    // Shutdown sequence steps.
-    void SaveSettings();
-    void ReleaseDevices();
+    // Before the settings are saved: what Settings.ini keeps of the window goes to the
+    // engine, and the user who closed is shown the saved plug-in path.
+    void HandOverWindowSettings();
 
 signals:
     // The shutdown sequence has run and the window has closed.

@@ -1,0 +1,41 @@
+#include "Headless.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "engine/BusService.h"
+#include "engine/Engine.h"
+#include "platform/AppPaths.h"
+#include "platform/Errors.h"
+#include "platform/SignalQuit.h"
+
+namespace blinkora {
+
+int RunHeadless(const QString& file)
+{
+    Engine engine;
+    const QString settings = ProgramDir() + "Settings.ini";
+    // The window's start sequence, less the window: an error ends it at its step.
+    try {
+        engine.LoadSettings(settings);
+        engine.Output.InitCurrentFormat();
+        engine.Output.LoadPlugins(ProgramDir());
+        engine.Music.OpenAudioOutput();
+        engine.Output.ChoosePlugin();
+        if (!file.isEmpty())
+            engine.OpenSchemeFile(file);
+        else
+            engine.StartSavedMode();
+    } catch (...) {
+        ReportError(CurrentExceptionText());
+    }
+    BusService bus(engine);
+    bus.Register();
+    InstallQuitSignals([] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    for (const QString& error : engine.Shutdown(settings))
+        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+    return 0;
+}
+
+}  // namespace blinkora

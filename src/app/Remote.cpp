@@ -1,0 +1,48 @@
+#include "Remote.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "engine/BusService.h"
+
+namespace blinkora {
+
+bool InstanceRuns()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface()->isServiceRegistered(kBusService).value();
+}
+
+bool CallInstance(const QString& method, const QVariant& argument, QString* error)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        *error = QString::fromUtf8("Blinkora neběží (není spojení se sběrnicí sezení: %1)").arg(bus.lastError().message());
+        return false;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusInterface, method);
+    if (argument.isValid()) call << argument;
+    QElapsedTimer waited;
+    waited.start();
+    while (true) {
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+        if (reply.type() == QDBusMessage::ReplyMessage) return true;
+        const QString name = reply.errorName();
+        const bool starting = name == "org.freedesktop.DBus.Error.UnknownObject" ||
+                              name == "org.freedesktop.DBus.Error.UnknownMethod";
+        if (starting && waited.elapsed() < 2000) {
+            QThread::msleep(20);
+            continue;
+        }
+        if (name == "org.freedesktop.DBus.Error.ServiceUnknown" || name == "org.freedesktop.DBus.Error.NameHasNoOwner")
+            *error = QString::fromUtf8("Blinkora neběží");
+        else
+            *error = reply.errorMessage();
+        return false;
+    }
+}
+
+}  // namespace blinkora

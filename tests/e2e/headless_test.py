@@ -1,0 +1,214 @@
+"""The real program without its window, on a session bus of the test's own (run under
+dbus-run-session): a headless run from its settings to SIGTERM, every member of the bus
+interface called from outside with gdbus and busctl, the command-line calls, and a second
+start that hands its file to the running instance."""
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import program_folder  # noqa: E402
+
+ARGS = None
+SERVICE, PATH, IFACE = "cz.blinkora.Blinkora", "/cz/blinkora/Blinkora", "cz.blinkora.Blinkora"
+
+
+def wait_for(predicate, what, timeout=10.0, step=0.01):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        result = predicate()
+        if result:
+            return result
+        time.sleep(step)
+    raise AssertionError("timed out waiting for " + what)
+
+
+class HeadlessTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="blinkora-headless-")
+        self.addCleanup(shutil.rmtree, self.tmp, True)
+        self.root = os.path.join(self.tmp, "prog")
+        self.exe = program_folder(ARGS.build, self.root, [(os.path.join(ARGS.plugins, "Recorder.xdll"), "Recorder.xdll")])
+        self.log = os.path.join(self.root, "calls.log")
+        runtime = os.path.join(self.tmp, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env = dict(os.environ, RECORDER_LOG=self.log, XDG_RUNTIME_DIR=runtime, HOME=self.tmp,
+                        XDG_CONFIG_HOME=os.path.join(self.tmp, "config"), XDG_DATA_HOME=os.path.join(self.tmp, "data"))
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PULSE_SERVER"):
+            self.env.pop(name, None)
+
+    def settings(self, text):
+        with open(os.path.join(self.root, "Settings.ini"), "wb") as f:
+            f.write(text)
+
+    def start(self, *args):
+        proc = subprocess.Popen([self.exe, "--headless", *args], env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True)
+        self.addCleanup(self.stop, proc)
+        wait_for(lambda: self.bus_owner() or proc.poll() is not None, "the bus name")
+        self.assertIsNone(proc.poll(), proc.stderr.read() if proc.poll() is not None else "")
+        return proc
+
+    @staticmethod
+    def stop(proc):
+        if proc.poll() is None:
+            proc.kill()
+        proc.communicate()
+
+    def bus_owner(self):
+        out = subprocess.run(["busctl", "--user", "status", SERVICE], capture_output=True, text=True, env=self.env)
+        return out.returncode == 0
+
+    def calls(self):
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def states(self):
+        return [c.split(" ", 2)[2] for c in self.calls() if c.startswith("Recorder.xdll SetLED ")]
+
+    def gdbus(self, method, *args):
+        return subprocess.run(["gdbus", "call", "--session", "--dest", SERVICE, "--object-path", PATH,
+                               "--method", IFACE + "." + method, *args], capture_output=True, text=True, env=self.env)
+
+    def prop(self, name):
+        out = subprocess.run(["busctl", "--user", "get-property", SERVICE, PATH, IFACE, name], capture_output=True,
+                             text=True, env=self.env, check=True).stdout.strip()
+        return out.split(" ", 1)[1].strip('"')  # s "…"
+
+    def blinkora(self, *args):
+        return subprocess.run([self.exe, *args], capture_output=True, text=True, env=self.env, timeout=20)
+
+    def test_a_saved_sequence_plays_without_a_display_and_sigterm_sends_the_off_state(self):
+        self.settings(b"[Settings]\r\nPlay=1\r\n[>Sestava<]\r\nI=20\r\n10\r\n01\r\n[><]\r\n")
+        proc = self.start()
+        wait_for(lambda: len(self.states()) >= 6, "the sequence playing")
+        self.assertEqual(self.states()[:4], ["10", "01", "10", "01"])
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+        err = proc.communicate()[1]
+        self.assertEqual(self.states()[-1], "00000000")
+        self.assertEqual(self.calls()[:2], ["Recorder.xdll Init host", "Recorder.xdll GetName"])
+        for line in err.splitlines():  # what the window would show in a box, a line each
+            self.assertEqual(line, "No audio device opened")
+        with open(os.path.join(self.root, "Settings.ini"), "rb") as f:
+            self.assertTrue(f.read().startswith(b"[Settings]\r\nLed_Count=8\r\n"))
+
+    def test_every_member_of_the_bus_interface(self):
+        self.settings(b"[Settings]\r\nPlay=0\r\n")
+        scheme = os.path.join(self.tmp, "show.cl")
+        with open(scheme, "w") as f:
+            f.write("I=30\r\n1100\r\n0011\r\n")
+        proc = self.start()
+        self.assertEqual(self.prop("CurrentFormat"), "00000000")
+        self.assertEqual(self.prop("Mode"), "")
+        monitor = subprocess.Popen(["gdbus", "monitor", "--session", "--dest", SERVICE], stdout=subprocess.PIPE,
+                                   text=True, env=self.env)
+        self.addCleanup(monitor.kill)
+        time.sleep(0.3)
+
+        self.assertEqual(self.gdbus("SendFormat", "1?1").returncode, 0)
+        wait_for(lambda: self.states()[-1:] == ["101"], "the state sent")
+        self.assertEqual(self.prop("CurrentFormat"), "101")
+
+        bad = self.gdbus("Start", "disco")
+        self.assertNotEqual(bad.returncode, 0)
+        self.assertIn("org.freedesktop.DBus.Error.InvalidArgs", bad.stderr)
+        self.assertIn("down, up, keyboard, music, cpuram", bad.stderr)
+        missing = self.gdbus("Open", os.path.join(self.tmp, "none.cl"))
+        self.assertNotEqual(missing.returncode, 0)
+        self.assertIn("Cannot open file", missing.stderr)
+
+        self.assertEqual(self.gdbus("Open", scheme).returncode, 0)
+        self.assertEqual(self.gdbus("Start", "up").returncode, 0)
+        self.assertEqual(self.prop("Mode"), "up")
+        wait_for(lambda: "0011" in self.states() and "1100" in self.states(), "the opened rows playing")
+        self.assertEqual(self.gdbus("Stop").returncode, 0)
+        self.assertEqual(self.prop("Mode"), "")
+        n = len(self.states())
+        time.sleep(0.2)
+        self.assertEqual(len(self.states()), n)
+
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+        monitor.terminate()
+        signals = monitor.communicate()[0]
+        self.assertIn("'CurrentFormat': <'101'>", signals)
+        self.assertIn("'Mode': <'up'>", signals)
+        self.assertIn("'Mode': <''>", signals)
+
+    def test_a_busy_light_show_tells_the_bus_at_most_once_a_frame(self):
+        self.settings(b"[Settings]\r\nPlay=1\r\n[>Sestava<]\r\nI=1\r\n1\r\n0\r\n[><]\r\n")
+        monitor = subprocess.Popen(["gdbus", "monitor", "--session", "--dest", SERVICE], stdout=subprocess.PIPE,
+                                   text=True, env=self.env)
+        self.addCleanup(monitor.kill)
+        proc = self.start()
+        time.sleep(1.0)
+        self.assertEqual(self.gdbus("Stop").returncode, 0)
+        last = self.states()[-1]
+        time.sleep(0.2)
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(10)
+        monitor.terminate()
+        told = [l for l in monitor.communicate()[0].splitlines() if "'CurrentFormat'" in l]
+        self.assertGreater(len(self.states()), 500)  # the show ran at about 1,000 steps a second
+        self.assertLess(len(told), 100)  # not one signal per state: about 60 a second at most
+        self.assertIn("<'%s'>" % last, told[-2] + told[-1])  # the last state of the show was told
+
+    def test_the_command_line_calls_and_a_second_start(self):
+        other = os.path.join(self.tmp, "other.cl")
+        with open(other, "w") as f:
+            f.write("I=25\r\n111\r\n000\r\n")
+        proc = self.start()
+        second = self.blinkora("--headless", other)  # hands its file over, opens no plug-in
+        self.assertEqual(second.returncode, 0, second.stderr)
+        self.assertEqual(self.calls().count("Recorder.xdll Init host"), 1)
+        self.assertEqual(self.blinkora("--send", "??1?????").returncode, 0)
+        wait_for(lambda: self.states()[-1:] == ["00100000"], "the state from --send")
+        self.assertEqual(self.blinkora("--start", "down").returncode, 0)
+        wait_for(lambda: "111" in self.states(), "the handed-over file playing")
+        self.assertEqual(self.blinkora("--stop").returncode, 0)
+        bad = self.blinkora("--start", "disco")
+        self.assertEqual(bad.returncode, 1)
+        self.assertIn("down, up, keyboard, music, cpuram", bad.stderr)
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+        none = self.blinkora("--send", "1")
+        self.assertEqual(none.returncode, 1)
+        self.assertIn("Blinkora neběží", none.stderr)
+
+    def test_help_and_a_wrong_option(self):
+        helped = self.blinkora("--help")
+        self.assertEqual(helped.returncode, 0)
+        for option in ("--headless", "--send", "--start", "--stop", "--open"):
+            self.assertIn(option, helped.stdout)
+        wrong = self.blinkora("--blink")
+        self.assertEqual(wrong.returncode, 2)
+        self.assertIn("blink", wrong.stderr)
+
+    def test_the_systemd_user_unit(self):
+        prefix = os.path.join(self.tmp, "prefix")
+        subprocess.run(["cmake", "--install", ARGS.build, "--prefix", prefix], check=True, capture_output=True)
+        unit = os.path.join(prefix, "share", "systemd", "user", "blinkora.service")
+        with open(unit) as f:
+            text = f.read()
+        self.assertIn("--headless", text)
+        self.assertIn("Restart=on-failure", text)
+        verify = subprocess.run(["systemd-analyze", "verify", unit], capture_output=True, text=True)
+        self.assertEqual(verify.returncode, 0, verify.stderr)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--plugins", required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
