@@ -128,3 +128,16 @@ def program_folder(build, root, plugins):
         os.makedirs(os.path.dirname(target), exist_ok=True)
         shutil.copy2(source, target)
     return os.path.join(root, "blinkora")
+
+
+def run_suite(module):
+    """Runs the unittest suite of module with its options --build and --plugins, which it
+    finds as module.ARGS."""
+    import argparse
+    import sys
+    import unittest
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--plugins", required=True)
+    module.ARGS, rest = parser.parse_known_args()
+    unittest.main(module=module, argv=[sys.argv[0]] + rest, verbosity=2)

@@ -1,6 +1,5 @@
 """The real program on a real X desktop: its window, the LED strip on screen, manual
 entry, the tray, and the shutdown sequence on SIGTERM and SIGINT."""
-import argparse
 import os
 import signal
 import subprocess
@@ -9,7 +8,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, program_folder  # noqa: E402
+from desktop import Desktop, program_folder, run_suite  # noqa: E402
 
 ARGS = None
 TITLE = "Blinkora 2006 - 2"
@@ -512,8 +511,4 @@ class DesktopTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    parser.add_argument("--plugins", required=True)
-    ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    run_suite(sys.modules[__name__])

@@ -2,7 +2,6 @@
 dbus-run-session): a headless run from its settings to SIGTERM, every member of the bus
 interface called from outside with gdbus and busctl, the command-line calls, and a second
 start that hands its file to the running instance."""
-import argparse
 import os
 import shutil
 import signal
@@ -13,20 +12,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import program_folder  # noqa: E402
+from desktop import Desktop, program_folder, run_suite  # noqa: E402
 
 ARGS = None
 SERVICE, PATH, IFACE = "cz.blinkora.Blinkora", "/cz/blinkora/Blinkora", "cz.blinkora.Blinkora"
 
 
-def wait_for(predicate, what, timeout=10.0, step=0.01):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        result = predicate()
-        if result:
-            return result
-        time.sleep(step)
-    raise AssertionError("timed out waiting for " + what)
+wait_for = Desktop.wait_for
 
 
 class HeadlessTest(unittest.TestCase):
@@ -207,8 +199,4 @@ class HeadlessTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    parser.add_argument("--plugins", required=True)
-    ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    run_suite(sys.modules[__name__])
