@@ -70,6 +70,13 @@ void BusService::propertiesChanged(const char* name, const QString& value)
     QDBusConnection::sessionBus().send(signal);
 }
 
+void BusService::fail(QDBusError::ErrorType type, const QString& message)
+{
+    // A call from the bus gets an error reply; one from within the program, the error.
+    if (!calledFromDBus()) throw AppError(message.toStdString());
+    sendErrorReply(type, message);
+}
+
 void BusService::SendFormat(const QString& state) { engine_.Output.SendFormat(state.toStdString()); }
 
 void BusService::Start(const QString& name)
@@ -77,7 +84,7 @@ void BusService::Start(const QString& name)
     try {
         if (name == "down" || name == "up") {
             if (!engine_.Sequence.Play(name == "up" ? TPlayDirection::Up : TPlayDirection::Down))
-                sendErrorReply(QDBusError::Failed, QString::fromUtf8("Sestava je prázdná"));
+                fail(QDBusError::Failed, QString::fromUtf8("Sestava je prázdná"));
         } else if (name == "keyboard") {
             engine_.Keyboard.Start();
         } else if (name == "music") {
@@ -85,11 +92,11 @@ void BusService::Start(const QString& name)
         } else if (name == "cpuram") {
             engine_.CpuRam.Start();
         } else {
-            sendErrorReply(QDBusError::InvalidArgs,
+            fail(QDBusError::InvalidArgs,
                            QString("Unknown mode \"%1\"; the modes are down, up, keyboard, music, cpuram").arg(name));
         }
     } catch (const AppError& e) {
-        sendErrorReply(QDBusError::Failed, QString::fromUtf8(e.what()));
+        fail(QDBusError::Failed, QString::fromUtf8(e.what()));
     }
 }
 
@@ -100,7 +107,7 @@ void BusService::Open(const QString& path)
     try {
         engine_.OpenSchemeFile(path);
     } catch (const AppError& e) {
-        sendErrorReply(QDBusError::Failed, QString::fromUtf8(e.what()));
+        fail(QDBusError::Failed, QString::fromUtf8(e.what()));
     }
 }
 

@@ -3,6 +3,7 @@
 // /cz/blinkora/Blinkora. The methods do what the window's controls do, with and without
 // the window; bad input gets an error reply, never a box.
 #include <QDBusContext>
+#include <QDBusError>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -43,6 +44,7 @@ public slots:
 
 private:
     void propertiesChanged(const char* name, const QString& value);
+    void fail(QDBusError::ErrorType type, const QString& message);
     Engine& engine_;
     // CurrentFormat is told at most once per frame, the last state of a frame always.
     QTimer frame_;

@@ -509,6 +509,26 @@ class DesktopTest(unittest.TestCase):
         self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.net_wm_state(win))
         self.close_dialog(win, title)
 
+    def test_a_second_start_hands_its_file_to_the_window_and_brings_it_to_the_front(self):
+        self.start(self.recorder())
+        x, y, _, _ = self.desk.geometry(self.window)
+        self.desk.click(x + 624 + 11, y + 16 + 11)  # to the tray
+        self.desk.wait_for(lambda: not self.desk.find_window(TITLE), "the window hidden")
+        show = os.path.join(self.desk.tmp, "handed.cl")
+        with open(show, "w") as f:
+            f.write("I=30\r\n1001\r\n0110\r\n")
+        exe = os.path.join(self.desk.tmp, self.id().rsplit(".", 1)[1], "blinkora")
+        second = subprocess.run([exe, show], env=self.desk.env, capture_output=True, text=True, timeout=20)
+        self.assertEqual(second.returncode, 0, second.stderr)
+        self.desk.wait_for(lambda: self.desk.find_window(TITLE), "the window in front again")
+        self.assertEqual(self.calls().count("Recorder.xdll Init host"), 1)  # the plug-in opened once
+        # The bus drives the window too: the handed-over rows play.
+        subprocess.run(["gdbus", "call", "--session", "--dest", "cz.blinkora.Blinkora", "--object-path",
+                        "/cz/blinkora/Blinkora", "--method", "cz.blinkora.Blinkora.Start", "down"],
+                       env=self.desk.env, check=True, capture_output=True)
+        self.desk.wait_for(lambda: "Recorder.xdll SetLED 0110" in self.calls(), "the handed-over rows playing")
+        self.assertIn("Recorder.xdll SetLED 1001", self.calls())
+
 
 if __name__ == "__main__":
     run_suite(sys.modules[__name__])

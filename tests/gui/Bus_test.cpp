@@ -1,0 +1,73 @@
+#include <QTest>
+
+#include "MainFormFixture.h"
+#include "engine/BusService.h"
+#include "platform/Convert.h"
+
+namespace {
+
+// The bus interface's methods called on the running window: the controls follow as if
+// the user had done it.
+class BusTest : public MainFormTest {
+protected:
+    void SetUp() override
+    {
+        MainFormTest::SetUp();
+        start({"a.xdll"});
+        bus = std::make_unique<BusService>(form->engine);
+    }
+    void TearDown() override
+    {
+        bus.reset();
+        MainFormTest::TearDown();
+    }
+    std::unique_ptr<BusService> bus;
+    void writeFile(const QString& path, const QByteArray& text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+};
+
+}  // namespace
+
+TEST_F(BusTest, TheWindowFollowsEveryMethod)
+{
+    bus->SendFormat("1?1");
+    QApplication::processEvents();
+    EXPECT_EQ(calls().last(), "a.xdll SetLED 101");
+    EXPECT_EQ(form->StrPanel->caption(), "101");
+    EXPECT_EQ(bus->currentFormat(), "101");
+
+    bus->Start("keyboard");
+    EXPECT_EQ(bus->mode(), "keyboard");
+    EXPECT_TRUE(form->keyboardPage->Stop2->isEnabled());
+    EXPECT_FALSE(form->keyboardPage->StartKeyboard->isEnabled());
+    EXPECT_FALSE(form->customPage->PrehratDolu->isEnabled());
+    bus->Stop();
+    EXPECT_EQ(bus->mode(), "");
+    EXPECT_FALSE(form->keyboardPage->Stop2->isEnabled());
+    EXPECT_TRUE(form->keyboardPage->StartKeyboard->isEnabled());
+
+    writeFile(dir.path() + "/lines.kl", "1 KEY = 13;\r\n0 KEY = 27;\r\n");
+    bus->Open(dir.path() + "/lines.kl");
+    EXPECT_EQ(form->keyboardPage->KeyPodminky->toPlainText(), "1 KEY = 13;\n0 KEY = 27;");
+    writeFile(dir.path() + "/show.cl", "I=40\r\n11\r\n00\r\n");
+    bus->Open(dir.path() + "/show.cl");
+    ASSERT_EQ(form->customPage->Sestava->count(), 3);
+    EXPECT_EQ(form->customPage->Sestava->item(1)->text(), "11");
+    bus->Start("up");
+    EXPECT_EQ(bus->mode(), "up");
+    EXPECT_TRUE(form->customPage->Stop1->isEnabled());
+    bus->Stop();
+
+    // Bad input is an error of the call, never a box.
+    EXPECT_THROW(bus->Start("disco"), AppError);
+    EXPECT_THROW(bus->Open(dir.path() + "/none.cl"), AppError);
+    EXPECT_EQ(form->customPage->Sestava->count(), 3);  // nothing changed
+    form->customPage->Sestava->clear();
+    EXPECT_THROW(bus->Start("down"), AppError);  // "Sestava je prázdná"
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
