@@ -70,7 +70,7 @@ def main():
         memory = statistics.median(rss)
         report.add("resident memory after start", "%.1f MB" % memory, "< 45 MB", memory < 45)
         report.add("of it private to the process (RssAnon)", "%.1f MB" % statistics.median(private), "-", True)
-        report.add("processor time while idle", "%.2f %%" % idle, "< 0.3 %", idle < 0.3)
+        report.add("processor time while idle", "%.2f %%" % idle, "< 0.15 %", idle < 0.15)
         report.show()
     finally:
         desk.close()
