@@ -94,6 +94,16 @@ class HeadlessTest(unittest.TestCase):
         with open(os.path.join(self.root, "Settings.ini"), "rb") as f:
             self.assertTrue(f.read().startswith(b"[Settings]\r\nLed_Count=8\r\n"))
 
+    def test_the_keyboard_mode_without_a_display_says_so_once_and_runs_on_its_off_timer(self):
+        self.settings(b"[Settings]\r\nPlay=2\r\nOff_Format=0110\r\n[Key]\r\nGain=30\r\n")
+        proc = self.start()
+        wait_for(lambda: self.states().count("0110") >= 5, "the off ticks")
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+        err = [l for l in proc.communicate()[1].splitlines() if l != "No audio device opened"]
+        self.assertEqual(len(err), 1, err)  # the missing display, once
+        self.assertIn("X", err[0])
+
     def test_every_member_of_the_bus_interface(self):
         self.settings(b"[Settings]\r\nPlay=0\r\n")
         scheme = os.path.join(self.tmp, "show.cl")
