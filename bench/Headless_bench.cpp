@@ -55,6 +55,7 @@ int main(int argc, char** argv)
     QDir().mkpath(dir.path() + "/Plugins");
     QFile::copy(BLINKORA_EXE, dir.path() + "/blinkora");
     QFile::copy(BLINKORA_HEADLESS_EXE, dir.path() + "/blinkora-headless");
+    QFile::copy(BLINKORA_WINDOW_EXE, dir.path() + "/blinkora-window");
     QFile::copy(SOURCE_DIR "/resources/Help.hlp.32", dir.path() + "/Help.hlp.32");
     QFile::copy(BENCH_PLUGIN_DIR "/Soak.xdll", dir.path() + "/Plugins/Soak.xdll");
     {

@@ -1,14 +1,10 @@
+// blinkora-window: the program with its window (what blinkora starts by default).
 #include <QApplication>
-#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QScreen>
 #include <QSessionManager>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <unistd.h>
-#include <vector>
 
 #include "app/Options.h"
 #include "engine/BusService.h"
@@ -69,16 +65,5 @@ int main(int argc, char** argv)
     PrepareStandardStreams();
     Options options;
     if (const int rc = options.Parse(argc, argv); rc >= 0) return rc;
-    // Without the window the program needs Qt Core alone: the executable beside this one,
-    // which takes the calls to a running instance too.
-    if (options.parser.isSet(options.headless) || options.CallsInstance()) {
-        const QByteArray headless = (QFileInfo("/proc/self/exe").canonicalFilePath().section('/', 0, -2) + "/blinkora-headless").toLocal8Bit();
-        std::vector<char*> args(argv, argv + argc);
-        args[0] = const_cast<char*>(headless.constData());
-        args.push_back(nullptr);
-        ::execv(headless.constData(), args.data());
-        std::fprintf(stderr, "blinkora: %s: %s\n", headless.constData(), std::strerror(errno));
-        return 1;
-    }
     return runWindow(argc, argv, options.file);
 }

@@ -92,14 +92,32 @@ std::optional<std::string_view> EvaluateCpuRamLine(std::string_view line, std::i
 std::optional<std::string_view> EvaluateSoundLine(std::string_view line, double level, std::int32_t meterMax,
                                                   char32_t decimalSeparator)
 {
+    return EvaluateSoundLine(line, level, meterMax, SoundValues{}, decimalSeparator);
+}
+
+std::optional<std::string_view> EvaluateSoundLine(std::string_view line, double level, std::int32_t meterMax,
+                                                  const SoundValues& values, char32_t decimalSeparator)
+{
     if (decimalSeparator == 0) decimalSeparator = LocaleDecimalSeparator();
     // The percentage is computed once per line, before its first condition.
     const double percent = meterMax != 0 ? 100.0 * level / double(meterMax) : 0.0;
-    return evaluate(line, [percent, decimalSeparator](std::string_view condition) {
+    return evaluate(line, [&](std::string_view condition) {
         std::string_view op, value;
         splitCondition(condition, op, value);
         const double constant = StrToFloat(value, decimalSeparator);
-        return compare(percent, parseOperator(op), constant);
+        const std::string_view name = condition.substr(0, 3);
+        double measured = percent;
+        if (name == "BAS")
+            measured = values.bass;
+        else if (name == "STR")
+            measured = values.middle;
+        else if (name == "VYS")
+            measured = values.treble;
+        else if (name == "TEP")
+            measured = values.beat;
+        else if (name == "BPM")
+            measured = values.bpm;
+        return compare(measured, parseOperator(op), constant);
     });
 }
 

@@ -23,6 +23,19 @@ std::optional<std::string_view> EvaluateCpuRamLine(std::string_view line, std::i
 std::optional<std::string_view> EvaluateSoundLine(std::string_view line, double level, std::int32_t meterMax,
                                                   char32_t decimalSeparator = 0);
 
+// The values the SND lines compare beside SND, by the three letters that begin a
+// condition: BAS the bass, STR the middle, VYS the treble (percent), TEP 1 on the first
+// music tick after a beat, BPM the tempo (0 while unknown). Any other name is SND.
+struct SoundValues {
+    double bass = 0;
+    double middle = 0;
+    double treble = 0;
+    int beat = 0;
+    double bpm = 0;
+};
+std::optional<std::string_view> EvaluateSoundLine(std::string_view line, double level, std::int32_t meterMax,
+                                                  const SoundValues& values, char32_t decimalSeparator = 0);
+
 // The memos' lines as the program comes: the keyboard's KEY lines and the CPU/RAM lines.
 const std::vector<std::string>& DefaultKeyLines();
 const std::vector<std::string>& DefaultCpuLines();

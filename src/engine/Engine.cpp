@@ -143,6 +143,11 @@ const std::vector<SettingKey>& settingKeys()
         music("Gain", "0", MusicSetting::Gain, {}),
         music("Max", "10000", MusicSetting::Max, [](const Engine& e) { return e.Music.MaxValue(); }),
         music("Timer", "25", MusicSetting::Timer, [](const Engine& e) { return int(e.Music.Music->Interval()); }),
+        {"Analysis", "Agc",
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+             e.Music.Analysis.Agc = ini.ReadBool(k.section, k.key, false);
+         },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) { ini.WriteBool(k.section, k.key, e.Music.Analysis.Agc); }},
     };
     return keys;
 }

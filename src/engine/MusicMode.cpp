@@ -99,6 +99,10 @@ bool MusicMode::AudioIn1BufferFilled(const char* buffer, int size)
         if (sample > level) level = sample;
     }
     SoundLevel = level + SoundGain;
+    // The samples as 16-bit values whatever the bits, as the peak reads them.
+    samples_.resize(std::size_t(size / 2));
+    std::memcpy(samples_.data(), buffer, samples_.size() * 2);
+    Analysis.Feed(samples_.data(), int(samples_.size()), AudioIn1->FrameRate(), SoundGain);
     emit levelChanged();
     return true;
 }
@@ -111,7 +115,7 @@ bool MusicMode::AudioOut1FillBuffer(char* buffer, int size)
 
 void MusicMode::EvaluateSoundLine(std::string_view line, double level)
 {
-    if (auto format = blinkora::EvaluateSoundLine(line, level, maxValue_)) output_.SendFormat(*format);
+    if (auto format = blinkora::EvaluateSoundLine(line, level, maxValue_, Analysis.Values())) output_.SendFormat(*format);
 }
 
 void MusicMode::MusicTimer()
@@ -124,6 +128,8 @@ void MusicMode::MusicTimer()
     } catch (const AppError& e) {
         reportModeError(QString::fromUtf8(e.what()), evaluatingLine_);
     }
+    // TEP holds for the first tick after a beat only.
+    Analysis.TakeBeat();
 }
 
 }  // namespace blinkora

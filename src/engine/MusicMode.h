@@ -11,6 +11,7 @@
 
 #include "engine/ConditionLines.h"
 #include "engine/ModeSwitch.h"
+#include "engine/SoundAnalysis.h"
 #include "platform/AudioIO.h"
 #include "platform/MessageTimer.h"
 
@@ -32,6 +33,8 @@ public:
     TAudioOut* AudioOut1;
     std::int32_t SoundLevel = 0;
     std::int16_t SoundGain = 0;
+    // The bands, the beat and the tempo of the buffers as they come.
+    SoundAnalysis Analysis;
     // The level that is 100 % (the meter's maximum; a negative one is kept as 0).
     int MaxValue() const { return maxValue_; }
     void setMaxValue(int value) { maxValue_ = value < 0 ? 0 : value; }
@@ -72,6 +75,7 @@ private:
     LedOutput& output_;
     ConditionLines lines_;
     std::string_view evaluatingLine_;
+    std::vector<std::int16_t> samples_;
     int maxValue_ = 10000;
     std::array<QString, kMusicSettings> texts_ = {"25", "10000", "2000", "44100", "2", "16", "-1", "0"};
 };

@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace blinkora {
 namespace {
@@ -18,7 +19,14 @@ QString ProgramDir()
     return dir;
 }
 
-QString ProgramFile() { return QCoreApplication::applicationFilePath(); }
+QString ProgramFile()
+{
+    // The window's program is started by blinkora beside it, which is what the desktop
+    // and the autostart entry start too.
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString launcher = QFileInfo(self).absolutePath() + "/blinkora";
+    return QFileInfo(self).fileName() == "blinkora-window" && QFileInfo::exists(launcher) ? launcher : self;
+}
 
 void SetProgramDirForTesting(const QString& dir) { overrideDir() = dir; }
 

@@ -51,14 +51,15 @@ public:
     pa_threaded_mainloop* loop() const { return loop_; }
 
     // The names of the recording devices in the server's order, without the monitors of
-    // the outputs; called with the lock held.
-    std::vector<std::string> inputNames()
+    // the outputs (or their descriptions, for people); called with the lock held.
+    std::vector<std::string> inputNames(bool descriptions = false)
     {
         struct Query {
             std::vector<std::string> names;
+            bool descriptions;
             bool done = false;
             pa_threaded_mainloop* loop;
-        } q{{}, false, loop_};
+        } q{{}, descriptions, false, loop_};
         pa_operation* o = pa_context_get_source_info_list(
             context_,
             [](pa_context*, const pa_source_info* info, int eol, void* data) {
@@ -67,7 +68,7 @@ public:
                     q->done = true;
                     wake(q->loop);
                 } else if (info && info->monitor_of_sink == PA_INVALID_INDEX) {
-                    q->names.emplace_back(info->name);
+                    q->names.emplace_back(q->descriptions && info->description ? info->description : info->name);
                 }
             },
             &q);
@@ -181,6 +182,17 @@ void TAudioIn::setQuantization(int bits)
 }
 void TAudioIn::setWaveDevice(int device) { waveDevice_ = device; }
 
+std::vector<std::string> TAudioIn::DeviceNames()
+{
+    if (fakeIn) return {};
+    PulseConnection* c = PulseConnection::get();
+    if (!c) return {};
+    c->lock();
+    auto names = c->inputNames(true);
+    c->unlock();
+    return names;
+}
+
 bool TAudioIn::Active() const { return fakeIn ? fakeActive_ : stream_ != nullptr; }
 
 void TAudioIn::Start()
@@ -203,6 +215,8 @@ void TAudioIn::Start()
     s->needed = std::size_t(bufferSize_);
     c->lock();
     std::string device;
+    // -2 records what the computer plays: the monitor of the default output.
+    if (waveDevice_ == -2) device = "@DEFAULT_MONITOR@";
     if (waveDevice_ >= 0) {
         const auto names = c->inputNames();
         if (std::size_t(waveDevice_) >= names.size()) return c->unlock();

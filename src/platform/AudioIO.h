@@ -8,6 +8,8 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QTimer;
 
@@ -30,7 +32,9 @@ public:
     int Quantization() const { return quantization_; }
     void setQuantization(int bits);  // 8 or 16: its low 16 bits, 8 or less gives 8
     int WaveDevice() const { return waveDevice_; }
-    void setWaveDevice(int device);  // -1 the default input, n the n-th input
+    void setWaveDevice(int device);  // -1 the default input, -2 what the computer plays, n the n-th input
+    // The recording devices as people know them, in the order of their numbers 0, 1, …
+    static std::vector<std::string> DeviceNames();
 
     // Opens the device and records. Nothing is reported when that fails, and a start
     // while recording changes nothing. A start while a graceful stop is still closing

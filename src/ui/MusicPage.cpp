@@ -1,5 +1,7 @@
 #include "MusicPage.h"
 
+#include <cmath>
+
 #include "engine/TextLines.h"
 #include "platform/Errors.h"
 #include "ui/FormParts.h"
@@ -55,6 +57,75 @@ MusicPage::MusicPage(QWidget* page, Engine& engine) : QObject(page), engine_(eng
         y += 28;
     }
     connect(&mode, &MusicMode::settingsLoaded, this, [this] { showValues(); });
+
+    // The analysis beside the meter, drawn at most once a frame.
+    struct Bar {
+        TQProgressBar** bar;
+        const char* name;
+        const char* hint;
+        int y;
+    };
+    for (const Bar& b : {Bar{&BassBar, "BassBar", "Basy (BAS)", 186}, Bar{&MiddleBar, "MiddleBar", "Středy (STR)", 198},
+                         Bar{&TrebleBar, "TrebleBar", "Výšky (VYS)", 210}}) {
+        *b.bar = place(new TQProgressBar(page), b.name, 184, b.y, 52, 10);
+        (*b.bar)->setMaxValue(100);
+        (*b.bar)->setToolTip(u(b.hint));
+    }
+    BeatLamp = place(new QFrame(page), "BeatLamp", 242, 186, 14, 14);
+    BeatLamp->setFrameStyle(QFrame::Box | QFrame::Plain);
+    BeatLamp->setAutoFillBackground(true);
+    BeatLamp->setToolTip(u("Rytmus (TEP)"));
+    TempoLabel = place(new QLabel("0 BPM", page), "TempoLabel", 184, 224, 74, 14);
+    TempoLabel->setToolTip(u("Tempo (BPM)"));
+    setTextColor(TempoLabel, QColor(0, 128, 0));
+    beatOff_.setSingleShot(true);
+    beatOff_.setInterval(100);
+    connect(&beatOff_, &QTimer::timeout, this, [this] { showAnalysis(); });
+    frame_.setSingleShot(true);
+    frame_.setInterval(FrameUpdate::kFrameMs);
+    connect(&frame_, &QTimer::timeout, this, [this] {
+        if (!framePending_) return;
+        framePending_ = false;
+        showAnalysis();
+        frame_.start();
+    });
+    connect(&mode, &MusicMode::levelChanged, this, [this] {
+        // The lamp lights for a tenth of a second on every beat.
+        if (engine_.Music.Analysis.Values().beat && !beatOff_.isActive()) beatOff_.start();
+        if (frame_.isActive()) {
+            framePending_ = true;
+            return;
+        }
+        showAnalysis();
+        frame_.start();
+    });
+    CheckBoxAgc = place(new QCheckBox(u("Automatické zesílení"), page), "CheckBoxAgc", 270, 246, 226, 18);
+    CheckBoxAgc->setToolTip(u("Úrovně BAS, STR a VYS podle hlasitosti posledních sekund"));
+    connect(CheckBoxAgc, &QCheckBox::toggled, this, [this](bool on) { engine_.Music.Analysis.Agc = on; });
+    DeviceList = place(new QLabel(page), "DeviceList", 8, 270 - 2, 490, 14);
+    ShowDevices();
+}
+
+void MusicPage::showAnalysis()
+{
+    const SoundValues& v = engine_.Music.Analysis.Values();
+    BassBar->setPosition(int(v.bass));
+    MiddleBar->setPosition(int(v.middle));
+    TrebleBar->setPosition(int(v.treble));
+    QPalette lamp = BeatLamp->palette();
+    lamp.setColor(QPalette::Window, beatOff_.isActive() ? QColor(Qt::red) : QColor(64, 0, 0));
+    BeatLamp->setPalette(lamp);
+    TempoLabel->setText(QString::number(std::lround(v.bpm)) + " BPM");
+}
+
+void MusicPage::ShowDevices()
+{
+    // Edit5 takes these numbers.
+    QStringList devices{u("-1 výchozí vstup"), u("-2 co hraje počítač")};
+    int n = 0;
+    for (const std::string& name : TAudioIn::DeviceNames()) devices << QString::number(n++) + " " + QString::fromStdString(name);
+    DeviceList->setText(u("Wave zařízení: ") + devices.join(", "));
+    DeviceList->setToolTip(devices.join('\n'));
 }
 
 QLineEdit* MusicPage::editOf(MusicSetting s) const
@@ -65,6 +136,7 @@ QLineEdit* MusicPage::editOf(MusicSetting s) const
 
 void MusicPage::showValues()
 {
+    CheckBoxAgc->setChecked(engine_.Music.Analysis.Agc);
     for (int s = 0; s < kMusicSettings; ++s) editOf(MusicSetting(s))->setText(engine_.Music.SettingText(MusicSetting(s)));
 }
 

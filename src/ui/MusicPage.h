@@ -1,12 +1,16 @@
 #pragma once
 // The page of the music mode: the SND lines, the level meter, the capture settings and
 // the start and stop buttons.
+#include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
 #include "engine/Engine.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/QProgressBar.h"
 
 namespace blinkora {
@@ -30,6 +34,15 @@ public:
     QLineEdit* Edit6;  // Přírustek
     QToolButton* StartByMusic;
     QToolButton* Stop3;
+    // What the analysis hears: the bass, middle and treble levels, the beat and the tempo;
+    // the automatic gain; the recording devices by their numbers.
+    TQProgressBar* BassBar;
+    TQProgressBar* MiddleBar;
+    TQProgressBar* TrebleBar;
+    QFrame* BeatLamp;
+    QLabel* TempoLabel;
+    QCheckBox* CheckBoxAgc;
+    QLabel* DeviceList;
 
     void StartByMusicClick();
     void Stop3Click();
@@ -37,9 +50,15 @@ public:
     void MusicEditKeyUp(QLineEdit* edit);
     void SetModeButtons(Mode running, bool atStart);
     void showValues();
+    // The numbers the wave device takes, with the names of the recording devices.
+    void ShowDevices();
 
 private:
     QLineEdit* editOf(MusicSetting s) const;
+    void showAnalysis();
+    QTimer frame_;  // the analysis is drawn at most once a frame
+    bool framePending_ = false;
+    QTimer beatOff_;
     Engine& engine_;
 };
 

@@ -121,7 +121,7 @@ def program_folder(build, root, plugins):
     """A program folder of the test's own: the built executable and help text, with the
     given plug-in files (source path, name below Plugins/)."""
     os.makedirs(os.path.join(root, "Plugins"), exist_ok=True)
-    for name in ("blinkora", "blinkora-headless", "Help.hlp.32"):
+    for name in ("blinkora", "blinkora-window", "blinkora-headless", "Help.hlp.32"):
         shutil.copy2(os.path.join(build, name), root)
     for source, name in plugins:
         target = os.path.join(root, "Plugins", name)

@@ -4,7 +4,8 @@
  * It misbehaves on request, as plug-ins in the wild do:
  *   RECORDER_DELAY_MS=n   every SetLED takes n milliseconds
  *   RECORDER_STDOUT=1     every call also prints a line on standard output
- *   RECORDER_NO_NAME=1    GetName returns a null pointer */
+ *   RECORDER_NO_NAME=1    GetName returns a null pointer
+ * and with RECORDER_TIMES=1 every line begins with the monotonic clock in nanoseconds. */
 #define _GNU_SOURCE
 #include <blinkora/plugin.h>
 
@@ -32,7 +33,13 @@ static void record(const char* call, const char* arg)
     int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return;
     char line[4096];
-    int n = snprintf(line, sizeof line, "%s %s%s%s\n", fileName, call, arg ? " " : "", arg ? arg : "");
+    char stamp[32] = "";
+    if (getenv("RECORDER_TIMES")) {
+        struct timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        snprintf(stamp, sizeof stamp, "%lld ", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+    }
+    int n = snprintf(line, sizeof line, "%s%s %s%s%s\n", stamp, fileName, call, arg ? " " : "", arg ? arg : "");
     if (n > 0) write(fd, line, (size_t)n < sizeof line ? (size_t)n : sizeof line - 1);
     close(fd);
     if (getenv("RECORDER_STDOUT")) {

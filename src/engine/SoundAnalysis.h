@@ -1,0 +1,46 @@
+#pragma once
+// What the music mode hears beyond the peak: the levels of the bass (20–250 Hz), the
+// middle (250 Hz–4 kHz) and the treble (4–16 kHz) from a windowed spectrum of the last
+// 2,048 samples, and the beat and the tempo (aubio's beat tracking).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/ConditionRules.h"
+
+namespace blinkora {
+
+class SoundAnalysis {
+public:
+    explicit SoundAnalysis(int frameRate = 44100);
+    ~SoundAnalysis();
+    SoundAnalysis(const SoundAnalysis&) = delete;
+    SoundAnalysis& operator=(const SoundAnalysis&) = delete;
+
+    // Scales the band levels to the recent loudness (the loudest of the last seconds is
+    // 100), so that the same lines work at any volume.
+    bool Agc = false;
+
+    // One buffer of signed 16-bit samples as recorded; gain is added to each band's
+    // amplitude as it is to the peak of SND. A new frame rate starts the analysis anew.
+    void Feed(const std::int16_t* samples, int count, int frameRate, int gain);
+    const SoundValues& Values() const { return values_; }
+    // A music tick has compared the beat: TEP is 0 until the next one.
+    void TakeBeat() { values_.beat = 0; }
+
+    static constexpr int kWindow = 2048;
+
+private:
+    void reset(int frameRate);
+    void bands(int gain, int count);
+    struct Aubio;
+    std::unique_ptr<Aubio> aubio_;
+    int frameRate_ = 0;
+    std::vector<float> ring_;  // the last kWindow samples, oldest first from ringPos_
+    int ringPos_ = 0;
+    std::array<double, 3> recentPeak_ = {};
+    SoundValues values_;
+};
+
+}  // namespace blinkora

@@ -1,0 +1,137 @@
+"""The music mode's analysis on a real PulseAudio server: the bass and treble of real
+tones, the beat and tempo of a click track, what the computer plays (device -2), and the
+SND lines as before. The program runs without its window; sound is played with paplay."""
+import math
+import os
+import signal
+import struct
+import subprocess
+import sys
+import time
+import unittest
+import wave
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import Desktop, program_folder, run_suite  # noqa: E402
+
+ARGS = None
+RATE = 44100
+
+
+class MusicTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desk = Desktop()
+        time.sleep(2)  # the null sink leaves its 2-second blocks once the feeder plays
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desk.close()
+
+    def start(self, lines, device=-1, extra=b""):
+        root = os.path.join(self.desk.tmp, self.id().rsplit(".", 1)[1])
+        exe = program_folder(ARGS.build, root, [(os.path.join(ARGS.plugins, "Recorder.xdll"), "Recorder.xdll")])
+        self.log = os.path.join(root, "calls.log")
+        with open(os.path.join(root, "Settings.ini"), "wb") as f:
+            f.write(b"[Settings]\r\nPlay=3\r\nSendOff=0\r\n[Music]\r\nWave_Device=%d\r\n%s[>MusicConditions<]\r\n"
+                    % (device, extra) + "\r\n".join(lines).encode() + b"\r\n[><]\r\n")
+        env = dict(self.desk.env, RECORDER_LOG=self.log, RECORDER_TIMES="1")
+        self.proc = subprocess.Popen([exe, "--headless"], env=env, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.PIPE, text=True)
+        self.addCleanup(self.stop)
+        time.sleep(1.0)  # recording
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            self.proc.wait(10)
+            self.proc.communicate()
+
+    def states(self):
+        """(seconds, state) of every SetLED."""
+        out = []
+        with open(self.log, encoding="utf-8") as f:
+            for line in f:
+                stamp, _, call, *rest = line.split()
+                if call == "SetLED":
+                    out.append((int(stamp) / 1e9, rest[0] if rest else ""))
+        return out
+
+    def sound(self, name, samples):
+        path = os.path.join(self.desk.tmp, name)
+        with wave.open(path, "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(RATE)
+            w.writeframes(b"".join(struct.pack("<h", int(max(-32767, min(32767, s)))) for s in samples))
+        return path
+
+    def play(self, path):
+        """Plays path; gives the time it began and ended (the monotonic clock of the
+        plug-in's stamps). Sound may still reach the input a while after, so each test
+        judges what was sent while it played."""
+        began = time.monotonic()
+        self.desk.run(["paplay", "-d", "test_sink", path])
+        ended = time.monotonic()
+        time.sleep(0.5)
+        return began, ended
+
+    def during(self, span, margin=0.3):
+        began, ended = span
+        return [s for t, s in self.states() if began + margin <= t <= ended]
+
+    def tone(self, hz, seconds=1.5, amplitude=0.5):
+        return self.sound("tone%d.wav" % hz, (amplitude * 32767 * math.sin(2 * math.pi * hz * i / RATE)
+                                               for i in range(int(seconds * RATE))))
+
+    def test_a_bass_tone_lights_bas_and_a_treble_tone_vys(self):
+        for hz, lit, dark in ((80, "10", "01"), (8000, "01", "10")):
+            with self.subTest(hz=hz):
+                time.sleep(1.5)  # the sound before has died away
+                self.start(["10 BAS > 20;", "01 VYS > 20;"])
+                span = self.play(self.tone(hz))
+                self.stop()
+                seen = self.during(span)
+                self.assertGreater(seen.count(lit), 10, seen[:20])
+                self.assertNotIn(dark, seen)
+
+    def test_a_click_track_at_120_bpm_flashes_on_every_beat_and_tells_its_tempo(self):
+        def clicks():
+            for i in range(10 * RATE):
+                t = i % (RATE // 2)
+                yield 30000 * math.exp(-t / 100) * math.sin(2 * math.pi * 1000 * t / RATE) if t < RATE // 100 else 0
+        self.start(["1 TEP > 0;", "0 TEP = 0;", "11 BPM > 115;BPM < 125;"])
+        began, ended = self.play(self.sound("clicks.wav", clicks()))
+        self.stop()
+        states = [(t, s) for t, s in self.states() if began <= t <= ended + 0.1]
+        flashes = [t for (t, s), (_, before) in zip(states[1:], states) if s == "1" and before != "1"]
+        self.assertGreaterEqual(len(flashes), 15)
+        self.assertLessEqual(len(flashes), 22)
+        gaps = sorted(b - a for a, b in zip(flashes, flashes[1:]))
+        self.assertAlmostEqual(gaps[len(gaps) // 2], 0.5, delta=0.05)  # about once per 500 ms
+        self.assertIn("11", [s for _, s in states[-40:]])  # the tempo known at the end: 115…125
+
+    def test_device_minus_2_hears_what_the_computer_plays_while_the_default_input_is_silent(self):
+        module = self.desk.run(["pactl", "load-module", "module-null-sink", "sink_name=quiet"]).stdout.strip()
+        self.addCleanup(self.desk.run, ["pactl", "unload-module", module], False)
+        self.desk.run(["pactl", "set-default-source", "quiet.monitor"])
+        self.addCleanup(self.desk.run, ["pactl", "set-default-source", "test_mic"], False)
+        self.start(["10 BAS > 20;", "01 SND > 10;"], device=-2)
+        span = self.play(self.tone(80))
+        self.stop()
+        seen = self.during(span)
+        self.assertGreater(seen.count("10"), 10)
+
+    def test_old_snd_lines_and_other_names_behave_as_before(self):
+        self.start(["11111111 SND > 10;", "10000001 XYZ > 10;", "00011000 SND < 1;"])
+        began, ended = self.play(self.tone(440))
+        self.stop()
+        seen = self.during((began, ended))
+        self.assertGreater(seen.count("11111111"), 10)
+        self.assertGreater(seen.count("10000001"), 10)
+        self.assertNotIn("00011000", seen)
+        self.assertIn("00011000", [s for t, s in self.states() if t < began])  # the silence before
+
+
+if __name__ == "__main__":
+    run_suite(sys.modules[__name__])
