@@ -3,8 +3,6 @@
 // sink whose monitor is the default input; the moment a tone is heard is the time it
 // was written plus the playback stream's own latency. Needs a PulseAudio server
 // (run it through bench/on_desktop.py).
-#include <pulse/simple.h>
-
 #include <QApplication>
 #include <algorithm>
 #include <atomic>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "Player.h"
 #include "ui/FrmMain.h"
 
 using namespace blinkora;
@@ -24,14 +23,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int tones = argc > 1 ? std::atoi(argv[1]) : 30;
 
-    pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 1};
-    pa_buffer_attr attr{std::uint32_t(-1), 441 * 2 * 2, std::uint32_t(-1), 441, std::uint32_t(-1)};
-    int error = 0;
-    pa_simple* player = pa_simple_new(nullptr, "tone", PA_STREAM_PLAYBACK, nullptr, "tone", &spec, nullptr, &attr, &error);
-    if (!player) {
-        std::fprintf(stderr, "no PulseAudio server\n");
-        return 1;
-    }
+    pa_simple* player = bench::OpenPlayer("tone");
+    if (!player) return 1;
     std::atomic<bool> toneWanted{false}, quit{false};
     std::atomic<long long> heardAt{0};
     std::thread generator([&] {
