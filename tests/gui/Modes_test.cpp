@@ -1,5 +1,6 @@
 #include <QMessageBox>
 #include <QTest>
+#include <cmath>
 #include <cstring>
 
 #include "MainFormFixture.h"
@@ -196,4 +197,29 @@ TEST_F(ModesTest, TheCpuTickShowsAndEvaluatesTheLoad)
     const int m = calls().size();
     form->engine.CpuRam.CPURAMTmrTimer();
     EXPECT_EQ(sentSince(m), QStringList{"10101010"});
+}
+
+TEST_F(ModesTest, ThePageShowsTheBandsAndTheDevicesAndKeepsTheAutomaticGain)
+{
+    QTest::mouseClick(form->musicPage->StartByMusic, Qt::LeftButton);
+    // 80 Hz at full scale: the bass bar full, the treble bar empty.
+    QByteArray tone;
+    for (int i = 0; i < 4000; ++i) {
+        const auto s = std::int16_t(32000 * std::sin(2 * M_PI * 80 * i / 44100.0));
+        tone.append(reinterpret_cast<const char*>(&s), 2);
+    }
+    for (int i = 0; i < 4; ++i) form->engine.Music.AudioIn1->DeliverForTesting(tone.mid(i * 2000, 2000));
+    QTest::qWait(40);  // the bars are drawn at most once a frame
+    EXPECT_GT(form->musicPage->BassBar->position(), 80);
+    EXPECT_LT(form->musicPage->TrebleBar->position(), 3);
+    EXPECT_TRUE(form->musicPage->DeviceList->text().contains(QString::fromUtf8("-1 výchozí vstup, -2 co hraje počítač")));
+
+    form->musicPage->CheckBoxAgc->setChecked(true);
+    EXPECT_TRUE(form->engine.Music.Analysis.Agc);
+    whenModal([](QWidget* w) { w->close(); });
+    form->close();
+    QFile f(dir.path() + "/Settings.ini");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    EXPECT_TRUE(saved.contains("Timer=25\r\n[Analysis]\r\nAgc=1\r\n[>Sestava<]")) << saved.toStdString();
 }
