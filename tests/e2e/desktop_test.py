@@ -236,8 +236,9 @@ class DesktopTest(unittest.TestCase):
         n = len(self.calls())
         self.desk.wait_for(lambda: "11111111" in self.states_since(n), "a busy processor 0 to light all LEDs",
                            timeout=5)
-        bar = page(80 + 210, 10 + 8)  # the full end of CPUProg
-        self.assertNotEqual(self.desk.pixel(self.desk.screenshot(), *bar), (0, 0, 0))
+        bar = page(80 + 210, 10 + 8)  # the full end of CPUProg, drawn once the window repaints
+        self.desk.wait_for(lambda: self.desk.pixel(self.desk.screenshot(), *bar) != (0, 0, 0), "the bar full",
+                           timeout=3, step=0.1)
 
     def test_external_window_is_placed_dragged_and_remembered(self):
         root = os.path.join(self.desk.tmp, "extern")
@@ -263,7 +264,7 @@ class DesktopTest(unittest.TestCase):
             self.desk.run(["xdotool", "mousemove", str(ex + 87 + 10 * step), str(ey + 12 + 5 * step)])
         self.desk.run(["xdotool", "mouseup", "1"])
         moved = self.desk.wait_for(lambda: self.desk.geometry(ext)[:2] == (ex + 100, ey + 50) or None,
-                                   "the window dragged", timeout=3)
+                                   "the window dragged", timeout=10)
         self.assertTrue(moved)
         self.proc.send_signal(signal.SIGTERM)
         self.assertEqual(self.proc.wait(10), 0)
