@@ -1,6 +1,9 @@
-// The latency from a key press on the X server to the plug-in's SetLED, in the keyboard
-// mode with the default lines: presses of A injected with XTest at random moments
-// against the 20 ms poll. Needs an X display (run it through bench/on_desktop.py).
+// The latency from a key press to the plug-in's SetLED, in the keyboard mode with the
+// default lines: presses of A at random moments against the 20 ms poll, injected with
+// XTest on the X server (needs an X display: run it through bench/on_desktop.py), or with
+// "kernel" written as a kernel input device writes them, into a recorded device (a pipe)
+// that the kernel source reads, as in a Wayland session.
+//   bench_key_latency [PRESSES] [kernel]
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +13,14 @@
 #include "BenchSupport.h"
 #include "ui/FrmMain.h"
 #include "platform/AudioIO.h"
+
+#include <fcntl.h>
+#include <linux/input.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <string>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -24,20 +35,44 @@ int main(int argc, char** argv)
     TAudioOut::SetFakeForTesting(true);  // the silent stream is not what is measured here
     TAudioIn::SetFakeForTesting(true);
     const int presses = argc > 1 ? std::atoi(argv[1]) : 120;
-    Display* x = XOpenDisplay(nullptr);
-    if (!x) {
+    const bool kernel = argc > 2 && std::string(argv[2]) == "kernel";
+    QTemporaryDir devices;
+    const QByteArray device = QFile::encodeName(devices.path() + "/event0");
+    Display* x = nullptr;
+    if (kernel) {
+        qputenv("XDG_SESSION_TYPE", "wayland");
+        ::mkfifo(device.constData(), 0600);
+    } else if (!(x = XOpenDisplay(nullptr))) {
         std::fprintf(stderr, "no X display\n");
         return 1;
     }
     bench::TimingFolder folder;
     TMainForm form({"blinkora"});
     form.keyboardPage->ZhasnoutTime->setText("0");  // no off ticks: every SetLED is a key's
+    form.engine.Keyboard.Devices = devices.path();
+    form.engine.Keyboard.Layout = "us";
     form.keyboardPage->StartKeyboardClick();
+    const int pipe = kernel ? ::open(device.constData(), O_WRONLY | O_NONBLOCK) : -1;
 
     auto results = [&](const long long** t) { return folder.Times(t); };
     const long long* none = nullptr;
     if (results(&none) < 0) return 1;
-    const KeyCode a = XKeysymToKeycode(x, XK_a);
+    const KeyCode a = x ? XKeysymToKeycode(x, XK_a) : 0;
+    auto press = [&] {
+        if (kernel) {
+            input_event e[4] = {};
+            e[0].type = e[2].type = EV_KEY;
+            e[0].code = e[2].code = KEY_A;
+            e[0].value = 1;
+            e[1].type = e[3].type = EV_SYN;
+            [[maybe_unused]] const ssize_t n = ::write(pipe, e, sizeof e);
+            return;
+        }
+        XTestFakeKeyEvent(x, a, True, 0);
+        XTestFakeKeyEvent(x, a, False, 0);
+        XFlush(x);
+    };
+    const std::string source = kernel ? " (kernel devices)" : "";
     std::mt19937 random(7);
     // 40 phases: every millisecond of the 20 ms poll twice, so no phase is favoured.
     std::uniform_int_distribution<int> phase(0, 39);
@@ -47,9 +82,7 @@ int main(int argc, char** argv)
         const long long* t = nullptr;
         const int before = results(&t);
         const long long sent = bench::now();
-        XTestFakeKeyEvent(x, a, True, 0);
-        XTestFakeKeyEvent(x, a, False, 0);
-        XFlush(x);
+        press();
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -62,16 +95,17 @@ int main(int argc, char** argv)
         if (results(&t) > before) latency.push_back(double(t[before] - sent) / 1e6);
     }
     std::sort(latency.begin(), latency.end());
-    bench::Report("key presses seen", std::to_string(latency.size()) + " of " + std::to_string(presses), "all",
+    bench::Report("key presses seen" + source, std::to_string(latency.size()) + " of " + std::to_string(presses), "all",
                   latency.size() == std::size_t(presses));
     if (!latency.empty()) {
         const double median = latency[latency.size() / 2];
-        bench::Report("key press to SetLED, median", bench::Format("%.2f ms", median), "≤ 12 ms", median <= 12);
-        bench::Report("key press to SetLED, maximum", bench::Format("%.2f ms", latency.back()), "≤ 22 ms",
+        bench::Report("key press" + source + " to SetLED, median", bench::Format("%.2f ms", median), "≤ 12 ms", median <= 12);
+        bench::Report("key press" + source + " to SetLED, maximum", bench::Format("%.2f ms", latency.back()), "≤ 22 ms",
                       latency.back() <= 22);
     }
     form.settingsPage->SendOff->setChecked(false);
     form.CloseFromSystem();
-    XCloseDisplay(x);
+    if (x) XCloseDisplay(x);
+    if (pipe >= 0) ::close(pipe);
     return latency.size() == std::size_t(presses) ? 0 : 1;
 }

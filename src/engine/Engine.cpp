@@ -148,6 +148,16 @@ const std::vector<SettingKey>& settingKeys()
              e.Music.Analysis.Agc = ini.ReadBool(k.section, k.key, false);
          },
          [](const Engine& e, ProfileFile& ini, const SettingKey& k) { ini.WriteBool(k.section, k.key, e.Music.Analysis.Agc); }},
+        {"Keys", "Devices",
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+             e.Keyboard.Devices = ini.ReadString(k.section, k.key, "/dev/input");
+         },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) { ini.WriteString(k.section, k.key, e.Keyboard.Devices); }},
+        {"Keys", "Layout",
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+             e.Keyboard.Layout = ini.ReadString(k.section, k.key, "");
+         },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) { ini.WriteString(k.section, k.key, e.Keyboard.Layout); }},
     };
     return keys;
 }

@@ -38,7 +38,10 @@ void KeyboardMode::Start()
     Started();
     // Only what goes down from now on counts.
     KeyState& keys = KeyState::instance();
-    if (keys.Open()) {
+    keys.UseKernelDevices(Devices, Layout);
+    const bool open = keys.Open();
+    emit sourceOpened(keys.SourceName());
+    if (open) {
         keys.SetListening(true);
     } else if (!displayReported_) {
         // Without an X display the mode runs on its off timer alone; said once.

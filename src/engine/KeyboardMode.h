@@ -34,6 +34,11 @@ public:
     QString GainText = "50";
     void ApplyGain();
 
+    // Where the kernel's input devices are read from (a Wayland session, no display), and
+    // their keyboard layout (empty: the system's).
+    QString Devices = "/dev/input";
+    QString Layout;
+
     void Start();
     void Stop() override;
     void PollKeys();
@@ -45,6 +50,8 @@ signals:
     void linesLoaded();
     // A key or button went down: its code (shown beside the lines).
     void keySeen(int code);
+    // The source of the keys is known (after the first start).
+    void sourceOpened(const QString& name);
 
 private:
     LedOutput& output_;

@@ -1,12 +1,56 @@
 #include "SoundAnalysis.h"
 
 #include <aubio/aubio.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <type_traits>
 
 namespace blinkora {
 namespace {
+
+// aubio as loaded at the first analysis: the library and the hundred and more it pulls in
+// (codecs, sound files, …) would otherwise be loaded at every start of the program, costing
+// 17 MB and 30 ms before the first LED state whether or not the music mode ever runs.
+struct AubioLibrary {
+    decltype(&::new_aubio_window) newWindow = nullptr;
+    decltype(&::new_fvec) newFvec = nullptr;
+    decltype(&::del_fvec) delFvec = nullptr;
+    decltype(&::new_cvec) newCvec = nullptr;
+    decltype(&::del_cvec) delCvec = nullptr;
+    decltype(&::new_aubio_fft) newFft = nullptr;
+    decltype(&::del_aubio_fft) delFft = nullptr;
+    decltype(&::aubio_fft_do) fftDo = nullptr;
+    decltype(&::new_aubio_tempo) newTempo = nullptr;
+    decltype(&::del_aubio_tempo) delTempo = nullptr;
+    decltype(&::aubio_tempo_do) tempoDo = nullptr;
+    decltype(&::aubio_tempo_get_last) tempoLast = nullptr;
+    decltype(&::aubio_tempo_get_bpm) tempoBpm = nullptr;
+    bool ok = false;
+
+    static const AubioLibrary& get()
+    {
+        static const AubioLibrary lib = [] {
+            AubioLibrary l;
+            void* h = ::dlopen("libaubio.so.5", RTLD_NOW | RTLD_LOCAL);
+            if (!h) {
+                std::fprintf(stderr, "aubio: %s\n", ::dlerror());
+                return l;
+            }
+            auto load = [h](auto& f, const char* name) { f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(::dlsym(h, name)); return f != nullptr; };
+            l.ok = load(l.newWindow, "new_aubio_window") && load(l.newFvec, "new_fvec") && load(l.delFvec, "del_fvec") &&
+                   load(l.newCvec, "new_cvec") && load(l.delCvec, "del_cvec") && load(l.newFft, "new_aubio_fft") &&
+                   load(l.delFft, "del_aubio_fft") && load(l.fftDo, "aubio_fft_do") &&
+                   load(l.newTempo, "new_aubio_tempo") && load(l.delTempo, "del_aubio_tempo") &&
+                   load(l.tempoDo, "aubio_tempo_do") && load(l.tempoLast, "aubio_tempo_get_last") &&
+                   load(l.tempoBpm, "aubio_tempo_get_bpm");
+            return l;
+        }();
+        return lib;
+    }
+};
 
 constexpr int kHop = 512;  // the beat tracker's step, with a window of twice that
 constexpr double kBandEdges[4] = {20, 250, 4000, 16000};
@@ -19,6 +63,7 @@ constexpr double kAgcFloor = 0.01;
 }  // namespace
 
 struct SoundAnalysis::Aubio {
+    const AubioLibrary& lib = AubioLibrary::get();
     fvec_t* window = nullptr;
     fvec_t* frame = nullptr;
     cvec_t* spectrum = nullptr;
@@ -31,27 +76,29 @@ struct SoundAnalysis::Aubio {
 
     explicit Aubio(int frameRate)
     {
-        window = new_aubio_window(const_cast<char_t*>("hanning"), kWindow);
-        frame = new_fvec(kWindow);
-        spectrum = new_cvec(kWindow);
-        fft = new_aubio_fft(kWindow);
-        tempo = new_aubio_tempo(const_cast<char_t*>("default"), 2 * kHop, kHop, uint_t(frameRate));
-        hop = new_fvec(kHop);
-        beat = new_fvec(1);
+        if (!lib.ok) return;
+        window = lib.newWindow(const_cast<char_t*>("hanning"), kWindow);
+        frame = lib.newFvec(kWindow);
+        spectrum = lib.newCvec(kWindow);
+        fft = lib.newFft(kWindow);
+        tempo = lib.newTempo(const_cast<char_t*>("default"), 2 * kHop, kHop, uint_t(frameRate));
+        hop = lib.newFvec(kHop);
+        beat = lib.newFvec(1);
     }
     ~Aubio()
     {
-        if (window) del_fvec(window);
-        if (frame) del_fvec(frame);
-        if (spectrum) del_cvec(spectrum);
-        if (fft) del_aubio_fft(fft);
-        if (tempo) del_aubio_tempo(tempo);
-        if (hop) del_fvec(hop);
-        if (beat) del_fvec(beat);
+        if (window) lib.delFvec(window);
+        if (frame) lib.delFvec(frame);
+        if (spectrum) lib.delCvec(spectrum);
+        if (fft) lib.delFft(fft);
+        if (tempo) lib.delTempo(tempo);
+        if (hop) lib.delFvec(hop);
+        if (beat) lib.delFvec(beat);
     }
+    bool ready() const { return window && frame && spectrum && fft && tempo && hop && beat; }
 };
 
-SoundAnalysis::SoundAnalysis(int frameRate) { reset(frameRate); }
+SoundAnalysis::SoundAnalysis(int frameRate) : frameRate_(frameRate) { ring_.assign(kWindow, 0.0f); }
 
 SoundAnalysis::~SoundAnalysis() = default;
 
@@ -67,8 +114,9 @@ void SoundAnalysis::reset(int frameRate)
 
 void SoundAnalysis::Feed(const std::int16_t* samples, int count, int frameRate, int gain)
 {
-    if (frameRate != frameRate_) reset(frameRate);
+    if (!aubio_ || frameRate != frameRate_) reset(frameRate);
     Aubio& a = *aubio_;
+    if (!a.ready()) return;
     for (int i = 0; i < count; ++i) {
         const float x = float(samples[i]) / 32768.0f;
         ring_[std::size_t(ringPos_)] = x;
@@ -76,17 +124,17 @@ void SoundAnalysis::Feed(const std::int16_t* samples, int count, int frameRate, 
         a.hop->data[a.hopFill++] = x;
         if (a.hopFill == kHop) {
             a.hopFill = 0;
-            aubio_tempo_do(a.tempo, a.hop, a.beat);
+            a.lib.tempoDo(a.tempo, a.hop, a.beat);
             // A beat moves the tracker's last beat; its output alone would miss a beat
             // at the very start of a step or in a quiet step just before the sound.
-            const uint_t last = aubio_tempo_get_last(a.tempo);
+            const uint_t last = a.lib.tempoLast(a.tempo);
             if (last != a.lastBeat) {
                 a.lastBeat = last;
                 values_.beat = 1;
             }
         }
     }
-    const double bpm = aubio_tempo_get_bpm(a.tempo);
+    const double bpm = a.lib.tempoBpm(a.tempo);
     values_.bpm = std::isfinite(bpm) && bpm > 0 ? bpm : 0;
     bands(gain, count);
 }
@@ -95,7 +143,7 @@ void SoundAnalysis::bands(int gain, int count)
 {
     Aubio& a = *aubio_;
     for (int i = 0; i < kWindow; ++i) a.frame->data[i] = ring_[std::size_t((ringPos_ + i) % kWindow)] * a.window->data[i];
-    aubio_fft_do(a.fft, a.frame, a.spectrum);
+    a.lib.fftDo(a.fft, a.frame, a.spectrum);
     // A sine of amplitude A (full scale 1) leaves 3 A² N² / 32 of energy in the one-sided
     // spectrum of a Hann-windowed frame of N samples, wherever it falls between the bins:
     // a band's level is the amplitude of the sine that would hold its energy, so a

@@ -1,7 +1,8 @@
 #pragma once
-// Which keys and mouse buttons went down anywhere on the desktop: XInput2 raw key and
-// button events on the root window, read on an X connection of our own so that they are
-// seen whichever window has the focus. Each code remembers that it went down until it is
+// Which keys and mouse buttons went down anywhere on the desktop: in an X11 session
+// XInput2 raw key and button events on the root window, read on an X connection of our own
+// so that they are seen whichever window has the focus; in a Wayland session and without a
+// display the kernel's input devices (KernelKeys). Each code remembers that it went down until it is
 // asked for (WentDown), as the keyboard mode's poll expects.
 #include <QObject>
 #include <QString>
@@ -17,9 +18,17 @@ public:
     static KeyState& instance();
     ~KeyState() override;
 
-    // Opens the X connection the first time; false when there is no X display or it
-    // lacks XInput 2.2 (then errorText() says why).
+    // Opens the source the first time; false when there is no X display or it lacks
+    // XInput 2.2, or no input device can be read (then errorText() says why).
     bool Open();
+    // The kernel's devices are read from folder, their keys in layout (empty: the
+    // system's); set before the first Open.
+    void UseKernelDevices(const QString& folder, const QString& layout);
+    // Whether the kernel's devices are the source: a Wayland session, or no display.
+    static bool WantsKernelDevices();
+    // The source in use, for people ("XInput2 (X11)", "jádro (/dev/input)"); empty before
+    // one is open.
+    QString SourceName() const;
     const QString& errorText() const { return error_; }
     // Listens to the desktop's keys and buttons, or stops listening.
     void SetListening(bool on);
@@ -42,6 +51,9 @@ private:
     void drain();
 
     void* display_ = nullptr;
+    class KernelKeys* kernel_ = nullptr;
+    QString kernelFolder_ = "/dev/input";
+    QString kernelLayout_;
     int xiOpcode_ = 0;
     unsigned numLockMask_ = 0;
     bool listening_ = false;

@@ -2,6 +2,7 @@
 
 #include "engine/TextLines.h"
 #include "platform/Errors.h"
+#include "platform/KeyState.h"
 #include "ui/FormParts.h"
 #include "ui/KeyFrm.h"
 
@@ -20,6 +21,12 @@ KeyboardPage::KeyboardPage(QWidget* page, Engine& engine) : QObject(page), engin
     KeyAc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextColor(KeyAc, Qt::red);
     connect(&mode, &KeyboardMode::keySeen, KeyAc, [this](int code) { KeyAc->setText(QString::number(code)); });
+    KeySource = place(new QLabel(page), "KeySource", 200, 10, 190, 16);
+    KeySource->setText(KeyState::WantsKernelDevices() ? u("Klávesy: jádro (%1)").arg(mode.Devices)
+                                                      : u("Klávesy: XInput2 (X11)"));
+    connect(&mode, &KeyboardMode::sourceOpened, KeySource, [this](const QString& name) {
+        if (!name.isEmpty()) KeySource->setText(u("Klávesy: ") + name);
+    });
     label(page, "Podmínky:", 8, 34);
     KeyPodminky = linesMemo(page, "KeyPodminky", true, {8, 50, 300, 220}, mode);
     Button4 = button(page, "Button4", "Zjistit číslo klávesy", 320, 50, 174, 26);

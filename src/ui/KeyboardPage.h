@@ -18,6 +18,9 @@ public:
 
     QLineEdit* ZhasnoutTime;
     QLabel* KeyAc;
+    // Which source the keys come from: XInput2 in an X11 session, the kernel's devices in
+    // a Wayland session.
+    QLabel* KeySource;
     QPlainTextEdit* KeyPodminky;
     QPushButton* Button4;
     QToolButton* StartKeyboard;

@@ -5,6 +5,7 @@ start that hands its file to the running instance."""
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -94,15 +95,44 @@ class HeadlessTest(unittest.TestCase):
         with open(os.path.join(self.root, "Settings.ini"), "rb") as f:
             self.assertTrue(f.read().startswith(b"[Settings]\r\nLed_Count=8\r\n"))
 
-    def test_the_keyboard_mode_without_a_display_says_so_once_and_runs_on_its_off_timer(self):
-        self.settings(b"[Settings]\r\nPlay=2\r\nOff_Format=0110\r\n[Key]\r\nGain=30\r\n")
+    def test_the_keyboard_mode_without_a_readable_device_says_so_once_and_runs_on_its_off_timer(self):
+        self.settings(b"[Settings]\r\nPlay=2\r\nOff_Format=0110\r\n[Key]\r\nGain=30\r\n[Keys]\r\nDevices=" +
+                      os.path.join(self.tmp, "none").encode() + b"\r\n")
         proc = self.start()
         wait_for(lambda: self.states().count("0110") >= 5, "the off ticks")
         proc.send_signal(signal.SIGTERM)
         self.assertEqual(proc.wait(10), 0)
         err = [l for l in proc.communicate()[1].splitlines() if l != "No audio device opened"]
-        self.assertEqual(len(err), 1, err)  # the missing display, once
-        self.assertIn("X", err[0])
+        self.assertEqual(len(err), 1, err)  # no input device to read, once, with the way to the right
+        self.assertIn("sudo usermod -aG input $USER", err[0])
+
+    def test_keys_from_the_kernels_devices_flash_the_key_lines(self):
+        devices = os.path.join(self.tmp, "input")
+        os.mkdir(devices)
+        keyboard = os.path.join(devices, "event0")
+        os.mkfifo(keyboard)  # a recorded device, read as the kernel's are
+        self.settings(b"[Settings]\r\nPlay=2\r\n[Key]\r\nGain=0\r\n[Keys]\r\nDevices=" + devices.encode() +
+                      b"\r\nLayout=cz\r\n[>KEYConditions<]\r\n10 KEY = 65;\r\n01 KEY = 1;\r\n11 KEY = 49;\r\n[><]\r\n")
+        proc = self.start()
+        fd = os.open(keyboard, os.O_WRONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, fd)
+
+        def event(code, value):  # struct input_event: time, type, code, value; then the report's end
+            return struct.pack("llHHi", 0, 0, 1, code, value) + struct.pack("llHHi", 0, 0, 0, 0, 0)
+        os.write(fd, event(30, 1) + event(30, 0))  # KEY_A down and up
+        wait_for(lambda: self.states()[-1:] == ["10"], "the A line")
+        os.write(fd, event(0x110, 1))  # BTN_LEFT
+        wait_for(lambda: self.states()[-1:] == ["01"], "the left button line")
+        os.write(fd, event(2, 1))  # the "+ 1" key of the Czech layout: 49
+        wait_for(lambda: self.states()[-1:] == ["11"], "the number row line")
+        n = len(self.states())
+        os.write(fd, event(30, 2) + event(30, 0))  # auto-repeat and key-up: nothing
+        time.sleep(0.2)
+        self.assertEqual(len(self.states()), n)
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+        err = [l for l in proc.communicate()[1].splitlines() if l != "No audio device opened"]
+        self.assertEqual(err, [])  # a source was found: nothing to say
 
     def test_every_member_of_the_bus_interface(self):
         self.settings(b"[Settings]\r\nPlay=0\r\n")

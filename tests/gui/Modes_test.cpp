@@ -221,5 +221,6 @@ TEST_F(ModesTest, ThePageShowsTheBandsAndTheDevicesAndKeepsTheAutomaticGain)
     QFile f(dir.path() + "/Settings.ini");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray saved = f.readAll();
-    EXPECT_TRUE(saved.contains("Timer=25\r\n[Analysis]\r\nAgc=1\r\n[>Sestava<]")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("Timer=25\r\n[Analysis]\r\nAgc=1\r\n[Keys]\r\nDevices=/dev/input\r\nLayout=\r\n[>Sestava<]"))
+        << saved.toStdString();
 }
