@@ -115,7 +115,8 @@ bool MusicMode::AudioOut1FillBuffer(char* buffer, int size)
 
 void MusicMode::EvaluateSoundLine(std::string_view line, double level)
 {
-    if (auto format = blinkora::EvaluateSoundLine(line, level, maxValue_, Analysis.Values())) output_.SendFormat(*format);
+    if (auto format = blinkora::EvaluateSoundLine(line, level, maxValue_, Analysis.Values()))
+        output_.SendFormat(*format);
 }
 
 void MusicMode::MusicTimer()

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <type_traits>
+#include <utility>
 
 namespace blinkora {
 namespace {
@@ -136,11 +137,21 @@ void SoundAnalysis::Feed(const std::int16_t* samples, int count, int frameRate, 
     }
     const double bpm = a.lib.tempoBpm(a.tempo);
     values_.bpm = std::isfinite(bpm) && bpm > 0 ? bpm : 0;
-    bands(gain, count);
+    gain_ = gain;
+    bandSamples_ += count;
+    bandsDue_ = true;
 }
 
-void SoundAnalysis::bands(int gain, int count)
+const SoundValues& SoundAnalysis::Values()
 {
+    if (bandsDue_ && aubio_ && aubio_->ready()) bands();
+    bandsDue_ = false;
+    return values_;
+}
+
+void SoundAnalysis::bands()
+{
+    const int gain = gain_, count = std::exchange(bandSamples_, 0);
     Aubio& a = *aubio_;
     for (int i = 0; i < kWindow; ++i) a.frame->data[i] = ring_[std::size_t((ringPos_ + i) % kWindow)] * a.window->data[i];
     a.lib.fftDo(a.fft, a.frame, a.spectrum);

@@ -25,7 +25,10 @@ public:
     // One buffer of signed 16-bit samples as recorded; gain is added to each band's
     // amplitude as it is to the peak of SND. A new frame rate starts the analysis anew.
     void Feed(const std::int16_t* samples, int count, int frameRate, int gain);
-    const SoundValues& Values() const { return values_; }
+    // The band levels are worked out when asked for, once for all the buffers since the
+    // last time: a music tick or a drawing of the bars, not every buffer.
+    const SoundValues& Values();
+    bool Beat() const { return values_.beat != 0; }
     // A music tick has compared the beat: TEP is 0 until the next one.
     void TakeBeat() { values_.beat = 0; }
 
@@ -33,7 +36,10 @@ public:
 
 private:
     void reset(int frameRate);
-    void bands(int gain, int count);
+    void bands();
+    bool bandsDue_ = false;
+    int bandSamples_ = 0;  // the samples since the bands were last worked out
+    int gain_ = 0;
     struct Aubio;
     std::unique_ptr<Aubio> aubio_;
     int frameRate_ = 0;

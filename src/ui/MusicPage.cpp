@@ -91,7 +91,7 @@ MusicPage::MusicPage(QWidget* page, Engine& engine) : QObject(page), engine_(eng
     });
     connect(&mode, &MusicMode::levelChanged, this, [this] {
         // The lamp lights for a tenth of a second on every beat.
-        if (engine_.Music.Analysis.Values().beat && !beatOff_.isActive()) beatOff_.start();
+        if (engine_.Music.Analysis.Beat() && !beatOff_.isActive()) beatOff_.start();
         if (frame_.isActive()) {
             framePending_ = true;
             return;
