@@ -19,9 +19,40 @@ std::vector<std::uint8_t> DmxSlots(const char* format)
     return slots;
 }
 
+std::vector<std::vector<std::uint8_t>> DmxUniverses(const char* format)
+{
+    const std::size_t leds = std::max<std::size_t>(std::strlen(format), 1);
+    std::vector<std::vector<std::uint8_t>> universes;
+    for (std::size_t first = 0; first < leds; first += 512) {
+        std::vector<std::uint8_t> slots(std::min<std::size_t>(leds - first, 512), 0);
+        for (std::size_t k = 0; k < slots.size() && format[first + k]; ++k) slots[k] = format[first + k] == '1' ? 255 : 0;
+        universes.push_back(std::move(slots));
+    }
+    return universes;
+}
+
+std::vector<std::uint8_t> E131SyncPacket(const std::array<std::uint8_t, 16>& cid, std::uint8_t sequence,
+                                         std::uint16_t syncUniverse)
+{
+    std::vector<std::uint8_t> p(49, 0);
+    // Root layer, as in a data packet but for its vector.
+    put16(p, 0, 0x0010);
+    static const char id[12] = {'A', 'S', 'C', '-', 'E', '1', '.', '1', '7', 0, 0, 0};
+    std::memcpy(&p[4], id, 12);
+    put16(p, 16, std::uint16_t(0x7000 | (49 - 16)));
+    p[21] = 0x08;  // VECTOR_ROOT_E131_EXTENDED
+    std::copy(cid.begin(), cid.end(), p.begin() + 22);
+    // Framing layer: the sequence number and the synchronisation address.
+    put16(p, 38, std::uint16_t(0x7000 | (49 - 38)));
+    p[43] = 0x01;  // VECTOR_E131_EXTENDED_SYNCHRONIZATION
+    p[44] = sequence;
+    put16(p, 45, syncUniverse);
+    return p;
+}
+
 std::vector<std::uint8_t> E131Packet(const std::array<std::uint8_t, 16>& cid, const std::string& sourceName,
                                      std::uint8_t priority, std::uint8_t sequence, std::uint16_t universe,
-                                     const std::vector<std::uint8_t>& slots)
+                                     const std::vector<std::uint8_t>& slots, std::uint16_t syncUniverse)
 {
     const std::size_t length = 126 + slots.size();
     std::vector<std::uint8_t> p(length, 0);
@@ -37,6 +68,7 @@ std::vector<std::uint8_t> E131Packet(const std::array<std::uint8_t, 16>& cid, co
     p[43] = 0x02;  // VECTOR_E131_DATA_PACKET
     std::memcpy(&p[44], sourceName.data(), std::min<std::size_t>(sourceName.size(), 63));
     p[108] = std::min<std::uint8_t>(priority, 200);
+    put16(p, 109, syncUniverse);
     p[111] = sequence;
     put16(p, 113, universe);
     // DMP layer.

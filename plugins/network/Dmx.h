@@ -7,12 +7,20 @@
 #include <vector>
 
 std::vector<std::uint8_t> DmxSlots(const char* format);
+// Every LED's slot, 512 to a universe: LED 513 is slot 1 of the second universe. An empty
+// state is one universe of one dark slot.
+std::vector<std::vector<std::uint8_t>> DmxUniverses(const char* format);
 
 // An E1.31 data packet for universe (1 … 63999) with the slots, from the source cid
-// (16 bytes) and name, at priority (0 … 200), with sequence number sequence.
+// (16 bytes) and name, at priority (0 … 200), with sequence number sequence; with a
+// synchronisation universe, receivers hold the data until its synchronisation packet.
 std::vector<std::uint8_t> E131Packet(const std::array<std::uint8_t, 16>& cid, const std::string& sourceName,
                                      std::uint8_t priority, std::uint8_t sequence, std::uint16_t universe,
-                                     const std::vector<std::uint8_t>& slots);
+                                     const std::vector<std::uint8_t>& slots, std::uint16_t syncUniverse = 0);
+// The E1.31 synchronisation packet (E1.31-2016, 6.3) of syncUniverse: receivers show the
+// universes they hold for it together.
+std::vector<std::uint8_t> E131SyncPacket(const std::array<std::uint8_t, 16>& cid, std::uint8_t sequence,
+                                         std::uint16_t syncUniverse);
 
 // An Art-Net ArtDmx packet for port address universe (net, sub-net and universe in 15
 // bits); the data is padded to an even length of at least 2.

@@ -1,6 +1,8 @@
-// Output plug-in for lighting networks: every LED state goes out as one DMX frame over
-// E1.31 (sACN, UDP 5568, to a host or to the universe's multicast group) or Art-Net
-// (ArtDmx, UDP 6454). The last frame is sent again once a second, since receivers drop a
+// Output plug-in for lighting networks: every LED state goes out as DMX frames over E1.31
+// (sACN, UDP 5568, to a host or to each universe's multicast group) or Art-Net (ArtDmx,
+// UDP 6454), 512 LEDs to a universe from the configured one on; with more than one
+// universe, E1.31 ends each state with a synchronisation packet so that receivers show the
+// universes together. The last state is sent again once a second, since receivers drop a
 // source that falls silent. Settings live in Network.ini beside the plug-in.
 #include <arpa/inet.h>
 #include <blinkora/plugin.h>
@@ -33,6 +35,7 @@ struct State {
     bool multicast = false;
     QString host = "127.0.0.1";
     int universe = 1;
+    int syncUniverse = 63999;
     int priority = 100;
     QString sourceName = "Blinkora";
     std::array<std::uint8_t, 16> cid{};
@@ -40,7 +43,8 @@ struct State {
     sockaddr_storage to{};
     socklen_t toLength = 0;
     std::map<int, std::uint8_t> sequence;  // per universe
-    std::vector<std::uint8_t> lastSlots;
+    std::uint8_t syncSequence = 0;
+    std::vector<std::vector<std::uint8_t>> lastUniverses;
     std::unique_ptr<QTimer> keepAlive;
     bool reported = false;
 };
@@ -84,17 +88,42 @@ void openSocket()
     freeaddrinfo(found);
 }
 
+// Where the packets of universe go: the receiver, or the universe's own multicast group.
+void sendTo(int universe, const std::vector<std::uint8_t>& packet)
+{
+    State& s = state();
+    sockaddr_in group{};
+    const sockaddr* to = reinterpret_cast<const sockaddr*>(&s.to);
+    socklen_t length = s.toLength;
+    if (s.multicast && !s.artNet) {
+        group.sin_family = AF_INET;
+        group.sin_port = htons(kE131Port);
+        inet_pton(AF_INET, E131Multicast(std::uint16_t(universe)).c_str(), &group.sin_addr);
+        to = reinterpret_cast<const sockaddr*>(&group);
+        length = sizeof group;
+    }
+    if (::sendto(s.fd, packet.data(), packet.size(), 0, to, length) < 0)
+        report(std::string("odeslání selhalo: ") + std::strerror(errno));
+}
+
 void sendFrame()
 {
     State& s = state();
-    if (s.fd < 0 || s.lastSlots.empty()) return;
-    std::uint8_t& seq = s.sequence[s.universe];
-    ++seq;
-    const auto packet = s.artNet ? ArtDmxPacket(seq, std::uint16_t(s.universe), s.lastSlots)
-                                 : E131Packet(s.cid, s.sourceName.toStdString(), std::uint8_t(s.priority), seq,
-                                              std::uint16_t(s.universe), s.lastSlots);
-    if (::sendto(s.fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&s.to), s.toLength) < 0)
-        report(std::string("odeslání selhalo: ") + std::strerror(errno));
+    if (s.fd < 0 || s.lastUniverses.empty()) return;
+    // The universes of one state, each with its own sequence number, then the
+    // synchronisation packet when there is more than one.
+    const bool sync = !s.artNet && s.lastUniverses.size() > 1;
+    for (std::size_t i = 0; i < s.lastUniverses.size(); ++i) {
+        const int universe = s.universe + int(i);
+        if (universe > (s.artNet ? 32767 : 63999)) break;
+        std::uint8_t& seq = s.sequence[universe];
+        ++seq;
+        sendTo(universe, s.artNet ? ArtDmxPacket(seq, std::uint16_t(universe), s.lastUniverses[i])
+                                  : E131Packet(s.cid, s.sourceName.toStdString(), std::uint8_t(s.priority), seq,
+                                               std::uint16_t(universe), s.lastUniverses[i],
+                                               sync ? std::uint16_t(s.syncUniverse) : 0));
+    }
+    if (sync) sendTo(s.syncUniverse, E131SyncPacket(s.cid, ++s.syncSequence, std::uint16_t(s.syncUniverse)));
 }
 
 void load()
@@ -105,6 +134,7 @@ void load()
     s.multicast = ini.value("Multicast", false).toBool();
     s.host = ini.value("Host", "127.0.0.1").toString();
     s.universe = std::clamp(ini.value("Universe", 1).toInt(), 0, 63999);
+    s.syncUniverse = std::clamp(ini.value("SyncUniverse", 63999).toInt(), 1, 63999);
     s.priority = std::clamp(ini.value("Priority", 100).toInt(), 0, 200);
     s.sourceName = ini.value("SourceName", "Blinkora").toString();
     // The source keeps its CID from run to run, as receivers expect.
@@ -132,7 +162,7 @@ const char* GetName(void) { return "Síť (E1.31 / Art-Net)"; }
 void SetLED(const char* format)
 {
     State& s = state();
-    s.lastSlots = DmxSlots(format);
+    s.lastUniverses = DmxUniverses(format);
     sendFrame();
     if (!s.keepAlive && qApp) {
         s.keepAlive = std::make_unique<QTimer>();
@@ -162,6 +192,10 @@ void SetLEDSettings(void)
     universe->setObjectName("Universe");
     universe->setRange(0, 63999);
     universe->setValue(s.universe);
+    auto* sync = new QSpinBox(&dialog);
+    sync->setObjectName("SyncUniverse");
+    sync->setRange(1, 63999);
+    sync->setValue(s.syncUniverse);
     auto* priority = new QSpinBox(&dialog);
     priority->setObjectName("Priority");
     priority->setRange(0, 200);
@@ -173,6 +207,7 @@ void SetLEDSettings(void)
     form->addRow(QString::fromUtf8("Adresa přijímače:"), host);
     form->addRow(multicast);
     form->addRow(QString::fromUtf8("Vesmír (universe):"), universe);
+    form->addRow(QString::fromUtf8("Synchronizace (E1.31, víc vesmírů):"), sync);
     form->addRow(QString::fromUtf8("Priorita (E1.31):"), priority);
     form->addRow(QString::fromUtf8("Název zdroje:"), name);
     AddOkCancel(dialog, form);
@@ -182,6 +217,7 @@ void SetLEDSettings(void)
     ini.setValue("Host", host->text());
     ini.setValue("Multicast", multicast->isChecked());
     ini.setValue("Universe", universe->value());
+    ini.setValue("SyncUniverse", sync->value());
     ini.setValue("Priority", priority->value());
     ini.setValue("SourceName", name->text());
     ini.sync();

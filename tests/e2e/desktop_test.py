@@ -339,6 +339,46 @@ class DesktopTest(unittest.TestCase):
                 slots = [{"FL": "ff", "0%": "00"}.get(t, t) for t in line.split(":", 1)[1].split()]
             self.assertEqual(slots[:8], ["ff", "00", "ff", "00", "00", "00", "00", "00"], (protocol, decoded))
 
+    def test_network_plugin_spans_universes_with_a_sync_packet_at_600_leds(self):
+        root = os.path.join(self.desk.tmp, "net-600")
+        os.makedirs(os.path.join(root, "Plugins"), exist_ok=True)
+        state = ["0"] * 600
+        state[0] = state[512] = state[599] = "1"
+        with open(os.path.join(root, "Settings.ini"), "wb") as f:
+            f.write(b"[Settings]\r\nLed_Count=600\r\nOff_Format=" + "".join(state).encode() + b"\r\n")
+        with open(os.path.join(root, "Plugins", "Network.ini"), "w") as f:
+            f.write("[General]\nProtocol=E1.31\nHost=127.0.0.1\nUniverse=7\nSyncUniverse=9000\n")
+        pcap = os.path.join(root, "capture.pcap")
+        capture = subprocess.Popen(["tshark", "-q", "-i", "lo", "-f", "udp dst port 5568 and dst host 127.0.0.1",
+                                    "-w", pcap], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(capture.kill)
+        self.desk.wait_for(lambda: os.path.exists(pcap) and os.path.getsize(pcap) > 0, "tshark to start")
+        self.start([(os.path.join(ARGS.build, "Plugins", "Network.xdll"), "Network.xdll")], root=root)
+        self.proc.send_signal(signal.SIGTERM)  # the off format, 600 LEDs, is the state sent at close
+        self.assertEqual(self.proc.wait(10), 0)
+        time.sleep(0.5)
+        capture.terminate()
+        capture.wait(10)
+        rows = subprocess.run(["tshark", "-r", pcap, "-o", "acn.dmx_enable:TRUE", "--enable-heuristic", "acn", "-T",
+                               "fields", "-e", "acn.dmx.universe", "-e", "acn.dmx.count", "-e", "udp.payload"],
+                              capture_output=True, text=True).stdout.splitlines()
+        self.assertGreaterEqual(len(rows), 3, rows)
+        first, second, sync = (r.split("\t") for r in rows[:3])
+        # Universe 7 with slots 1 to 512, then universe 8 with LEDs 513 to 600, in order,
+        # each naming universe 9000 for its synchronisation (bytes 109 and 110).
+        self.assertEqual((first[0], first[1]), ("7", "513"))  # the start code and 512 slots
+        self.assertEqual((second[0], second[1]), ("8", "89"))
+        for data in (first, second):
+            self.assertEqual(data[2][218:222], "2328")  # 9000
+        self.assertEqual(second[2][252:256], "ff00")  # LED 513 lit, 514 dark
+        # Then the synchronisation packet of universe 9000: 49 bytes, root vector 8,
+        # framing vector 1, the synchronisation address.
+        payload = bytes.fromhex(sync[2])
+        self.assertEqual(len(payload), 49)
+        self.assertEqual(payload[18:22], bytes([0, 0, 0, 8]))
+        self.assertEqual(payload[40:44], bytes([0, 0, 0, 1]))
+        self.assertEqual(payload[45:47], bytes([0x23, 0x28]))
+
     def tray_icon_position(self):
         lines = self.desk.tree().splitlines()
         for i, line in enumerate(lines):

@@ -114,7 +114,13 @@ class HeadlessTest(unittest.TestCase):
         self.settings(b"[Settings]\r\nPlay=2\r\n[Key]\r\nGain=0\r\n[Keys]\r\nDevices=" + devices.encode() +
                       b"\r\nLayout=cz\r\n[>KEYConditions<]\r\n10 KEY = 65;\r\n01 KEY = 1;\r\n11 KEY = 49;\r\n[><]\r\n")
         proc = self.start()
-        fd = os.open(keyboard, os.O_WRONLY | os.O_NONBLOCK)
+
+        def opened():  # the device is open once the keyboard mode has started
+            try:
+                return os.open(keyboard, os.O_WRONLY | os.O_NONBLOCK)
+            except OSError:
+                return None
+        fd = wait_for(opened, "the device opened by the program")
         self.addCleanup(os.close, fd)
 
         def event(code, value):  # struct input_event: time, type, code, value; then the report's end

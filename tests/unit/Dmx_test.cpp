@@ -55,3 +55,35 @@ TEST(Dmx, ArtDmxFieldsAtTheirOffsets)
     EXPECT_EQ(p[20], 255);
     EXPECT_EQ(p[21], 0);
 }
+
+TEST(Dmx, ManyLedsSpanUniversesThatASyncPacketShowsTogether)
+{
+    std::string format(600, '0');
+    format[0] = format[511] = format[512] = format[599] = '1';
+    const auto universes = DmxUniverses(format.c_str());
+    ASSERT_EQ(universes.size(), 2u);
+    EXPECT_EQ(universes[0].size(), 512u);
+    EXPECT_EQ(universes[1].size(), 88u);
+    EXPECT_EQ(universes[0][0], 255);
+    EXPECT_EQ(universes[0][511], 255);
+    EXPECT_EQ(universes[1][0], 255);  // LED 513 is slot 1 of the next universe
+    EXPECT_EQ(universes[1][87], 255);
+    EXPECT_EQ(universes[1][1], 0);
+    EXPECT_EQ(DmxUniverses("").size(), 1u);
+    EXPECT_EQ(DmxUniverses(std::string(512, '1').c_str()).size(), 1u);
+
+    const std::array<std::uint8_t, 16> cid{1, 2, 3};
+    const auto data = E131Packet(cid, "B", 100, 5, 8, universes[1], 63999);
+    EXPECT_EQ((data[109] << 8 | data[110]), 63999);  // the synchronisation address
+    const auto sync = E131SyncPacket(cid, 17, 63999);
+    ASSERT_EQ(sync.size(), 49u);
+    EXPECT_EQ((sync[0] << 8 | sync[1]), 0x0010);
+    EXPECT_EQ((sync[16] << 8 | sync[17]), 0x7000 | 33);
+    EXPECT_EQ((sync[18] << 24 | sync[19] << 16 | sync[20] << 8 | sync[21]), 0x08);  // VECTOR_ROOT_E131_EXTENDED
+    EXPECT_EQ(sync[22], 1);
+    EXPECT_EQ((sync[38] << 8 | sync[39]), 0x7000 | 11);
+    EXPECT_EQ((sync[40] << 24 | sync[41] << 16 | sync[42] << 8 | sync[43]), 0x01);  // synchronisation
+    EXPECT_EQ(sync[44], 17);
+    EXPECT_EQ((sync[45] << 8 | sync[46]), 63999);
+    EXPECT_EQ((sync[47] << 8 | sync[48]), 0);
+}
