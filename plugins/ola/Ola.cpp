@@ -1,0 +1,208 @@
+// Output plug-in for the Open Lighting Architecture: every LED state goes to a universe of
+// olad (and on into the next ones) through OLA's streaming client, which olad patches to
+// whatever DMX devices and networks it drives. The client works on a thread of its own:
+// SetLED only hands the state over, so a slow or missing olad never stalls the program.
+// When olad is not running the plug-in says so once, keeps the last state and sends it as
+// soon as olad is back; it never starts or stops olad. Settings live in Ola.ini.
+#include <blinkora/plugin.h>
+
+#include <ola/DmxBuffer.h>
+#include <ola/Logging.h>
+#include <ola/client/StreamingClient.h>
+
+#include <QApplication>
+#include <QSettings>
+#include <QSpinBox>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "../common/PluginFiles.h"
+#include "OlaSlots.h"
+
+namespace {
+
+QString settingsPath() { return FileBesidePlugin(reinterpret_cast<const void*>(&GetName), "Ola.ini"); }
+
+class Sender {
+public:
+    ~Sender() { stop(); }
+
+    void start(const OlaLayout& layout, unsigned port)
+    {
+        stop();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            layout_ = layout;
+            port_ = port;
+            quit_ = false;
+            dirty_ = !last_.empty();
+        }
+        worker_ = std::thread([this] { run(); });
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        if (worker_.joinable()) worker_.join();
+    }
+
+    // Hands a state over; the worker sends it.
+    void send(const char* format)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            last_ = format;
+            dirty_ = true;
+        }
+        wake_.notify_one();
+    }
+
+    OlaLayout layout() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return layout_;
+    }
+
+private:
+    void run()
+    {
+        std::unique_ptr<ola::client::StreamingClient> client;
+        bool told = false;
+        auto lastSent = std::chrono::steady_clock::now();
+        for (;;) {
+            std::string state;
+            OlaLayout layout;
+            unsigned port;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                // A second without a new state: the last one again, which also finds out
+                // whether olad went away (and brings the state to an olad that came back).
+                wake_.wait_for(lock, std::chrono::milliseconds(client ? 1000 : 500), [this] { return quit_ || dirty_; });
+                if (quit_) return;
+                const bool keepAlive = std::chrono::steady_clock::now() - lastSent >= std::chrono::milliseconds(1000);
+                if (last_.empty() || (!dirty_ && client && !keepAlive)) continue;
+                state = last_;
+                layout = layout_;
+                port = port_;
+                dirty_ = false;
+            }
+            if (!client) {
+                ola::client::StreamingClient::Options options;
+                options.auto_start = false;  // olad is the user's to start
+                options.server_port = std::uint16_t(port);
+                client = std::make_unique<ola::client::StreamingClient>(options);
+                if (!client->Setup()) {
+                    client.reset();
+                    if (!told) {
+                        told = true;
+                        std::fprintf(stderr, "OLA: olad neběží (port %u): stav LED se pošle, jakmile poběží\n", port);
+                    }
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    dirty_ = true;  // still to be sent
+                    continue;
+                }
+            }
+            bool ok = true;
+            for (const auto& [universe, channels] : OlaUniverses(state, layout)) {
+                ola::DmxBuffer buffer(channels.data(), unsigned(channels.size()));
+                ok = ok && client->SendDmx(universe, buffer);
+            }
+            lastSent = std::chrono::steady_clock::now();
+            if (ok) {
+                told = false;
+            } else {
+                client.reset();
+                std::lock_guard<std::mutex> lock(mutex_);
+                dirty_ = true;
+            }
+        }
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread worker_;
+    std::string last_;
+    bool dirty_ = false;
+    bool quit_ = false;
+    OlaLayout layout_;
+    unsigned port_ = 9010;
+};
+
+Sender& sender()
+{
+    static Sender s;
+    return s;
+}
+
+void load()
+{
+    const QSettings ini(settingsPath(), QSettings::IniFormat);
+    OlaLayout layout;
+    layout.universe = unsigned(std::clamp(ini.value("Universe", 1).toInt(), 0, 4000000));
+    layout.firstChannel = unsigned(std::clamp(ini.value("FirstChannel", 1).toInt(), 1, 512));
+    layout.lit = std::uint8_t(std::clamp(ini.value("Lit", 255).toInt(), 0, 255));
+    layout.dark = std::uint8_t(std::clamp(ini.value("Dark", 0).toInt(), 0, 255));
+    const unsigned port = unsigned(std::clamp(ini.value("Port", 9010).toInt(), 1, 65535));
+    sender().start(layout, port);
+}
+
+}  // namespace
+
+void Init(void* hostModule)
+{
+    (void)hostModule;
+    // OLA's own log would repeat on standard error what the plug-in says once.
+    ola::InitLogging(ola::OLA_LOG_NONE, ola::OLA_LOG_NULL);
+    load();
+}
+
+const char* GetName(void) { return "OLA (Open Lighting Architecture)"; }
+
+void SetLED(const char* format) { sender().send(format); }
+
+void SetLEDSettings(void)
+{
+    if (!qApp) return;
+    const OlaLayout now = sender().layout();
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName("OlaSettings");
+    dialog.setWindowTitle(QString::fromUtf8("OLA – nastavení"));
+    auto* form = new QFormLayout(&dialog);
+    auto spin = [&](const char* name, int min, int max, int value) {
+        auto* box = new QSpinBox(&dialog);
+        box->setObjectName(name);
+        box->setRange(min, max);
+        box->setValue(value);
+        return box;
+    };
+    QSpinBox* universe = spin("Universe", 0, 4000000, int(now.universe));
+    QSpinBox* first = spin("FirstChannel", 1, 512, int(now.firstChannel));
+    QSpinBox* lit = spin("Lit", 0, 255, now.lit);
+    QSpinBox* dark = spin("Dark", 0, 255, now.dark);
+    form->addRow(QString::fromUtf8("Vesmír (universe) olad:"), universe);
+    form->addRow(QString::fromUtf8("První kanál LED 1:"), first);
+    form->addRow(QString::fromUtf8("Hodnota rozsvícené LED:"), lit);
+    form->addRow(QString::fromUtf8("Hodnota zhasnuté LED:"), dark);
+    AddOkCancel(dialog, form);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QSettings ini(settingsPath(), QSettings::IniFormat);
+    ini.setValue("Universe", universe->value());
+    ini.setValue("FirstChannel", first->value());
+    ini.setValue("Lit", lit->value());
+    ini.setValue("Dark", dark->value());
+    ini.sync();
+    load();
+}
+
+// The worker ends with the library, or at the end of the process.
+__attribute__((destructor)) static void unload() { sender().stop(); }
