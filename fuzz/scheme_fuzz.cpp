@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!name.isEmpty()) FUZZ_CHECK(QDir::cleanPath(dir.path() + "/" + name + ".cl").startsWith(dir.path() + "/"));
     } catch (const AppError&) {
     }
-    (void)SchemeTargetsOf(name);
+    (void)SchemeKindOf(name);
     return 0;
 }

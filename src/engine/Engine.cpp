@@ -199,13 +199,16 @@ void Engine::SaveSettings(const QString& path)
 
 void Engine::OpenSchemeFile(const QString& path)
 {
-    // The kind comes from the texts the lower-cased name contains; the file is read by
-    // the name as given.
-    const SchemeTargets to = SchemeTargetsOf(path);
-    if (to.music) Music.loadLines(ReadSchemeFile(path));
-    if (to.keyboard) Keyboard.loadLines(ReadSchemeFile(path));
-    if (to.cpuRam) CpuRam.loadLines(ReadSchemeFile(path));
-    if (to.sequence) Sequence.loadRows(ReadSchemeFile(path));
+    // The kind comes from the file's own name; the file is read whole before any list
+    // changes, so a refused one changes nothing.
+    const SchemeKind kind = RequireSchemeKind(path);
+    const QStringList lines = ReadSchemeFile(path);
+    switch (kind) {
+    case SchemeKind::Music: Music.loadLines(lines); break;
+    case SchemeKind::Keyboard: Keyboard.loadLines(lines); break;
+    case SchemeKind::CpuRam: CpuRam.loadLines(lines); break;
+    case SchemeKind::Sequence: Sequence.loadRows(lines); break;
+    }
 }
 
 QStringList Engine::Shutdown(const QString& settingsPath, const std::function<void()>& beforeSave)

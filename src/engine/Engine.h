@@ -61,8 +61,9 @@ public:
     // steps are returned, for whoever can tell them.
     QStringList Shutdown(const QString& settingsPath, const std::function<void()>& beforeSave = {});
 
-    // Opens a scheme file by the kind its name names (.cl, .kl, .ml, .crl), as the
-    // command line does; throws when it cannot be read.
+    // Opens a scheme file into the list its name's extension names (.cl, .kl, .ml, .crl),
+    // as the command line does; throws, changing nothing, for a name of no scheme kind
+    // and for a file that cannot be read.
     void OpenSchemeFile(const QString& path);
 };
 

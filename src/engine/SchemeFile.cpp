@@ -1,20 +1,73 @@
 #include "SchemeFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "engine/SettingsFile.h"
 #include "platform/Convert.h"
 #include "platform/SaveFile.h"
 
 namespace blinkora {
+namespace {
+
+[[noreturn]] void cannotOpen(const QString& path, const QString& why)
+{
+    throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(QuotedPath(path), why).toStdString());
+}
+
+// Why a path that is there but no regular file cannot be read; Qt's own words for a
+// folder, as the window's boxes give them.
+QString notRegular(const QString& path, mode_t mode)
+{
+    if (S_ISDIR(mode)) {
+        QFile folder(path);
+        folder.open(QIODevice::ReadOnly);
+        return folder.errorString();
+    }
+    const char* what = S_ISFIFO(mode)                    ? "roura (FIFO)"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "zařízení"
+                       : S_ISSOCK(mode)                 ? "soket"
+                                                        : "zvláštní soubor";
+    return QString::fromUtf8("Není to obyčejný soubor, ale %1.").arg(QString::fromUtf8(what));
+}
+
+}  // namespace
+
+QString QuotedPath(const QString& path)
+{
+    constexpr qsizetype kShown = 240;
+    if (path.size() <= kShown) return path;
+    return path.left(kShown / 2) + QString::fromUtf8("…") + path.right(kShown / 2);
+}
 
 QStringList ReadSchemeFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
-    return FileLines(file.readAll());
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at before it is opened, so that opening a device does nothing to it; opened
+    // without waiting and looked at again, in case the name changed hands in between.
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) cannotOpen(path, qt_error_string(errno));
+    if (!S_ISREG(st.st_mode)) cannotOpen(path, notRegular(path, st.st_mode));
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) cannotOpen(path, qt_error_string(errno));
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        ::close(fd);
+        cannotOpen(path, notRegular(path, st.st_mode));
+    }
+    const QByteArray bytes = file.read(kMaxSchemeFileBytes + 1);
+    if (bytes.size() > kMaxSchemeFileBytes)
+        cannotOpen(path, QString::fromUtf8("Soubor je větší než %1 MiB; schéma tak velké být nemůže.")
+                             .arg(kMaxSchemeFileBytes / (1024 * 1024)));
+    if (file.error() != QFile::NoError) cannotOpen(path, file.errorString());
+    return FileLines(bytes);
 }
 
 void WriteSchemeFile(const QString& path, const QStringList& rows)
@@ -34,10 +87,26 @@ void CheckSchemeName(const QString& name)
                            .toStdString());
 }
 
-SchemeTargets SchemeTargetsOf(const QString& argument)
+std::optional<SchemeKind> SchemeKindOf(const QString& path)
 {
-    const QString p = argument.toLower();
-    return {p.contains(".ml"), p.contains(".kl"), p.contains(".crl"), p.contains(".cl")};
+    const QString name = path.section('/', -1);
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot < 0) return std::nullopt;
+    const QString extension = name.mid(dot + 1).toLower();
+    if (extension == "cl") return SchemeKind::Sequence;
+    if (extension == "kl") return SchemeKind::Keyboard;
+    if (extension == "ml") return SchemeKind::Music;
+    if (extension == "crl") return SchemeKind::CpuRam;
+    return std::nullopt;
+}
+
+SchemeKind RequireSchemeKind(const QString& path)
+{
+    if (const auto kind = SchemeKindOf(path)) return *kind;
+    throw AppError(QString::fromUtf8("„%1“ není soubor schématu: jeho název musí končit na .cl (vlastní sestava), "
+                                     ".kl (klávesnice), .ml (hudba) nebo .crl (CPU a RAM).")
+                       .arg(QuotedPath(path))
+                       .toStdString());
 }
 
 }  // namespace blinkora

@@ -3,10 +3,18 @@
 // written; CR, LF or CR LF when read.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace blinkora {
 
-// The lines of the file; AppError "Cannot open file …" when it cannot be read.
+// The largest scheme file that is read: far above any real one (a light show of 100,000
+// rows is about 1 MB), so that a file that never ends (a link to /dev/zero) cannot take
+// the memory.
+inline constexpr qint64 kMaxSchemeFileBytes = 16 * 1024 * 1024;
+
+// The lines of the file; AppError "Cannot open file …" when it cannot be read. Only a
+// regular file of at most kMaxSchemeFileBytes is read, and nothing waits: a FIFO, a
+// device or a folder is refused with the reason.
 QStringList ReadSchemeFile(const QString& path);
 // Writes rows to path, replacing a file that is there only once the new one is complete;
 // AppError "Cannot create file …" when it cannot be written.
@@ -16,11 +24,15 @@ void WriteSchemeFile(const QString& path, const QStringList& rows);
 // folder, so a name with a path separator, or "." or "..", is refused (AppError).
 void CheckSchemeName(const QString& name);
 
-// The lists a command-line argument loads, by the texts it contains (lower-cased):
-// ".ml" music, ".kl" keyboard, ".crl" CPU/RAM, ".cl" the sequence, in that order.
-struct SchemeTargets {
-    bool music = false, keyboard = false, cpuRam = false, sequence = false;
-};
-SchemeTargets SchemeTargetsOf(const QString& argument);
+// The list a scheme file goes into, by the last extension of the file's own name (any
+// letter case): ".cl" the light show, ".kl" the keyboard, ".ml" the music and ".crl" the
+// CPU/RAM lines. The folders on the way decide nothing.
+enum class SchemeKind { Sequence, Keyboard, Music, CpuRam };
+std::optional<SchemeKind> SchemeKindOf(const QString& path);
+// The kind of path, or AppError with the reason when its name has none of the four.
+SchemeKind RequireSchemeKind(const QString& path);
+
+// A path as messages quote it: a very long one is shortened in the middle.
+QString QuotedPath(const QString& path);
 
 }  // namespace blinkora

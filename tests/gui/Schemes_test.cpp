@@ -122,7 +122,7 @@ TEST_F(SchemesTest, NamesThatLeaveTheFolderAndFilesThatFailAreRefused)
     EXPECT_EQ(form->customPage->Sestava->count(), 3);  // the rows stay as they were
 }
 
-TEST_F(SchemesTest, TheCommandLineLoadsTheListsItsNameNames)
+TEST_F(SchemesTest, TheCommandLineLoadsTheListItsExtensionNames)
 {
     writeFile(dir.path() + "/in/dir.kl/show.cl", "I=50\r\n1\r\n");
     writeFile(dir.path() + "/in/load.CRL", "1 CPU > 5;\n2 RAM < 3;");
@@ -135,7 +135,7 @@ TEST_F(SchemesTest, TheCommandLineLoadsTheListsItsNameNames)
     };
     open(dir.path() + "/in/dir.kl/show.cl");
     EXPECT_EQ(rows(form->customPage->Sestava), (QStringList{"I=50", "1"}));
-    EXPECT_EQ(form->keyboardPage->KeyPodminky->toPlainText(), "I=50\n1");
+    EXPECT_NE(form->keyboardPage->KeyPodminky->toPlainText(), "I=50\n1");  // the folder's ".kl" decides nothing
     EXPECT_FALSE(form->customPage->Stop1->isEnabled());
     open(dir.path() + "/in/load.CRL");
     EXPECT_EQ(form->cpuRamPage->Podminky2->toPlainText(), "1 CPU > 5;\n2 RAM < 3;");
