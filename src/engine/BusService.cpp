@@ -77,7 +77,14 @@ void BusService::fail(QDBusError::ErrorType type, const QString& message)
     sendErrorReply(type, message);
 }
 
-void BusService::SendFormat(const QString& state) { engine_.Output.SendFormat(state.toStdString()); }
+void BusService::SendFormat(const QString& state)
+{
+    try {
+        engine_.Output.SendFormat(state.toStdString());
+    } catch (const AppError& e) {
+        fail(QDBusError::InvalidArgs, QString::fromUtf8(e.what()));
+    }
+}
 
 void BusService::Start(const QString& name)
 {

@@ -2,10 +2,16 @@
 // LED states ("formats"): one character per LED, first LED first; '1' is lit, any
 // other character dark. In a format handed to SendFormat, '?' keeps the LED's state.
 #include <QString>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace blinkora {
+
+// The most LEDs a state may have: far above any real strip (a universe holds 512, a large
+// installation a few thousand), so that a state of megabytes from a script cannot reach
+// the plug-in and every follower. A longer state is refused.
+inline constexpr std::size_t kMaxLeds = 65536;
 
 // Resolves the '?' marks of format against the state last sent, writing the result to
 // out (which may be current itself). A '?' past the end of current has no state to

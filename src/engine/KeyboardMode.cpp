@@ -87,6 +87,13 @@ void KeyboardMode::KeyTmrTimer()
     }
 }
 
-void KeyboardMode::StopKeyboardGainTimer() { output_.SendFormat(output_.OffFormat.toStdString()); }
+void KeyboardMode::StopKeyboardGainTimer()
+{
+    try {
+        output_.SendFormat(output_.OffFormat.toStdString());
+    } catch (const AppError& e) {
+        reportModeError(QString::fromUtf8(e.what()), {});
+    }
+}
 
 }  // namespace blinkora

@@ -9,13 +9,28 @@ namespace blinkora {
 
 LedOutput::LedOutput(QObject* parent) : QObject(parent) {}
 
+namespace {
+[[noreturn]] void tooLong(std::size_t leds)
+{
+    throw AppError(QString::fromUtf8("Stav LED má %1 znaků, nejvýše jich může mít %2 (jeden na LED): neodeslán.")
+                       .arg(leds)
+                       .arg(kMaxLeds)
+                       .toStdString());
+}
+}  // namespace
+
 void LedOutput::SendFormat(std::string_view format)
 {
-    // Every character typed is one LED, whatever its encoding.
-    if (IsAsciiText(format))
+    // Every character typed is one LED, whatever its encoding (at most four bytes each).
+    if (IsAsciiText(format)) {
+        if (format.size() > kMaxLeds) tooLong(format.size());
         MergeFormat(format, CurrentFormat, CurrentFormat);
-    else
-        MergeFormat(FormatBytes(format), CurrentFormat, CurrentFormat);
+    } else {
+        if (format.size() > 4 * kMaxLeds) tooLong(QString::fromUtf8(format.data(), qsizetype(format.size())).size());
+        const std::string bytes = FormatBytes(format);
+        if (bytes.size() > kMaxLeds) tooLong(bytes.size());
+        MergeFormat(bytes, CurrentFormat, CurrentFormat);
+    }
     Host.SetLED(CurrentFormat.c_str());
     emit formatSent();
 }

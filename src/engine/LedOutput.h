@@ -21,7 +21,8 @@ public:
     // The state last sent, "?" resolved, one byte per LED.
     std::string CurrentFormat;
     // Resolves, stores and hands the state to the current plug-in, then tells the
-    // followers; every producer of a state calls this.
+    // followers; every producer of a state calls this. A state of more than kMaxLeds LEDs
+    // is refused (AppError) and nothing changes.
     void SendFormat(std::string_view format);
     // N characters "0" for the LED count: the state at start.
     void InitCurrentFormat();

@@ -1,6 +1,9 @@
 #include "SequencePlayer.h"
 
+#include <optional>
+
 #include "engine/LedOutput.h"
+#include "platform/Convert.h"
 #include "platform/Errors.h"
 
 namespace blinkora {
@@ -47,9 +50,16 @@ void SequencePlayer::step(TPlayDirection direction)
     const StepOutcome out =
         SequenceStep([this](int i) { return rows_[i].toStdString(); }, int(rows_.size()), SequenceIndex, direction);
     if (out.period) Tmr->setInterval(*out.period);
-    if (out.format) output_.SendFormat(*out.format);
-    // A row that cannot be read is reported once per playback; playing goes on past it.
-    if (out.error && !errorShown_) errorShown_ = ReportError(QString::fromStdString(*out.error));
+    std::optional<QString> error;
+    if (out.error) error = QString::fromStdString(*out.error);
+    try {
+        if (out.format) output_.SendFormat(*out.format);
+    } catch (const AppError& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    // A row that cannot be read or sent is reported once per playback; playing goes on
+    // past it.
+    if (error && !errorShown_) errorShown_ = ReportError(*error);
 }
 
 void SequencePlayer::StepDown() { step(TPlayDirection::Down); }

@@ -7,7 +7,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "engine/Format.h"
 #include "engine/TextLines.h"
+#include "platform/Convert.h"
+#include "platform/Errors.h"
 
 using namespace blinkora;
 
@@ -104,4 +107,45 @@ TEST_F(EngineTest, TheSettingsComeBackAsTheyWereSaved)
     EXPECT_EQ(again.Music.MaxValue(), 500);
     EXPECT_EQ(again.Window.Page, 3);
     EXPECT_EQ(again.SettingsLines().join('\n').toStdString(), engine.SettingsLines().join('\n').toStdString());
+}
+
+TEST_F(EngineTest, AStateOfMoreThan65536LedsIsRefusedOnEveryWayIn)
+{
+    engine.Output.SendFormat("1");
+    const struct {
+        std::string state;
+        bool taken;
+    } cases[] = {
+        {std::string(kMaxLeds, '1'), true},
+        {std::string(kMaxLeds + 1, '0'), false},
+        {std::string(16 << 20, '1'), false},
+        {[] {
+             std::string s;
+             for (std::size_t i = 0; i <= kMaxLeds; ++i) s += "\xc3\xa9";  // "é", one LED each
+             return s;
+         }(),
+         false},
+    };
+    for (const auto& c : cases) {
+        const std::string before = engine.Output.CurrentFormat;
+        const int n = sent().size();
+        if (c.taken) {
+            engine.Output.SendFormat(c.state);
+            EXPECT_EQ(sent().size(), n + 1);
+            continue;
+        }
+        EXPECT_THROW(engine.Output.SendFormat(c.state), AppError) << c.state.size();
+        EXPECT_EQ(engine.Output.CurrentFormat, before);
+        EXPECT_EQ(sent().size(), n);  // the plug-in got nothing
+    }
+    // A light show with such a row says so once and plays on past it.
+    engine.Sequence.loadRows({"I=10", QString(kMaxLeds + 1, '1'), "10"});
+    QStringList errors;
+    SetErrorReporter([&](const QString& msg) { return errors << msg, true; });
+    ASSERT_TRUE(engine.Sequence.Play(TPlayDirection::Down));
+    QTest::qWait(80);
+    engine.Modes.StopAll();
+    SetErrorReporter({});
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_GE(sent().count("10"), 3);
 }
