@@ -1,7 +1,6 @@
 #include "Engine.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QThread>
 #include <algorithm>
 #include <functional>
@@ -191,10 +190,8 @@ void Engine::SaveSettings(const QString& path)
 {
     // The new file replaces the old one only once it is complete, so a failed save
     // (a full disk, a folder without write access) keeps every earlier setting.
-    QSaveFile file(path);
-    const QByteArray bytes = FileText(SettingsLines());
-    if (!file.open(kSaveFileMode) || WriteSettingsBytes(file, bytes) != bytes.size() || !file.commit())
-        throw AppError(QString::fromUtf8("Nastavení nelze uložit do %1: %2").arg(path, file.errorString()).toStdString());
+    if (const QString why = SaveWholeFile(path, FileText(SettingsLines()), WriteSettingsBytes); !why.isEmpty())
+        throw AppError(QString::fromUtf8("Nastavení nelze uložit do %1: %2").arg(path, why).toStdString());
 }
 
 void Engine::OpenSchemeFile(const QString& path)

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,10 +71,8 @@ QStringList ReadSchemeFile(const QString& path)
 
 void WriteSchemeFile(const QString& path, const QStringList& rows)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = FileText(rows);
-    if (!file.open(kSaveFileMode) || file.write(bytes) != bytes.size() || !file.commit())
-        throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()).toStdString());
+    if (const QString why = SaveWholeFile(path, FileText(rows)); !why.isEmpty())
+        throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, why).toStdString());
 }
 
 void CheckSchemeName(const QString& name)

@@ -4,10 +4,20 @@
 // Qt's save file reports a commit as done even when the last flush of its buffer failed
 // (a full disk): the old file is then replaced by an empty or cut one. Unbuffered, a
 // write that fails says so at once, and the old file stays.
+#include <QByteArray>
 #include <QIODevice>
+#include <QString>
+#include <functional>
 
 namespace blinkora {
 
 inline constexpr QIODevice::OpenMode kSaveFileMode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+
+// Writes bytes to path as above (write, when given, does the writing and returns what it
+// wrote); empty when saved, else the reason. A file that nobody may write (no write bit)
+// is left alone whoever runs the program, root too, and a file that is replaced keeps
+// its mode.
+using SaveWriter = std::function<qint64(QIODevice& file, const QByteArray& bytes)>;
+QString SaveWholeFile(const QString& path, const QByteArray& bytes, const SaveWriter& write = {});
 
 }  // namespace blinkora

@@ -6,8 +6,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "engine/Format.h"
+#include "engine/SchemeFile.h"
 #include "engine/TextLines.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
@@ -148,4 +152,42 @@ TEST_F(EngineTest, AStateOfMoreThan65536LedsIsRefusedOnEveryWayIn)
     SetErrorReporter({});
     EXPECT_EQ(errors.size(), 1);
     EXPECT_GE(sent().count("10"), 3);
+}
+
+// Whoever runs the program, root included: a file nobody may write stays as it is and
+// the save says why; a file that is replaced keeps its mode.
+TEST_F(EngineTest, AReadOnlyFileIsLeftAloneAndAReplacedOneKeepsItsMode)
+{
+    const QString settings = dir.path() + "/Settings.ini", scheme = dir.path() + "/show.cl";
+    const std::function<void()> saves[] = {[&] { engine.SaveSettings(settings); },
+                                           [&] { WriteSchemeFile(scheme, {"1"}); }};
+    const QString paths[] = {settings, scheme};
+    for (int i = 0; i < 2; ++i) {
+        for (const mode_t mode : {0444, 0400, 0600, 0640, 0604}) {
+            QFile::remove(paths[i]);
+            QFile f(paths[i]);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old\r\n");
+            f.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(paths[i]).constData(), mode), 0);
+            const bool readOnly = (mode & 0222) == 0;
+            if (readOnly)
+                EXPECT_THROW(saves[i](), AppError) << std::oct << mode;
+            else
+                saves[i]();
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll() == "old\r\n", readOnly) << paths[i].toStdString() << " " << std::oct << mode;
+            struct stat st {};
+            ::stat(QFile::encodeName(paths[i]).constData(), &st);
+            EXPECT_EQ(st.st_mode & 07777, mode) << paths[i].toStdString();
+        }
+    }
+    try {
+        engine.SaveSettings(settings);  // still 0604 from the last round: saved
+        ::chmod(QFile::encodeName(settings).constData(), 0444);
+        engine.SaveSettings(settings);
+        ADD_FAILURE();
+    } catch (const AppError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8("jen pro čtení"))) << e.what();
+    }
 }
