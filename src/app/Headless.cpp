@@ -14,6 +14,8 @@ namespace blinkora {
 int RunHeadless(const QString& file)
 {
     Engine engine;
+    BusService bus(engine);
+    bus.Register();
     const QString settings = ProgramDir() + "Settings.ini";
     // The window's start sequence, less the window: an error ends it at its step.
     try {
@@ -29,13 +31,11 @@ int RunHeadless(const QString& file)
     } catch (...) {
         ReportError(CurrentExceptionText());
     }
-    BusService bus(engine);
-    bus.Register();
     InstallQuitSignals([] { QCoreApplication::quit(); });
     QCoreApplication::exec();
-    for (const QString& error : engine.Shutdown(settings))
-        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
-    return 0;
+    const Engine::Ending end = engine.Shutdown(settings);
+    for (const QString& error : end.errors) std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+    return end.saved ? 0 : 1;
 }
 
 }  // namespace blinkora

@@ -6,6 +6,7 @@
 
 namespace blinkora {
 
+// Runs until a signal ends it; the exit code: 1 when the settings could not be saved.
 int RunHeadless(const QString& file);
 
 }  // namespace blinkora

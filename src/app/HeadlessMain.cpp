@@ -1,9 +1,14 @@
 // blinkora-headless: the program without its window, with Qt Core alone (what
-// blinkora --headless runs), and the calls to a running instance.
+// blinkora --headless runs), the calls to a running instance, the help, and a start
+// where there is no display (it hands over to the running instance, or says why not).
 #include <QCoreApplication>
+#include <cstdio>
 
 #include "app/Headless.h"
 #include "app/Options.h"
+#include "platform/Display.h"
+#include "platform/InstanceLock.h"
+#include "platform/QtTranslation.h"
 #include "platform/SignalQuit.h"
 
 using namespace blinkora;
@@ -11,11 +16,22 @@ using namespace blinkora;
 int main(int argc, char** argv)
 {
     PrepareStandardStreams();
-    Options options;
-    if (const int rc = options.Parse(argc, argv); rc >= 0) return rc;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("blinkora");
+    // Qt's own messages (a file that cannot be opened, the command line's) in Czech, as
+    // in the window.
+    InstallQtTranslation(app);
+    Options options;
+    if (const int rc = options.Parse(QCoreApplication::arguments()); rc >= 0) return rc;
     if (options.CallsInstance()) return options.CallInstance();
-    if (HandedOver(options.file)) return 0;
+    InstanceLock lock;
+    if (!lock.Take()) return HandOver(options.file);
+    if (!options.Headless()) {
+        // Started for the window where there is no display to open it on.
+        QString why = DisplayProblem();
+        if (why.isEmpty()) why = QString::fromUtf8("okno otevírá blinkora, blinkora-headless běží jen s --headless");
+        std::fprintf(stderr, "blinkora: %s\n", why.toLocal8Bit().constData());
+        return 1;
+    }
     return RunHeadless(options.file);
 }

@@ -5,17 +5,23 @@
 #include <cstdio>
 
 #include "app/Remote.h"
-#include "engine/BusService.h"
 
 namespace blinkora {
 namespace {
 void print(FILE* to, const QString& text) { std::fprintf(to, "%s", text.toLocal8Bit().constData()); }
+
+int usageError(const QString& text)
+{
+    print(stderr, "blinkora: " + text + "\n" + QString::fromUtf8("Nápověda: blinkora --help\n"));
+    return 2;
+}
 }  // namespace
 
-Options::Options() : help(parser.addHelpOption())
+Options::Options()
 {
     parser.setApplicationDescription(QString::fromUtf8("Blinkora: světelné efekty na LED diodách."));
-    parser.addOptions({headless, send, start, stop, open});
+    helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({help, helpAll, headless, send, start, stop, open});
     parser.addPositionalArgument(QString::fromUtf8("SOUBOR"),
                                  QString::fromUtf8("Soubor schématu (.cl, .kl, .ml, .crl), který se otevře."),
                                  QString::fromUtf8("[SOUBOR]"));
@@ -25,16 +31,28 @@ int Options::Parse(int argc, char** argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    if (!parser.parse(arguments)) {
-        print(stderr, "blinkora: " + parser.errorText() + "\n" + QString::fromUtf8("Nápověda: blinkora --help\n"));
-        return 2;
-    }
-    if (parser.isSet(help)) {
-        QCoreApplication app(argc, argv);
-        print(stdout, parser.helpText());
+    return Parse(arguments);
+}
+
+int Options::Parse(const QStringList& arguments)
+{
+    if (!parser.parse(arguments)) return usageError(parser.errorText());
+    if (parser.isSet(help) || parser.isSet(helpAll)) {
+        // The program as people call it, whichever of its executables prints this.
+        QString text = parser.helpText();
+        const qsizetype at = text.indexOf(" " + QCoreApplication::arguments().value(0) + " ");
+        if (at >= 0 && at < text.indexOf('\n')) text.replace(at + 1, QCoreApplication::arguments().value(0).size(), "blinkora");
+        print(stdout, text);
         return 0;
     }
-    file = parser.positionalArguments().value(0);
+    const QStringList positional = parser.positionalArguments();
+    if (CallsInstance() && Headless())
+        return usageError(QString::fromUtf8("--headless nelze spojit s --send, --start, --stop ani --open"));
+    if (CallsInstance() && !positional.isEmpty())
+        return usageError(QString::fromUtf8("nadbytečný argument „%1“: volby --send, --start, --stop a --open jiný nepřijímají")
+                              .arg(positional.first()));
+    if (positional.size() > 1) return usageError(QString::fromUtf8("nadbytečný argument „%1“").arg(positional[1]));
+    file = positional.value(0);
     return -1;
 }
 
@@ -56,14 +74,22 @@ int Options::CallInstance() const
     return ok ? 0 : 1;
 }
 
-bool HandedOver(const QString& file)
+int HandOver(const QString& file)
 {
-    if (BusService::TakeName() || !InstanceRuns()) return false;
+    // The running one may be taking its name on a bus that has just come back.
     QString error;
-    if (!file.isEmpty() && !CallInstance("Open", QFileInfo(file).absoluteFilePath(), &error))
-        print(stderr, "blinkora: " + error + "\n");
-    CallInstance("Raise", {}, &error);
-    return true;
+    bool ok = file.isEmpty() || CallInstance("Open", QFileInfo(file).absoluteFilePath(), &error, true);
+    // The window comes to the front even when its file was refused: the user sees why there.
+    QString raiseError;
+    if (!CallInstance("Raise", {}, &raiseError, true) && ok) {
+        ok = false;
+        error = raiseError;
+    }
+    if (!ok)
+        print(stderr, (file.isEmpty() ? QString::fromUtf8("blinkora: Blinkora už běží, ale nelze ji přivolat: %1\n")
+                                      : QString::fromUtf8("blinkora: Blinkora už běží, soubor jí nelze předat: %1\n"))
+                          .arg(error));
+    return ok ? 0 : 1;
 }
 
 }  // namespace blinkora

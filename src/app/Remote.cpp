@@ -16,11 +16,13 @@ bool InstanceRuns()
     return bus.isConnected() && bus.interface()->isServiceRegistered(kBusService).value();
 }
 
-bool CallInstance(const QString& method, const QVariant& argument, QString* error)
+bool CallInstance(const QString& method, const QVariant& argument, QString* error, bool waitForName)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        *error = QString::fromUtf8("Blinkora neběží (není spojení se sběrnicí sezení: %1)").arg(bus.lastError().message());
+        *error = QString::fromUtf8(waitForName ? "není spojení se sběrnicí sezení (%1)"
+                                               : "Blinkora neběží (není spojení se sběrnicí sezení: %1)")
+                     .arg(bus.lastError().message());
         return false;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusInterface, method);
@@ -31,14 +33,16 @@ bool CallInstance(const QString& method, const QVariant& argument, QString* erro
         const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
         if (reply.type() == QDBusMessage::ReplyMessage) return true;
         const QString name = reply.errorName();
+        const bool unnamed =
+            name == "org.freedesktop.DBus.Error.ServiceUnknown" || name == "org.freedesktop.DBus.Error.NameHasNoOwner";
         const bool starting = name == "org.freedesktop.DBus.Error.UnknownObject" ||
-                              name == "org.freedesktop.DBus.Error.UnknownMethod";
+                              name == "org.freedesktop.DBus.Error.UnknownMethod" || (waitForName && unnamed);
         if (starting && waited.elapsed() < 2000) {
             QThread::msleep(20);
             continue;
         }
-        if (name == "org.freedesktop.DBus.Error.ServiceUnknown" || name == "org.freedesktop.DBus.Error.NameHasNoOwner")
-            *error = QString::fromUtf8("Blinkora neběží");
+        if (unnamed)
+            *error = QString::fromUtf8(waitForName ? "není na sběrnici sezení" : "Blinkora neběží");
         else
             *error = reply.errorMessage();
         return false;

@@ -6,11 +6,12 @@
 
 namespace blinkora {
 
-// Whether an instance of the program runs for this user (it holds the bus name).
+// Whether an instance of the program holds the bus name.
 bool InstanceRuns();
 // Calls method of the running instance with argument (none when it is invalid); false
 // with the reason in error when none runs or the call fails. A just-started instance
-// that has its name but not yet its object is waited for, up to two seconds.
-bool CallInstance(const QString& method, const QVariant& argument, QString* error);
+// that has its name but not yet its object is waited for, up to two seconds; with
+// waitForName, also one that has no name yet (it is known to run).
+bool CallInstance(const QString& method, const QVariant& argument, QString* error, bool waitForName = false);
 
 }  // namespace blinkora

@@ -7,7 +7,10 @@
 #include <cstdio>
 
 #include "app/Options.h"
+#include "app/Route.h"
 #include "engine/BusService.h"
+#include "platform/Display.h"
+#include "platform/InstanceLock.h"
 #include "platform/QtTranslation.h"
 #include "platform/SignalQuit.h"
 #include "platform/gui/SecondaryWindows.h"
@@ -21,7 +24,6 @@ int runWindow(int argc, char** argv, const QString& file)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("blinkora");
-    if (HandedOver(file)) return 0;
     InstallQtTranslation(app);
     QGuiApplication::setDesktopFileName("blinkora");
     QApplication::setWindowIcon(QIcon(":/icons/blinkora.svg"));
@@ -54,16 +56,31 @@ int runWindow(int argc, char** argv, const QString& file)
     const int rc = QApplication::exec();
     // A quit that did not come through the window still runs the shutdown sequence.
     mainForm->FormClose();
+    const bool saved = mainForm->settingsSaved();
     delete mainForm;
-    return rc;
+    // A failed save is the run's failure, for systemd and scripts to see.
+    return saved ? rc : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Started by hand with an option or without a display: the headless program answers.
+    if (WantsHeadless(argc, argv)) return ExecBeside("blinkora-headless", argv);
     PrepareStandardStreams();
     Options options;
     if (const int rc = options.Parse(argc, argv); rc >= 0) return rc;
+    // A second start hands over without needing a display, and opens nothing of its own.
+    InstanceLock lock;
+    if (!lock.Take()) {
+        QCoreApplication app(argc, argv);
+        InstallQtTranslation(app);
+        return HandOver(options.file);
+    }
+    if (const QString why = DisplayProblem(); !why.isEmpty()) {
+        std::fprintf(stderr, "blinkora: %s\n", why.toLocal8Bit().constData());
+        return 1;
+    }
     return runWindow(argc, argv, options.file);
 }

@@ -1,17 +1,22 @@
 #include "BusService.h"
 
-#include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QVariantMap>
+#include <cstdio>
 
 #include "engine/Engine.h"
 #include "engine/Format.h"
 #include "platform/Convert.h"
 
 namespace blinkora {
+namespace {
+const QString kConnection = QStringLiteral("blinkora");
 
-BusService::BusService(Engine& engine, QObject* parent) : QObject(parent), engine_(engine)
+void say(const char* text) { std::fprintf(stderr, "blinkora: %s\n", text); }
+}  // namespace
+
+BusService::BusService(Engine& engine, QObject* parent) : QObject(parent), engine_(engine), bus_(kConnection)
 {
     frame_.setInterval(16);
     frame_.setSingleShot(true);
@@ -35,18 +40,62 @@ BusService::BusService(Engine& engine, QObject* parent) : QObject(parent), engin
         lastMode_ = now;
         propertiesChanged("Mode", now);
     });
+    lost_.setSingleShot(true);
+    lost_.setInterval(0);
+    connect(&lost_, &QTimer::timeout, this, [this] { busLost(); });
+    // A bus that went away is looked for once a second; nothing runs while there is one.
+    retry_.setInterval(1000);
+    connect(&retry_, &QTimer::timeout, this, [this] {
+        if (connectBus() == Registration::NoBus) return;
+        retry_.stop();
+        if (lostSaid_) say(registered_ ? "sběrnice sezení je zpět, Blinkora na ní opět přijímá příkazy"
+                                       : "sběrnice sezení je zpět, ale název cz.blinkora.Blinkora na ní drží jiný program");
+        lostSaid_ = false;
+    });
 }
 
-bool BusService::TakeName()
+BusService::~BusService()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && bus.registerService(kBusService);
+    if (bus_.isConnected()) {
+        bus_.unregisterObject(kBusPath);
+        bus_.unregisterService(kBusService);
+    }
+    QDBusConnection::disconnectFromBus(kConnection);
 }
 
-bool BusService::Register()
+BusService::Registration BusService::Register()
 {
-    return QDBusConnection::sessionBus().registerObject(
-        kBusPath, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
+    const Registration r = connectBus();
+    if (r == Registration::NameTaken) say("název cz.blinkora.Blinkora na sběrnici sezení drží jiný program; příkazy ze skriptů dostane on");
+    if (r == Registration::NoBus && !lostSaid_) {
+        lostSaid_ = true;
+        say("není spojení se sběrnicí sezení; příkazy ze skriptů začne přijímat, jakmile sběrnice poběží");
+        retry_.start();
+    }
+    return r;
+}
+
+BusService::Registration BusService::connectBus()
+{
+    QDBusConnection::disconnectFromBus(kConnection);
+    bus_ = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnection);
+    registered_ = false;
+    if (!bus_.isConnected()) return Registration::NoBus;
+    bus_.connect(QString(), "/org/freedesktop/DBus/Local", "org.freedesktop.DBus.Local", "Disconnected", &lost_,
+                 SLOT(start()));
+    if (!bus_.registerService(kBusService)) return Registration::NameTaken;
+    registered_ = bus_.registerObject(kBusPath, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
+    return Registration::Registered;
+}
+
+void BusService::busLost()
+{
+    registered_ = false;
+    if (!lostSaid_) {
+        lostSaid_ = true;
+        say("spojení se sběrnicí sezení se ztratilo; příkazy ze skriptů přijdou, až se obnoví");
+    }
+    retry_.start();
 }
 
 QString BusService::currentFormat() const { return FormatText(engine_.Output.CurrentFormat); }
@@ -64,10 +113,11 @@ QString BusService::mode() const
 
 void BusService::propertiesChanged(const char* name, const QString& value)
 {
+    if (!registered_) return;
     QDBusMessage signal =
         QDBusMessage::createSignal(kBusPath, "org.freedesktop.DBus.Properties", "PropertiesChanged");
     signal << QString(kBusInterface) << QVariantMap{{name, value}} << QStringList();
-    QDBusConnection::sessionBus().send(signal);
+    bus_.send(signal);
 }
 
 void BusService::fail(QDBusError::ErrorType type, const QString& message)
@@ -77,8 +127,16 @@ void BusService::fail(QDBusError::ErrorType type, const QString& message)
     sendErrorReply(type, message);
 }
 
+bool BusService::refusedWhileEnding()
+{
+    if (!engine_.ShuttingDown) return false;
+    fail(QDBusError::Failed, QString::fromUtf8("Blinkora se právě ukončuje"));
+    return true;
+}
+
 void BusService::SendFormat(const QString& state)
 {
+    if (refusedWhileEnding()) return;
     try {
         engine_.Output.SendFormat(state.toStdString());
     } catch (const AppError& e) {
@@ -88,6 +146,7 @@ void BusService::SendFormat(const QString& state)
 
 void BusService::Start(const QString& name)
 {
+    if (refusedWhileEnding()) return;
     try {
         if (name == "down" || name == "up") {
             if (!engine_.Sequence.Play(name == "up" ? TPlayDirection::Up : TPlayDirection::Down))
@@ -100,17 +159,22 @@ void BusService::Start(const QString& name)
             engine_.CpuRam.Start();
         } else {
             fail(QDBusError::InvalidArgs,
-                           QString("Unknown mode \"%1\"; the modes are down, up, keyboard, music, cpuram").arg(name));
+                 QString::fromUtf8("Neznámý režim „%1“; režimy jsou down, up, keyboard, music, cpuram").arg(name));
         }
     } catch (const AppError& e) {
         fail(QDBusError::Failed, QString::fromUtf8(e.what()));
     }
 }
 
-void BusService::Stop() { engine_.Modes.StopAll(); }
+void BusService::Stop()
+{
+    if (refusedWhileEnding()) return;
+    engine_.Modes.StopAll();
+}
 
 void BusService::Open(const QString& path)
 {
+    if (refusedWhileEnding()) return;
     try {
         engine_.OpenSchemeFile(path);
     } catch (const AppError& e) {
@@ -120,6 +184,7 @@ void BusService::Open(const QString& path)
 
 void BusService::Raise()
 {
+    if (refusedWhileEnding()) return;
     if (OnRaise) OnRaise();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Control from scripts over the user's session bus: cz.blinkora.Blinkora at
 // /cz/blinkora/Blinkora. The methods do what the window's controls do, with and without
-// the window; bad input gets an error reply, never a box.
+// the window; bad input gets an error reply, never a box. The program keeps its place on
+// the bus: when the bus goes away it says so once and, as soon as a bus answers at the
+// same address again, takes its name again.
+#include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusError>
 #include <QObject>
@@ -24,11 +27,13 @@ class BusService : public QObject, protected QDBusContext {
     Q_PROPERTY(QString Mode READ mode)
 public:
     explicit BusService(Engine& engine, QObject* parent = nullptr);
+    ~BusService() override;
 
-    // Puts the object on the session bus; the name is taken apart (TakeName), before
-    // anything opens a device, so that a second start sees the first.
-    bool Register();
-    static bool TakeName();
+    // Connects to the session bus, takes the name and puts the object there. NameTaken
+    // when another program holds the name (said on standard error); without a bus the
+    // program runs on and registers as soon as there is one (said once).
+    enum class Registration { Registered, NoBus, NameTaken };
+    Registration Register();
 
     QString currentFormat() const;
     QString mode() const;
@@ -43,9 +48,19 @@ public slots:
     void Raise();
 
 private:
+    Registration connectBus();
+    void busLost();
     void propertiesChanged(const char* name, const QString& value);
     void fail(QDBusError::ErrorType type, const QString& message);
+    // Once the program has begun to end, every call is refused: the off state is the
+    // last state sent.
+    bool refusedWhileEnding();
     Engine& engine_;
+    QDBusConnection bus_;
+    QTimer lost_;   // started by the bus's own Disconnected signal
+    QTimer retry_;  // while there is no bus
+    bool registered_ = false;
+    bool lostSaid_ = false;
     // CurrentFormat is told at most once per frame, the last state of a frame always.
     QTimer frame_;
     bool formatPending_ = false;

@@ -208,14 +208,18 @@ void Engine::OpenSchemeFile(const QString& path)
     }
 }
 
-QStringList Engine::Shutdown(const QString& settingsPath, const std::function<void()>& beforeSave)
+Engine::Ending Engine::Shutdown(const QString& settingsPath, const std::function<void()>& beforeSave)
 {
-    QStringList errors;
+    ShuttingDown = true;
+    Ending end;
+    QStringList& errors = end.errors;
     auto step = [&errors](auto&& f) {
         try {
             f();
+            return true;
         } catch (...) {
             errors << CurrentExceptionText();
+            return false;
         }
     };
     step([this] { Modes.StopAll(); });
@@ -225,15 +229,15 @@ QStringList Engine::Shutdown(const QString& settingsPath, const std::function<vo
     });
     step([&] {
         if (beforeSave) beforeSave();
-        SaveSettings(settingsPath);
     });
+    end.saved = step([&] { SaveSettings(settingsPath); });
     try {
         Output.Host.UnloadPlugins();
         if (Music.AudioIn1->Active()) Music.AudioIn1->StopAtOnce();
         if (Music.AudioOut1->Active()) Music.AudioOut1->StopAtOnce();
     } catch (...) {
     }
-    return errors;
+    return end;
 }
 
 void Engine::StartSavedMode()

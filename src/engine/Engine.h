@@ -59,7 +59,13 @@ public:
     // wave devices stopped. Each step runs on even if an earlier one failed: nothing keeps
     // the program from ending, and the plug-ins are always released. The errors of the
     // steps are returned, for whoever can tell them.
-    QStringList Shutdown(const QString& settingsPath, const std::function<void()>& beforeSave = {});
+    struct Ending {
+        QStringList errors;
+        bool saved = true;  // the settings were saved
+    };
+    Ending Shutdown(const QString& settingsPath, const std::function<void()>& beforeSave = {});
+    // From the first step of the end on: nothing from outside may send or start anything.
+    bool ShuttingDown = false;
 
     // Opens a scheme file into the list its name's extension names (.cl, .kl, .ml, .crl),
     // as the command line does; throws, changing nothing, for a name of no scheme kind

@@ -350,13 +350,16 @@ void TMainForm::FormClose()
     // ending, and the plug-ins are always released. The event loop may be over, so an
     // error is told here and now: in a box to the user who closed the window, on
     // standard error when the system ended the program (nobody may be there to click).
+    engine.ShuttingDown = true;
     QStringList errors;
     try {
         if (Sl) Sl->close();
     } catch (...) {
         errors << CurrentExceptionText();
     }
-    errors += engine.Shutdown(SettingsPath(), [this] { HandOverWindowSettings(); });
+    const Engine::Ending end = engine.Shutdown(SettingsPath(), [this] { HandOverWindowSettings(); });
+    settingsSaved_ = end.saved;
+    errors += end.errors;
     for (const QString& error : errors) {
         if (closedBySystem_)
             std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());

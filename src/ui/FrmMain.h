@@ -62,6 +62,8 @@ public:
     // than by the user.
     void CloseFromSystem();
     bool closedBySystem() const { return closedBySystem_; }
+    // After the close: whether the settings were saved (the program's exit code says it).
+    bool settingsSaved() const { return settingsSaved_; }
     QString SettingsPath() const;
 
     // Handlers of the frame, in the order the user meets them.
@@ -125,6 +127,7 @@ private:
     bool atStart_ = true;
     bool shutdownDone_ = false;
     bool closedBySystem_ = false;
+    bool settingsSaved_ = true;
 };
 
 extern TMainForm* MainForm;

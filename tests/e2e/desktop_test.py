@@ -469,11 +469,11 @@ class DesktopTest(unittest.TestCase):
         self.assertIsNone(self.proc.poll())
         self.desk.run(["xdotool", "windowactivate", "--sync", error_box], check=False)
         self.desk.keys("Return")
-        self.assertEqual(self.proc.wait(10), 0)
+        self.assertEqual(self.proc.wait(10), 1)  # the failure is the run's, for scripts to see
         # Ended by a signal: the same text on standard error, and no box waits for anyone.
         self.start(self.recorder(), root=root)
         self.proc.send_signal(signal.SIGTERM)
-        self.assertEqual(self.proc.wait(10), 0)
+        self.assertEqual(self.proc.wait(10), 1)
         err = self.proc.communicate()[1]
         self.assertIn("Nastavení nelze uložit do " + os.path.join(root, "Settings.ini"), err)
 
@@ -569,6 +569,15 @@ class DesktopTest(unittest.TestCase):
                        env=self.desk.env, check=True, capture_output=True)
         self.desk.wait_for(lambda: "Recorder.xdll SetLED 0110" in self.calls(), "the handed-over rows playing")
         self.assertIn("Recorder.xdll SetLED 1001", self.calls())
+
+    def test_no_option_of_the_help_opens_a_window(self):
+        root = os.path.join(self.desk.tmp, "help")
+        exe = program_folder(ARGS.build, root, [])
+        for option in ("--help", "--help-all", "-h"):
+            helped = subprocess.run([exe, option], env=self.desk.env, capture_output=True, text=True, timeout=10)
+            self.assertEqual(helped.returncode, 0, option)
+            self.assertIn("--headless", helped.stdout)
+            self.assertIsNone(self.desk.find_window(TITLE), option)
 
 
 if __name__ == "__main__":

@@ -208,6 +208,7 @@ class HeadlessTest(unittest.TestCase):
         proc = self.start()
         second = self.blinkora("--headless", other)  # hands its file over, opens no plug-in
         self.assertEqual(second.returncode, 0, second.stderr)
+        self.assertEqual(self.blinkora(other).returncode, 0)  # for the window, which needs no display for it
         self.assertEqual(self.calls().count("Recorder.xdll Init host"), 1)
         self.assertEqual(self.blinkora("--send", "??1?????").returncode, 0)
         wait_for(lambda: self.states()[-1:] == ["00100000"], "the state from --send")
@@ -224,13 +225,95 @@ class HeadlessTest(unittest.TestCase):
         self.assertIn("Blinkora neběží", none.stderr)
 
     def test_help_and_a_wrong_option(self):
-        helped = self.blinkora("--help")
-        self.assertEqual(helped.returncode, 0)
-        for option in ("--headless", "--send", "--start", "--stop", "--open"):
-            self.assertIn(option, helped.stdout)
-        wrong = self.blinkora("--blink")
-        self.assertEqual(wrong.returncode, 2)
-        self.assertIn("blink", wrong.stderr)
+        for option in ("--help", "--help-all", "-h"):  # in Czech, naming the program as it is called
+            helped = self.blinkora(option)
+            self.assertEqual(helped.returncode, 0, option)
+            self.assertIn("Použití: blinkora [volby] [SOUBOR]", helped.stdout)
+            self.assertNotIn("headless [", helped.stdout)
+            for name in ("--headless", "--send", "--start", "--stop", "--open"):
+                self.assertIn(name, helped.stdout)
+        for args in (["--blink"], ["--stop", "extra"], ["--send", "1", "a.cl"], ["--headless", "a.cl", "b.cl"],
+                     ["--headless", "--stop"]):
+            wrong = self.blinkora(*args)
+            self.assertEqual(wrong.returncode, 2, args)
+            self.assertIn("Nápověda: blinkora --help", wrong.stderr)
+        self.assertIn("Neznámá volba 'blink'", self.blinkora("--blink").stderr)
+        # No display and no Blinkora: the window cannot open, said with the way out.
+        alone = self.blinkora()
+        self.assertEqual(alone.returncode, 1)
+        self.assertIn("blinkora --headless", alone.stderr)
+        self.assertEqual(self.calls(), [])
+
+    def test_what_does_nothing_fails_with_the_reason(self):
+        proc = self.start()
+        fifo, zero, folder = (os.path.join(self.tmp, n) for n in ("x.cl", "zero.cl", "folder.cl"))
+        os.mkfifo(fifo)
+        os.symlink("/dev/zero", zero)
+        os.mkdir(folder)
+        nested = os.path.join(self.tmp, "petr.mlynar", "show.cl")  # a folder named like a music scheme
+        os.mkdir(os.path.dirname(nested))
+        with open(nested, "w") as f:
+            f.write("I=30\r\n1100\r\n")
+        for path, reason in ((fifo, "roura"), (zero, "zařízení"), (folder, "Soubor k otevření je adresářem"),
+                             ("/etc/passwd", "není soubor schématu"), ("/" + "a" * 100000, "není soubor schématu")):
+            began = time.monotonic()
+            refused = self.gdbus("Open", path)
+            self.assertLess(time.monotonic() - began, 5)
+            self.assertNotEqual(refused.returncode, 0, path[:50])
+            self.assertIn(reason, refused.stderr)
+        self.assertEqual(self.blinkora("--open", "/etc/passwd").returncode, 1)
+        self.assertEqual(self.gdbus("Open", nested).returncode, 0)
+        self.assertEqual(self.gdbus("Start", "down").returncode, 0)
+        wait_for(lambda: "1100" in self.states(), "the light show of the nested file")
+        huge = self.gdbus("SendFormat", "1" * 70000)
+        self.assertNotEqual(huge.returncode, 0)
+        self.assertIn("65536", huge.stderr)
+        self.assertNotIn("1" * 70000, self.states())
+        self.assertIn("Neznámý režim", self.gdbus("Start", "disco").stderr)
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+        with open(os.path.join(self.root, "Settings.ini"), "rb") as f:
+            text = f.read()
+        self.assertIn(b"[>Sestava<]\r\nI=30\r\n1100\r\n[><]", text)  # the rows where they belong
+        self.assertIn(b"[>MusicConditions<]\r\n11111111 SND > 10;\r\n[><]", text)  # the music lines untouched
+
+    def test_a_failed_save_ends_with_exit_1_and_the_reason(self):
+        os.makedirs(os.path.join(self.root, "Settings.ini"))  # a folder where the file should be
+        proc = self.start()
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 1)
+        self.assertIn("Nastavení nelze uložit do", proc.communicate()[1])
+
+    def test_one_instance_while_the_session_bus_goes_away_and_comes_back(self):
+        address = "unix:path=" + os.path.join(self.tmp, "bus")
+
+        def bus_daemon():
+            daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.addCleanup(lambda: daemon.poll() is None and (daemon.kill(), daemon.wait()))
+            wait_for(lambda: os.path.exists(os.path.join(self.tmp, "bus")), "the bus")
+            return daemon
+        daemon = bus_daemon()
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        proc = self.start()
+        daemon.kill()
+        daemon.wait()
+        os.unlink(os.path.join(self.tmp, "bus"))
+        time.sleep(0.5)
+        second = self.blinkora("--headless")  # the first still runs: no second beside it
+        self.assertEqual(second.returncode, 1)
+        self.assertIn("Blinkora už běží", second.stderr)
+        self.assertEqual(self.calls().count("Recorder.xdll Init host"), 1)
+        bus_daemon()  # again, at the same address
+        wait_for(self.bus_owner, "the name taken again", timeout=10)
+        self.assertEqual(self.blinkora("--send", "1?1").returncode, 0)
+        wait_for(lambda: self.states()[-1:] == ["101"], "a call over the new bus")
+        self.assertEqual(self.blinkora().returncode, 0)  # a second start without a display hands over
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+        err = proc.communicate()[1].splitlines()
+        self.assertEqual(len([l for l in err if "ztratilo" in l]), 1, err)  # the loss, said once
+        self.assertEqual(self.calls().count("Recorder.xdll Init host"), 1)
 
     def test_the_systemd_user_unit(self):
         prefix = os.path.join(self.tmp, "prefix")

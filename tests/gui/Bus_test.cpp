@@ -71,3 +71,30 @@ TEST_F(BusTest, TheWindowFollowsEveryMethod)
     QTest::qWait(50);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
+
+// While the window closes (the plug-in path box open), calls are refused: the off state
+// is the last state the plug-in gets.
+TEST_F(BusTest, CallsDuringTheCloseAreRefused)
+{
+    form->engine.Sequence.loadRows({"I=20", "1111"});
+    bool refusedSend = false, refusedStart = false;
+    whenModal([&](QWidget* box) {
+        try {
+            bus->SendFormat("1111");
+        } catch (const AppError& e) {
+            refusedSend = QString::fromUtf8(e.what()).contains(QString::fromUtf8("ukončuje"));
+        }
+        try {
+            bus->Start("down");
+        } catch (const AppError&) {
+            refusedStart = true;
+        }
+        QTest::qWait(60);
+        box->close();
+    });
+    form->close();
+    EXPECT_TRUE(refusedSend);
+    EXPECT_TRUE(refusedStart);
+    EXPECT_EQ(bus->mode(), "");
+    EXPECT_EQ(calls().last(), "a.xdll SetLED 00000000");
+}
