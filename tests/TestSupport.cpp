@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <stdexcept>
 
+#include "engine/PluginHost.h"
+
 void whenModal(std::function<void(QWidget*)> act)
 {
     QTimer::singleShot(10, [act = std::move(act)]() mutable {
@@ -50,6 +52,9 @@ QStringList boxTextsDuring(const std::function<void()>& action, int settle)
 
 QStringList readLog(const QString& path)
 {
+    // The plug-ins take their states on a thread of their own: what was sent is read once
+    // they have.
+    blinkora::PluginHost::WaitAllDelivered(5000);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);

@@ -17,7 +17,7 @@ QString boxTextOf(const std::function<void()>& action);
 // settle ms after), and gives the texts of the message boxes among them, in order.
 QStringList boxTextsDuring(const std::function<void()>& action, int settle = 200);
 
-// The lines the recording plug-ins wrote to the log.
+// The lines the recording plug-ins wrote to the log, once they have taken every state sent.
 QStringList readLog(const QString& path);
 
 // Copies the recording plug-in to dir/relativePath (folders created as needed).

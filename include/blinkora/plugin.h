@@ -3,8 +3,16 @@
  *
  * A plug-in is an ELF shared library whose file name contains ".xdll" (any letter
  * case), placed in the Plugins folder beside the blinkora executable or in any folder
- * below it. It exports these four functions with C linkage. Blinkora calls them one at
- * a time, always from its main thread. A library that lacks one of them is not loaded.
+ * below it. It exports these four functions with C linkage. A library that lacks one of
+ * them is not loaded.
+ *
+ * Threads: Init and GetName are called on the program's main thread while it starts;
+ * SetLED on a thread of the host's own, which the program never waits for;
+ * SetLEDSettings on the main thread, which runs the program's windows (a plug-in may open
+ * a Qt dialog there). Never two calls at once: SetLEDSettings comes only when every state
+ * sent before the click has been handed over, and no SetLED comes while it runs. State
+ * kept between the calls needs no lock of the plug-in's own, unless a thread of its own
+ * uses it too.
  *
  * There is no shutdown call: unloading the library (dlclose) is the plug-in's only
  * notice that the program ends, so release hardware in a destructor function
@@ -32,11 +40,16 @@ BLINKORA_EXPORT void Init(void* hostModule);
  * never writes or frees it; a null pointer gives an empty name. */
 BLINKORA_EXPORT const char* GetName(void);
 
-/* Called for every LED state while this plug-in is the current one. format holds one
+/* Called for every LED state while this plug-in is the current one, in the order sent,
+ * on the host's output thread (no Qt event loop runs there). format holds one
  * byte per LED, first LED first, '1' lit and anything else dark; it is never null (an
  * empty state is an empty text). A character the user typed outside ASCII arrives as its
  * one byte in Windows-1250 ("é" as 0xE9), or as '0' where that code page has none. The text belongs to the host: copy what you keep.
- * The user interface waits while this runs, so return quickly. */
+ * The program does not wait for it; but while it runs the next states wait, and a
+ * plug-in that falls more than a second behind gets the newest state in place of the
+ * ones it has not taken. At the end the program waits at most two seconds for the last
+ * state (the off state) to be taken; a call that has not returned by then keeps the
+ * library loaded and the program ends without unloading it. */
 BLINKORA_EXPORT void SetLED(const char* format);
 
 /* Called when the user clicks "Nastavit" beside "Plugin:" while this plug-in is the

@@ -3,7 +3,8 @@
 // UDP 6454), 512 LEDs to a universe from the configured one on; with more than one
 // universe, E1.31 ends each state with a synchronisation packet so that receivers show the
 // universes together. The last state is sent again once a second, since receivers drop a
-// source that falls silent. Settings live in Network.ini beside the plug-in.
+// source that falls silent, from a thread of the plug-in's own (the host calls SetLED from
+// a thread without an event loop). Settings live in Network.ini beside the plug-in.
 #include <arpa/inet.h>
 #include <blinkora/plugin.h>
 #include <netdb.h>
@@ -16,12 +17,15 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QSpinBox>
-#include <QTimer>
 #include <QUuid>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "../common/PluginFiles.h"
 #include "Dmx.h"
@@ -45,14 +49,22 @@ struct State {
     std::map<int, std::uint8_t> sequence;  // per universe
     std::uint8_t syncSequence = 0;
     std::vector<std::vector<std::uint8_t>> lastUniverses;
-    std::unique_ptr<QTimer> keepAlive;
     bool reported = false;
+    // Everything above is touched under the lock: by SetLED and the settings on the host's
+    // threads, and by the keep-alive.
+    std::mutex lock;
+    std::condition_variable wake;
+    std::thread keepAlive;
+    std::chrono::steady_clock::time_point lastSent;
+    bool quit = false;
 };
 
+// Never destroyed: the library's static objects go before its destructor function, which
+// still needs the keep-alive thread and the socket.
 State& state()
 {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 void report(const std::string& why)
@@ -106,9 +118,11 @@ void sendTo(int universe, const std::vector<std::uint8_t>& packet)
         report(std::string("odeslání selhalo: ") + std::strerror(errno));
 }
 
+// With the lock held.
 void sendFrame()
 {
     State& s = state();
+    s.lastSent = std::chrono::steady_clock::now();
     if (s.fd < 0 || s.lastUniverses.empty()) return;
     // The universes of one state, each with its own sequence number, then the
     // synchronisation packet when there is more than one.
@@ -126,9 +140,23 @@ void sendFrame()
     if (sync) sendTo(s.syncUniverse, E131SyncPacket(s.cid, ++s.syncSequence, std::uint16_t(s.syncUniverse)));
 }
 
+// The last frame again a second after it went out, until the plug-in is unloaded.
+void keepAlive()
+{
+    State& s = state();
+    std::unique_lock<std::mutex> lock(s.lock);
+    while (!s.quit) {
+        const auto due = s.lastSent + std::chrono::seconds(1);
+        if (s.wake.wait_until(lock, due) == std::cv_status::timeout && !s.quit &&
+            std::chrono::steady_clock::now() >= s.lastSent + std::chrono::seconds(1))
+            sendFrame();
+    }
+}
+
 void load()
 {
     State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
     const QSettings ini(settingsPath(), QSettings::IniFormat);
     s.artNet = ini.value("Protocol", "E1.31").toString() == "Art-Net";
     s.multicast = ini.value("Multicast", false).toBool();
@@ -162,19 +190,18 @@ const char* GetName(void) { return "Síť (E1.31 / Art-Net)"; }
 void SetLED(const char* format)
 {
     State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
     s.lastUniverses = DmxUniverses(format);
     sendFrame();
-    if (!s.keepAlive && qApp) {
-        s.keepAlive = std::make_unique<QTimer>();
-        QObject::connect(s.keepAlive.get(), &QTimer::timeout, [] { sendFrame(); });
-    }
-    if (s.keepAlive) s.keepAlive->start(1000);  // a second after the last frame
+    if (!s.keepAlive.joinable()) s.keepAlive = std::thread(keepAlive);
+    s.wake.notify_one();  // a second from now
 }
 
 void SetLEDSettings(void)
 {
     if (!qApp) return;
     State& s = state();
+    std::unique_lock<std::mutex> lock(s.lock);
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("NetworkSettings");
     dialog.setWindowTitle(QString::fromUtf8("Síť (E1.31 / Art-Net) – nastavení"));
@@ -211,6 +238,7 @@ void SetLEDSettings(void)
     form->addRow(QString::fromUtf8("Priorita (E1.31):"), priority);
     form->addRow(QString::fromUtf8("Název zdroje:"), name);
     AddOkCancel(dialog, form);
+    lock.unlock();  // the keep-alive goes on while the window is open
     if (dialog.exec() != QDialog::Accepted) return;
     QSettings ini(settingsPath(), QSettings::IniFormat);
     ini.setValue("Protocol", protocol->currentText());
@@ -224,16 +252,16 @@ void SetLEDSettings(void)
     load();
 }
 
-// Runs when the library is unloaded, or at the end of the process when the C++ runtime
-// keeps the library loaded: the timer may then outlive the application, and must not
-// be touched.
+// Runs when the library is unloaded, or at the end of the process.
 __attribute__((destructor)) static void unload()
 {
     State& s = state();
-    if (QCoreApplication::instance())
-        s.keepAlive.reset();
-    else
-        (void)s.keepAlive.release();
+    {
+        std::lock_guard<std::mutex> lock(s.lock);
+        s.quit = true;
+    }
+    s.wake.notify_one();
+    if (s.keepAlive.joinable()) s.keepAlive.join();
     if (s.fd >= 0) ::close(s.fd);
     s.fd = -1;
 }

@@ -35,7 +35,9 @@ int RunHeadless(const QString& file)
     QCoreApplication::exec();
     const Engine::Ending end = engine.Shutdown(settings);
     for (const QString& error : end.errors) std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
-    return end.saved ? 0 : 1;
+    const int rc = end.saved ? 0 : 1;
+    if (end.pluginStuck) EndNow(rc);
+    return rc;
 }
 
 }  // namespace blinkora

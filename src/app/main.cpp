@@ -53,13 +53,15 @@ int runWindow(int argc, char** argv, const QString& file)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         mainForm->move(screen->availableGeometry().center() - mainForm->rect().center());
     mainForm->show();
-    const int rc = QApplication::exec();
+    int rc = QApplication::exec();
     // A quit that did not come through the window still runs the shutdown sequence.
     mainForm->FormClose();
-    const bool saved = mainForm->settingsSaved();
-    delete mainForm;
+    const Engine::Ending end = mainForm->ending();
     // A failed save is the run's failure, for systemd and scripts to see.
-    return saved ? rc : 1;
+    if (!end.saved) rc = 1;
+    if (end.pluginStuck) EndNow(rc);
+    delete mainForm;
+    return rc;
 }
 
 }  // namespace

@@ -232,7 +232,9 @@ Engine::Ending Engine::Shutdown(const QString& settingsPath, const std::function
     });
     end.saved = step([&] { SaveSettings(settingsPath); });
     try {
-        Output.Host.UnloadPlugins();
+        end.pluginStuck = !Output.Host.UnloadPlugins();
+        if (end.pluginStuck)
+            errors << QString::fromUtf8("Plugin se nevrátil z posledního volání: program končí bez jeho uvolnění.");
         if (Music.AudioIn1->Active()) Music.AudioIn1->StopAtOnce();
         if (Music.AudioOut1->Active()) Music.AudioOut1->StopAtOnce();
     } catch (...) {

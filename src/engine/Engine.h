@@ -62,6 +62,9 @@ public:
     struct Ending {
         QStringList errors;
         bool saved = true;  // the settings were saved
+        // A plug-in did not return from its last call: its library could not be released
+        // and the program must end at once (_exit), without the libraries' destructors.
+        bool pluginStuck = false;
     };
     Ending Shutdown(const QString& settingsPath, const std::function<void()>& beforeSave = {});
     // From the first step of the end on: nothing from outside may send or start anything.

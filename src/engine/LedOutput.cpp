@@ -7,7 +7,11 @@
 
 namespace blinkora {
 
-LedOutput::LedOutput(QObject* parent) : QObject(parent) {}
+LedOutput::LedOutput(QObject* parent) : QObject(parent)
+{
+    // A plug-in's settings wait for it on the program's own thread, from its event loop.
+    Host.Post = [this](std::function<void()> f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); };
+}
 
 namespace {
 [[noreturn]] void tooLong(std::size_t leds)

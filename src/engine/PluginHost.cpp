@@ -7,11 +7,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <thread>
 #include <utility>
 
 namespace blinkora {
@@ -101,11 +111,185 @@ void FindFiles(const std::string& dir, const std::string& pattern, std::vector<s
     findFiles(dir, UpperAscii(pattern), found, visited);
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// How far a plug-in may fall behind before the states it has not yet taken give way to
+// the newest; the count and the size bound the memory whatever the states are.
+constexpr auto kMaxBehind = std::chrono::seconds(1);
+constexpr std::size_t kMaxQueued = 4096;
+constexpr std::size_t kMaxQueuedBytes = std::size_t(64) << 20;
+
+// States handed over and not yet taken, and settings calls waiting for their plug-in
+// (which the thread that asked makes), over every host.
+std::atomic<long> undelivered{0};
+std::atomic<int> settingsWaiting{0};
+
+}  // namespace
+
+struct PluginHost::Calls {
+    struct Item {
+        TTestPlugIn* plugin;
+        std::string state;
+        Clock::time_point queued;
+        std::uint64_t seq;
+    };
+    std::mutex m;
+    std::condition_variable wake, idle;
+    std::deque<Item> queue;
+    std::size_t bytes = 0;
+    std::uint64_t pushed = 0;
+    bool busy = false, quit = false, waiting = false;
+    // While a settings call waits for the plug-in: the states sent after it wait too.
+    std::optional<std::uint64_t> holdAfter;
+    TTestPlugIn* settingsFor = nullptr;
+    std::function<void()> onHeld;  // told (on the worker) once the states before it are taken
+    bool posted = false;            // the settings call comes through Post
+    std::set<const TTestPlugIn*> behindSaid;
+    std::thread worker;
+
+    bool takable() const { return !queue.empty() && (!holdAfter || queue.front().seq <= *holdAfter); }
+    bool heldTaken() const { return !busy && (queue.empty() || queue.front().seq > *holdAfter); }
+    void drop(std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i) {
+            bytes -= queue.front().state.size();
+            queue.pop_front();
+        }
+        undelivered -= long(n);
+    }
+
+    void run()
+    {
+        // Signals are the main thread's to hear.
+        sigset_t quitSignals;
+        sigemptyset(&quitSignals);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&quitSignals, sig);
+        pthread_sigmask(SIG_BLOCK, &quitSignals, nullptr);
+        pthread_setname_np(pthread_self(), "blinkora-leds");
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            waiting = true;
+            wake.wait(lock, [this] { return quit || takable(); });
+            waiting = false;
+            if (quit) return;
+            Item item = std::move(queue.front());
+            queue.pop_front();
+            bytes -= item.state.size();
+            busy = true;
+            lock.unlock();
+            item.plugin->SetLEDProc(item.state.c_str());
+            lock.lock();
+            busy = false;
+            --undelivered;
+            if (holdAfter && onHeld && heldTaken()) std::exchange(onHeld, {})();
+            idle.notify_all();
+        }
+    }
+};
+
+PluginHost::PluginHost() = default;
+
 PluginHost::~PluginHost() { UnloadPlugins(); }
+
+void PluginHost::SetLED(const char* format)
+{
+    TTestPlugIn* plugin = Current();
+    if (!plugin || !calls_) return;
+    Calls& c = *calls_;
+    const std::size_t size = std::strlen(format);
+    const auto now = Clock::now();
+    std::lock_guard<std::mutex> lock(c.m);
+    if (!c.queue.empty() && (now - c.queue.front().queued > kMaxBehind || c.queue.size() >= kMaxQueued ||
+                             c.bytes + size > kMaxQueuedBytes)) {
+        // Held back for a settings window, the plug-in is not behind: nothing to say.
+        if (!c.holdAfter && c.behindSaid.insert(plugin).second)
+            std::fprintf(stderr, "blinkora: plug-in %s nestíhá přebírat stavy LED: dostává vždy ten nejnovější\n",
+                         plugin->FileName.c_str());
+        c.drop(c.queue.size());
+    }
+    c.queue.push_back({plugin, std::string(format, size), now, ++c.pushed});
+    c.bytes += size;
+    ++undelivered;
+    if (c.waiting) c.wake.notify_one();
+}
+
+void PluginHost::SetLEDSettings()
+{
+    TTestPlugIn* plugin = Current();
+    if (!plugin) return;
+    if (calls_) {
+        Calls& c = *calls_;
+        std::unique_lock<std::mutex> lock(c.m);
+        if (c.holdAfter) return;  // a settings call already waits for the plug-in
+        c.holdAfter = c.pushed;
+        c.settingsFor = plugin;
+        if (!c.heldTaken()) {
+            if (Post) {
+                c.onHeld = [this, post = Post] { post([this] { settingsWhenIdle(); }); };
+                ++settingsWaiting;
+                c.posted = true;
+                return;
+            }
+            c.idle.wait(lock, [&c] { return c.heldTaken(); });
+        }
+    }
+    settingsWhenIdle();
+}
+
+void PluginHost::settingsWhenIdle()
+{
+    TTestPlugIn* plugin = calls_ ? calls_->settingsFor : Current();
+    // The program may have released the plug-ins meanwhile.
+    const bool loaded =
+        std::any_of(PluginList.begin(), PluginList.end(), [plugin](const auto& p) { return p.get() == plugin; });
+    if (plugin && loaded) plugin->SetLEDSettingsProc();
+    if (!calls_) return;
+    std::lock_guard<std::mutex> lock(calls_->m);
+    if (calls_->posted) --settingsWaiting;
+    calls_->posted = false;
+    calls_->holdAfter.reset();
+    calls_->settingsFor = nullptr;
+    calls_->onHeld = {};
+    calls_->wake.notify_one();
+}
+
+bool PluginHost::WaitDelivered(int ms) const
+{
+    if (!calls_) return true;
+    std::unique_lock<std::mutex> lock(calls_->m);
+    return calls_->idle.wait_for(lock, std::chrono::milliseconds(ms),
+                                 [c = calls_.get()] { return !c->busy && c->queue.empty(); });
+}
+
+bool PluginHost::WaitAllDelivered(int ms)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    // A settings call waits for the thread that waits here: what it holds back comes later.
+    while (undelivered > 0 && settingsWaiting == 0) {
+        if (Clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void PluginHost::stopCalls()
+{
+    if (!calls_) return;
+    Calls& c = *calls_;
+    {
+        std::lock_guard<std::mutex> lock(c.m);
+        c.quit = true;
+        c.drop(c.queue.size());
+        c.wake.notify_one();
+    }
+    if (c.worker.joinable()) c.worker.join();
+    calls_.reset();
+}
 
 void PluginHost::LoadPlugins(const std::string& pluginFolder)
 {
-    PluginList.clear();
+    UnloadPlugins(0);
     std::vector<std::string> found;
     FindFiles(pluginFolder, ".xdll", found);
     void* hostModule = ::dlopen(nullptr, RTLD_NOW);
@@ -146,13 +330,42 @@ void PluginHost::LoadPlugins(const std::string& pluginFolder)
         plugin->SetLEDSettingsProc = setLedSettings;
         PluginList.push_back(std::move(plugin));
     }
+    if (PluginList.empty()) return;
+    calls_ = std::make_shared<Calls>();
+    calls_->worker = std::thread([calls = calls_] { calls->run(); });
 }
 
-void PluginHost::UnloadPlugins()
+bool PluginHost::UnloadPlugins(int waitMs)
 {
+    bool released = true;
+    if (calls_) {
+        Calls& c = *calls_;
+        std::unique_lock<std::mutex> lock(c.m);
+        // Only the newest state is still worth handing over (the off state at the end).
+        if (c.queue.size() > 1) c.drop(c.queue.size() - 1);
+        if (c.posted) --settingsWaiting;
+        c.posted = false;
+        c.holdAfter.reset();
+        c.onHeld = {};
+        c.wake.notify_one();
+        c.idle.wait_for(lock, std::chrono::milliseconds(waitMs), [&c] { return !c.busy && c.queue.empty(); });
+        if (c.busy) {
+            // Inside a call that does not end: the thread is left to it, with what it uses.
+            released = false;
+            c.quit = true;
+            c.drop(c.queue.size());
+            c.worker.detach();
+            lock.unlock();
+            calls_.reset();
+        } else {
+            lock.unlock();
+            stopCalls();
+        }
+    }
     for (auto& plugin : PluginList)
-        if (plugin->Handle) ::dlclose(plugin->Handle);
+        if (plugin->Handle && released) ::dlclose(plugin->Handle);
     PluginList.clear();
+    return released;
 }
 
 void PluginHost::ChooseByFileName(const std::string& name)

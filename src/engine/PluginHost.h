@@ -2,6 +2,7 @@
 // The output plug-in host: finds the *.xdll libraries below the Plugins folder, loads
 // them once at start, hands every LED state to the current one and releases them all
 // at close. See include/blinkora/plugin.h for what a plug-in provides.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,9 +38,16 @@ std::string LibraryFileProblem(const std::string& path);
 // ASCII upper case, other bytes unchanged.
 std::string UpperAscii(std::string s);
 
+// Every plug-in call but the load's is made so that the program never waits for a
+// plug-in: SetLED runs on a thread of the host's own, which hands the plug-ins their
+// states one at a time, in order, while the program goes on. A plug-in that falls more
+// than a second behind gets the newest state in place of those not yet handed over, so
+// nothing grows without bound. SetLEDSettings runs on the thread that asks (it opens the
+// plug-in's window) once the plug-in has taken every state sent before, and no state
+// reaches it meanwhile: never two calls into one plug-in at once.
 class PluginHost {
 public:
-    PluginHost() = default;
+    PluginHost();
     PluginHost(const PluginHost&) = delete;
     PluginHost& operator=(const PluginHost&) = delete;
     ~PluginHost();
@@ -47,8 +55,12 @@ public:
     // Loads every plug-in below pluginFolder (ending in '/'). A file that does not load
     // or lacks one of the four exports is left out, with a line on standard error.
     void LoadPlugins(const std::string& pluginFolder);
-    // Releases every library, in list order; the list is empty afterwards.
-    void UnloadPlugins();
+    // Releases every library, in list order, once the plug-ins have taken the newest state
+    // sent (the states before it are dropped), waiting at most waitMs for that; the list
+    // is empty afterwards. False when a plug-in was still inside a call at the end of the
+    // wait: its library stays, and the program must end without running the libraries'
+    // destructors (_exit), which could wait for that call.
+    bool UnloadPlugins(int waitMs = 2000);
 
     // Makes current the plug-in whose FileName equals name, ASCII letter case ignored;
     // without a match (or with an empty name) the first plug-in stays current.
@@ -65,14 +77,26 @@ public:
         return PluginIndex >= 0 && std::size_t(PluginIndex) < PluginList.size() ? PluginList[std::size_t(PluginIndex)].get()
                                                                                : nullptr;
     }
-    void SetLED(const char* format) const
-    {
-        if (auto* p = Current()) p->SetLEDProc(format);
-    }
-    void SetLEDSettings() const
-    {
-        if (auto* p = Current()) p->SetLEDSettingsProc();
-    }
+    // Hands format to the current plug-in's thread and returns at once.
+    void SetLED(const char* format);
+    // Calls the current plug-in's SetLEDSettings on this thread as soon as it has taken the
+    // states sent before. When it is still busy the call is made later through Post (run
+    // on this thread from its event loop), or, without Post, after waiting here.
+    void SetLEDSettings();
+    // Runs a function on the thread that owns the host, from its event loop.
+    std::function<void(std::function<void()>)> Post;
+
+    // Waits up to ms until the plug-ins have taken every state handed over; true when
+    // they have. Over every host of the program, for tests that read what a plug-in got
+    // (it returns at once while a settings call waits for this thread's event loop).
+    bool WaitDelivered(int ms) const;
+    static bool WaitAllDelivered(int ms);
+
+private:
+    struct Calls;
+    void stopCalls();
+    void settingsWhenIdle();
+    std::shared_ptr<Calls> calls_;
 };
 
 }  // namespace blinkora

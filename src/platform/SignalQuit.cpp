@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -51,6 +52,12 @@ void PrepareStandardStreams()
         }
     }
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+void EndNow(int code)
+{
+    std::fflush(nullptr);
+    ::_exit(code);
 }
 
 }  // namespace blinkora

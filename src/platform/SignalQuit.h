@@ -19,4 +19,8 @@ namespace blinkora {
 // reader fails with EPIPE instead of ending the program. Call before anything opens a file.
 void PrepareStandardStreams();
 
+// Ends the program at once with code, the standard streams flushed: no destructor runs,
+// not even a plug-in library's, which might wait for a call of its own that never ends.
+[[noreturn]] void EndNow(int code);
+
 }  // namespace blinkora

@@ -357,9 +357,8 @@ void TMainForm::FormClose()
     } catch (...) {
         errors << CurrentExceptionText();
     }
-    const Engine::Ending end = engine.Shutdown(SettingsPath(), [this] { HandOverWindowSettings(); });
-    settingsSaved_ = end.saved;
-    errors += end.errors;
+    ending_ = engine.Shutdown(SettingsPath(), [this] { HandOverWindowSettings(); });
+    errors += ending_.errors;
     for (const QString& error : errors) {
         if (closedBySystem_)
             std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());

@@ -62,8 +62,9 @@ public:
     // than by the user.
     void CloseFromSystem();
     bool closedBySystem() const { return closedBySystem_; }
-    // After the close: whether the settings were saved (the program's exit code says it).
-    bool settingsSaved() const { return settingsSaved_; }
+    // After the close: how the end went (the program's exit code says whether the
+    // settings were saved).
+    const Engine::Ending& ending() const { return ending_; }
     QString SettingsPath() const;
 
     // Handlers of the frame, in the order the user meets them.
@@ -127,7 +128,7 @@ private:
     bool atStart_ = true;
     bool shutdownDone_ = false;
     bool closedBySystem_ = false;
-    bool settingsSaved_ = true;
+    Engine::Ending ending_;
 };
 
 extern TMainForm* MainForm;

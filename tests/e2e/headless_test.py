@@ -277,6 +277,29 @@ class HeadlessTest(unittest.TestCase):
         self.assertIn(b"[>Sestava<]\r\nI=30\r\n1100\r\n[><]", text)  # the rows where they belong
         self.assertIn(b"[>MusicConditions<]\r\n11111111 SND > 10;\r\n[><]", text)  # the music lines untouched
 
+    def test_a_plugin_that_blocks_holds_up_neither_the_bus_nor_the_end(self):
+        # Two seconds a state, then a call that never returns.
+        for delay in ("2000", "100000000"):
+            with self.subTest(delay=delay):
+                self.env["RECORDER_DELAY_MS"] = delay
+                self.settings(b"[Settings]\r\nPlay=1\r\n[>Sestava<]\r\nI=20\r\n10\r\n01\r\n[><]\r\n")
+                proc = self.start()
+                wait_for(lambda: "Recorder.xdll GetName" in self.calls(), "the plug-in loaded")
+                for state in ("11", "00", "1?"):
+                    began = time.monotonic()
+                    self.assertEqual(self.gdbus("SendFormat", state).returncode, 0)
+                    self.assertLess(time.monotonic() - began, 0.5)  # answered, not held up by the plug-in
+                self.assertIn(self.prop("CurrentFormat"), ("10", "11"))
+                began = time.monotonic()
+                proc.send_signal(signal.SIGTERM)
+                self.assertEqual(proc.wait(5), 0)
+                self.assertLess(time.monotonic() - began, 3.0)
+                err = proc.communicate()[1]
+                if delay != "2000":  # said; the slow one may or may not have taken the off state in time
+                    self.assertIn("nevrátil", err)
+                self.assertNotIn("Recorder.xdll Overlap", self.calls())
+                os.remove(self.log)
+
     def test_a_failed_save_ends_with_exit_1_and_the_reason(self):
         os.makedirs(os.path.join(self.root, "Settings.ini"))  # a folder where the file should be
         proc = self.start()

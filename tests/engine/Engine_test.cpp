@@ -39,6 +39,7 @@ protected:
     // The states the plug-in received.
     QStringList sent()
     {
+        engine.Output.Host.WaitDelivered(5000);
         QFile f(log);
         QStringList out;
         if (!f.open(QIODevice::ReadOnly)) return out;

@@ -1,5 +1,6 @@
-// Plug-ins that misbehave while the program runs: one whose every SetLED takes 30 ms,
-// and one that gives no name.
+// Plug-ins that misbehave while the program runs: ones whose every SetLED takes 30 ms,
+// 50 ms or 300 ms, and one that gives no name. No call may ever overlap another.
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -12,6 +13,7 @@ class BadPluginTest : public MainFormTest {
 protected:
     void TearDown() override
     {
+        EXPECT_EQ(calls().filter("Overlap").size(), 0);
         form.reset();
         for (const char* knob : {"RECORDER_DELAY_MS", "RECORDER_NO_NAME"}) qunsetenv(knob);
         MainFormTest::TearDown();
@@ -28,14 +30,15 @@ protected:
 
 }  // namespace
 
-// A sequence faster than its plug-in: every step still reaches it, in order, and the
-// window's other timers and a click on Stop get their turn between two calls.
+// A plug-in that keeps up on average though each call takes most of a step: every step
+// reaches it, in order, and the window's other timers and a click on Stop get their turn
+// while it works.
 TEST_F(BadPluginTest, ASlowPluginGetsEveryStepInOrderAndTheWindowStaysUsable)
 {
     qputenv("RECORDER_DELAY_MS", "30");
     start({"a.xdll"});
     form->customPage->Sestava->clear();
-    form->customPage->Sestava->addItems({"I=10", "1000", "0100", "0010", "0001"});
+    form->customPage->Sestava->addItems({"I=40", "1000", "0100", "0010", "0001"});
     const int n = int(calls().size());
 
     // Another timer of the window, every 5 ms: between two of its ticks there is at
@@ -101,4 +104,49 @@ TEST_F(BadPluginTest, APluginWithoutANameIsListedByItsFileName)
     const int n = int(calls().size());
     form->SendFormat("11");
     EXPECT_EQ(calls().mid(n), QStringList{"b.xdll SetLED 11"});
+}
+
+// A plug-in that takes 300 ms a state holds nothing up: a state and "Nastavit" return at
+// once, the settings come after the states sent before the click and before those after
+// it, and no two calls are ever in the plug-in together.
+TEST_F(BadPluginTest, ABlockingPluginHoldsUpNeitherTheWindowNorItsOwnOrder)
+{
+    qputenv("RECORDER_DELAY_MS", "300");
+    start({"a.xdll"});
+    const int n = int(calls().size());
+    QElapsedTimer took;
+    took.start();
+    for (const char* state : {"1", "2", "3"}) form->SendFormat(state);
+    QTest::mouseClick(form->settingsPage->Button1, Qt::LeftButton);  // "Nastavit"
+    form->SendFormat("4");
+    EXPECT_LT(took.elapsed(), 250);  // before the plug-in has finished even its first state
+    EXPECT_EQ(form->StrPanel->caption(), "4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls().mid(n).size() >= 5; }, 5000));
+    EXPECT_EQ(calls().mid(n), (QStringList{"a.xdll SetLED 1", "a.xdll SetLED 2", "a.xdll SetLED 3",
+                                           "a.xdll SetLEDSettings", "a.xdll SetLED 4"}));
+}
+
+// States come faster than the plug-in takes them, for seconds: it falls behind by at most
+// a second, then gets the newest in place of those it has not taken (said once), never
+// an older one after a newer, and ends on the last.
+TEST_F(BadPluginTest, APluginThatFallsFurtherBehindGetsTheNewestState)
+{
+    qputenv("RECORDER_DELAY_MS", "50");
+    start({"a.xdll"});
+    const int n = int(calls().size());
+    int next = 0;
+    QTimer sender;
+    QObject::connect(&sender, &QTimer::timeout, [&] {
+        if (next < 250) form->SendFormat(QString::number(next++).toStdString());
+    });
+    testing::internal::CaptureStderr();
+    sender.start(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return next == 250; }, 10000));
+    const QStringList got = sentSince(n);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_LT(got.size(), 150);  // far fewer than were sent
+    EXPECT_EQ(got.last(), "249");
+    for (qsizetype i = 1; i < got.size(); ++i) ASSERT_LT(got[i - 1].toInt(), got[i].toInt()) << i;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("nestíhá"), std::string::npos) << said;
 }

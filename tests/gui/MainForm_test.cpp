@@ -157,6 +157,7 @@ TEST_F(MainFormTest, EveryTypedCharacterIsOneLed)
 {
     start();
     auto rawLog = [&] {
+        form->engine.Output.Host.WaitDelivered(5000);
         QFile f(log);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };

@@ -55,6 +55,7 @@ TEST_F(MainFormTest, TheLedClassPluginKeepsItsSettingsAndDrivesTheMappedLeds)
     });
     QTest::mouseClick(form->settingsPage->Button1, Qt::LeftButton);  // "Nastavit"
     form->SendFormat("01000000");
+    form->engine.Output.Host.WaitDelivered(5000);
     EXPECT_EQ(brightness("input3::scrolllock"), "1");
     EXPECT_EQ(brightness("input3::capslock"), "-");
 
@@ -63,6 +64,7 @@ TEST_F(MainFormTest, TheLedClassPluginKeepsItsSettingsAndDrivesTheMappedLeds)
     form.reset();
     start({});
     form->SendFormat("00000000");
+    form->engine.Output.Host.WaitDelivered(5000);
     EXPECT_EQ(brightness("input3::scrolllock"), "0");
 }
 
@@ -83,6 +85,7 @@ TEST_F(MainFormTest, TheParallelPortPluginKeepsItsPortAndRunsWithoutOne)
     testing::internal::CaptureStderr();
     form->SendFormat("1");
     form->SendFormat("0");
+    form->engine.Output.Host.WaitDelivered(5000);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors, "Paralelní port: /nonexistent/parport9: zařízení neexistuje (je zaveden modul ppdev a port je v "
                       "počítači?)\n");
@@ -108,6 +111,7 @@ TEST_F(MainFormTest, TheGpioPluginKeepsItsLines)
     testing::internal::CaptureStderr();
     form->SendFormat("1");
     form->SendFormat("0");
+    form->engine.Output.Host.WaitDelivered(5000);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_EQ(errors.rfind("GPIO piny: /nonexistent/gpiochip7: ", 0), 0u) << errors;

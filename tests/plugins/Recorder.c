@@ -5,7 +5,9 @@
  *   RECORDER_DELAY_MS=n   every SetLED takes n milliseconds
  *   RECORDER_STDOUT=1     every call also prints a line on standard output
  *   RECORDER_NO_NAME=1    GetName returns a null pointer
- * and with RECORDER_TIMES=1 every line begins with the monotonic clock in nanoseconds. */
+ * and with RECORDER_TIMES=1 every line begins with the monotonic clock in nanoseconds.
+ * A call that comes while another is still running records "Overlap" first: the host
+ * must never make two calls into one plug-in at once. */
 #define _GNU_SOURCE
 #include <blinkora/plugin.h>
 
@@ -19,6 +21,16 @@
 
 static char fileName[256];
 static char name[300];
+static int depth;  /* calls running now */
+
+static void record(const char* call, const char* arg);
+
+static void enter(void)
+{
+    if (__atomic_fetch_add(&depth, 1, __ATOMIC_SEQ_CST) > 0) record("Overlap", NULL);
+}
+
+static void leave(void) { __atomic_fetch_sub(&depth, 1, __ATOMIC_SEQ_CST); }
 
 static void record(const char* call, const char* arg)
 {
@@ -59,6 +71,7 @@ const char* GetName(void)
 
 void SetLED(const char* format)
 {
+    enter();
     const char* delay = getenv("RECORDER_DELAY_MS");
     if (delay) {
         const long ms = atol(delay);
@@ -67,6 +80,12 @@ void SetLED(const char* format)
         }
     }
     record("SetLED", format);
+    leave();
 }
 
-void SetLEDSettings(void) { record("SetLEDSettings", NULL); }
+void SetLEDSettings(void)
+{
+    enter();
+    record("SetLEDSettings", NULL);
+    leave();
+}
