@@ -59,12 +59,14 @@ struct State {
     bool quit = false;
 };
 
-// Never destroyed: the library's static objects go before its destructor function, which
-// still needs the keep-alive thread and the socket.
+// Made at the first use and ended by the library's destructor function (static objects
+// of the library would go before it, while it still needs the keep-alive thread).
+State* current = nullptr;
+
 State& state()
 {
-    static State* s = new State;
-    return *s;
+    if (!current) current = new State;
+    return *current;
 }
 
 void report(const std::string& why)
@@ -255,7 +257,8 @@ void SetLEDSettings(void)
 // Runs when the library is unloaded, or at the end of the process.
 __attribute__((destructor)) static void unload()
 {
-    State& s = state();
+    if (!current) return;
+    State& s = *current;
     {
         std::lock_guard<std::mutex> lock(s.lock);
         s.quit = true;
@@ -263,5 +266,6 @@ __attribute__((destructor)) static void unload()
     s.wake.notify_one();
     if (s.keepAlive.joinable()) s.keepAlive.join();
     if (s.fd >= 0) ::close(s.fd);
-    s.fd = -1;
+    delete current;
+    current = nullptr;
 }

@@ -154,7 +154,7 @@ void BusService::Start(const QString& name)
         } else if (name == "keyboard") {
             engine_.Keyboard.Start();
         } else if (name == "music") {
-            engine_.Music.Start();
+            if (const QString problem = engine_.Music.Start(); !problem.isEmpty()) fail(QDBusError::Failed, problem);
         } else if (name == "cpuram") {
             engine_.CpuRam.Start();
         } else {

@@ -18,8 +18,23 @@ MusicMode::MusicMode(ModeSwitch& modes, LedOutput& output)
     Music->OnTimer = [this] { MusicTimer(); };
     AudioIn1->setObjectName("AudioIn1");
     AudioIn1->OnBufferFilled = [this](const char* data, int size) { return AudioIn1BufferFilled(data, size); };
+    // Without the server the lines see silence, not the last level heard: said once, and
+    // the recording begins again by itself when the server is back.
+    AudioIn1->OnServerLost = [this] {
+        SoundLevel = 0;
+        Analysis.Silence();
+        emit levelChanged();
+        if (!serverLostSaid_)
+            serverLostSaid_ = ReportError(QString::fromUtf8(
+                "Zvukový server přestal odpovídat: režim hudby vidí ticho a znovu nahrává, jakmile server poběží."));
+    };
     AudioOut1->setObjectName("AudioOut1");
     AudioOut1->OnFillBuffer = [this](char* data, int size) { return AudioOut1FillBuffer(data, size); };
+    AudioOut1->OnOpened = [this] {
+        AudioOut1->setPaused(false);
+        noDeviceSaid_ = false;
+        serverLostSaid_ = false;
+    };
     setLines({"11111111 SND > 10;"});
 }
 
@@ -58,27 +73,36 @@ void MusicMode::loadSetting(MusicSetting s, const QString& text)
     emit settingsLoaded();
 }
 
-void MusicMode::OpenAudioOutput()
+bool MusicMode::OpenAudioOutput()
 {
-    if (AudioOut1->Active()) return;
+    if (AudioOut1->Active()) return true;
     AudioOut1->setPaused(true);
     if (AudioOut1->Start()) {
         AudioOut1->setPaused(false);
-        return;
+        noDeviceSaid_ = false;
+        return true;
     }
-    if (OnNoAudioDevice)
+    if (OnNoAudioDevice) {
         OnNoAudioDevice();
-    else
+    } else if (!noDeviceSaid_) {
+        noDeviceSaid_ = true;
         std::fprintf(stderr, "No audio device opened\n");
+    }
+    return false;
 }
 
-void MusicMode::Start()
+QString MusicMode::Start()
 {
     BeginStart();
-    OpenAudioOutput();
+    const bool output = OpenAudioOutput();
     Music->setEnabled(true);
     Started();
-    AudioIn1->Start();
+    const bool input = AudioIn1->Start();
+    if (!output || AudioIn1->WaitingForServer())
+        return QString::fromUtf8("No audio device opened: zvukový server neběží; režim hudby běží na tichu a začne "
+                                 "nahrávat, jakmile server poběží");
+    if (!input) return QString::fromUtf8("Nahrávací zařízení %1 nelze otevřít").arg(AudioIn1->WaveDevice());
+    return {};
 }
 
 void MusicMode::Stop()

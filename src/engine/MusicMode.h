@@ -52,11 +52,16 @@ public:
     void loadSetting(MusicSetting s, const QString& text);
 
     // Told when the silent output cannot be opened ("No audio device opened"); without a
-    // listener it goes to standard error.
+    // listener it goes to standard error, once until the output has opened. The output
+    // opens by itself as soon as a sound server answers.
     std::function<void()> OnNoAudioDevice;
-    void OpenAudioOutput();
+    bool OpenAudioOutput();
 
-    void Start();
+    // Starts the mode; what keeps it from hearing anything, or empty (the window shows
+    // nothing of it, as the input's failures have always been silent there; a call from
+    // a script fails with it). Without a sound server the mode runs on silence and
+    // records as soon as one answers.
+    QString Start();
     void Stop() override;
     // Ends the recording after the buffers in flight.
     void StopWaveInputGracefully();
@@ -78,6 +83,8 @@ private:
     std::vector<std::int16_t> samples_;
     int maxValue_ = 10000;
     std::array<QString, kMusicSettings> texts_ = {"25", "10000", "2000", "44100", "2", "16", "-1", "0"};
+    bool noDeviceSaid_ = false;
+    bool serverLostSaid_ = false;
 };
 
 }  // namespace blinkora

@@ -142,6 +142,17 @@ void SoundAnalysis::Feed(const std::int16_t* samples, int count, int frameRate, 
     bandsDue_ = true;
 }
 
+void SoundAnalysis::Silence()
+{
+    aubio_.reset();
+    ring_.assign(kWindow, 0.0f);
+    ringPos_ = 0;
+    recentPeak_ = {};
+    values_ = {};
+    bandsDue_ = false;
+    bandSamples_ = 0;
+}
+
 const SoundValues& SoundAnalysis::Values()
 {
     if (bandsDue_ && aubio_ && aubio_->ready()) bands();

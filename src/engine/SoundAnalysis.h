@@ -31,6 +31,9 @@ public:
     bool Beat() const { return values_.beat != 0; }
     // A music tick has compared the beat: TEP is 0 until the next one.
     void TakeBeat() { values_.beat = 0; }
+    // Nothing is heard any more (the sound server went away): every value is 0 and the
+    // analysis begins anew with the next buffer.
+    void Silence();
 
     static constexpr int kWindow = 2048;
 

@@ -17,20 +17,23 @@ bool fakeOut = false;
 bool fakeOutDevice = true;
 
 // One connection to the sound server for both directions, with PulseAudio's own thread
-// serving it; made at the first start and again after the server went away.
+// serving it; made at the first start and again after the server went away. A stream
+// holds the connection it was made on, so an old one lives until its last stream ends.
 class PulseConnection {
 public:
-    static PulseConnection* get()
+    static std::shared_ptr<PulseConnection> get()
     {
-        static PulseConnection* connection = nullptr;
+        static std::shared_ptr<PulseConnection> connection;
         if (connection && connection->ready()) return connection;
-        delete connection;
-        connection = new PulseConnection;
-        if (connection->connect()) return connection;
-        delete connection;
-        connection = nullptr;
-        return nullptr;
+        connection.reset();
+        auto fresh = std::make_shared<PulseConnection>();
+        if (fresh->connect()) connection = fresh;
+        return connection;
     }
+
+    PulseConnection() = default;
+    PulseConnection(const PulseConnection&) = delete;
+    PulseConnection& operator=(const PulseConnection&) = delete;
 
     ~PulseConnection()
     {
@@ -77,9 +80,9 @@ public:
         return q.names;
     }
 
-private:
     bool ready() const { return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY; }
 
+private:
     bool connect()
     {
         loop_ = pa_threaded_mainloop_new();
@@ -135,33 +138,66 @@ void endStream(pa_stream*& s)
     s = nullptr;
 }
 
+// A stream's requests arrive on PulseAudio's thread; each is handed to the main thread
+// once, and the data moves there. A stream that fails (the server went away) is told to
+// its owner on the main thread by its generation, so that a later stream is never taken
+// for it.
+template <class Owner>
+struct StreamBase {
+    Owner* owner;
+    std::shared_ptr<PulseConnection> connection;
+    pa_stream* stream = nullptr;
+    unsigned generation = 0;
+    std::atomic<bool> posted{false};
+    std::atomic<bool> failed{false};
+
+    // Told on PulseAudio's thread, once, when the stream has failed.
+    std::function<void(unsigned generation)> onFailed;
+
+    // Makes the stream, with the lock held; its state wakes a waiting start, and a failure
+    // is told. False when the server makes none.
+    bool create(const pa_sample_spec& spec)
+    {
+        stream = pa_stream_new(connection->context(), "Blinkora", &spec, nullptr);
+        if (!stream) return false;
+        pa_stream_set_state_callback(
+            stream,
+            [](pa_stream* ps, void* data) {
+                auto* s = static_cast<StreamBase*>(data);
+                PulseConnection::wake(s->connection->loop());
+                const pa_stream_state_t state = pa_stream_get_state(ps);
+                if ((state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) && !s->failed.exchange(true))
+                    s->onFailed(s->generation);
+            },
+            this);
+        return true;
+    }
+};
+
+// While a wanted stream has no server, it is looked for once a second.
+constexpr int kRetryMs = 1000;
+
 }  // namespace
 
-// A stream's requests arrive on PulseAudio's thread; each is handed to the main thread
-// once, and the data moves there.
-struct TAudioIn::Stream {
-    TAudioIn* owner;
-    PulseConnection* connection;
-    pa_stream* stream = nullptr;
-    std::atomic<bool> posted{false};
+struct TAudioIn::Stream : StreamBase<TAudioIn> {
     std::atomic<std::size_t> needed{0};  // bytes still missing from the next whole buffer
     int bufferSize = 0;                  // as in force when the device was opened
 };
 
-struct TAudioOut::Stream {
-    TAudioOut* owner;
-    PulseConnection* connection;
-    pa_stream* stream = nullptr;
-    std::atomic<bool> posted{false};
+struct TAudioOut::Stream : StreamBase<TAudioOut> {
     std::vector<char> buffer;
 };
 
 // ---- Input --------------------------------------------------------------------------
 
-TAudioIn::TAudioIn(QObject* parent) : QObject(parent), closeTimer_(new QTimer(this))
+TAudioIn::TAudioIn(QObject* parent) : QObject(parent), closeTimer_(new QTimer(this)), retry_(new QTimer(this))
 {
     closeTimer_->setSingleShot(true);
     connect(closeTimer_, &QTimer::timeout, this, [this] { close(); });
+    retry_->setInterval(kRetryMs);
+    connect(retry_, &QTimer::timeout, this, [this] {
+        if (!wanted_ || open() != Opened::NoServer) retry_->stop();
+    });
 }
 
 TAudioIn::~TAudioIn() { close(); }
@@ -185,7 +221,7 @@ void TAudioIn::setWaveDevice(int device) { waveDevice_ = device; }
 std::vector<std::string> TAudioIn::DeviceNames()
 {
     if (fakeIn) return {};
-    PulseConnection* c = PulseConnection::get();
+    const auto c = PulseConnection::get();
     if (!c) return {};
     c->lock();
     auto names = c->inputNames(true);
@@ -195,22 +231,33 @@ std::vector<std::string> TAudioIn::DeviceNames()
 
 bool TAudioIn::Active() const { return fakeIn ? fakeActive_ : stream_ != nullptr; }
 
-void TAudioIn::Start()
+bool TAudioIn::WaitingForServer() const { return retry_->isActive(); }
+
+bool TAudioIn::Start()
 {
     if (fakeIn) {
         fakeActive_ = true;
         stopping_ = false;
-        return;
+        return true;
     }
-    if (stream_ && !stopping_) return;
+    wanted_ = true;
+    if (stream_ && !stopping_) return true;
     close();
-    PulseConnection* c = PulseConnection::get();
-    if (!c) return;
+    const Opened opened = open();
+    if (opened == Opened::NoServer) retry_->start();
+    return opened == Opened::Yes;
+}
+
+TAudioIn::Opened TAudioIn::open()
+{
+    const auto c = PulseConnection::get();
+    if (!c) return Opened::NoServer;
     const pa_sample_spec spec = sampleSpec(frameRate_, quantization_);
-    if (!pa_sample_spec_valid(&spec)) return;
+    if (!pa_sample_spec_valid(&spec)) return Opened::Refused;
     auto s = std::make_unique<Stream>();
     s->owner = this;
     s->connection = c;
+    s->generation = ++generation_;
     s->bufferSize = bufferSize_;
     s->needed = std::size_t(bufferSize_);
     c->lock();
@@ -219,12 +266,17 @@ void TAudioIn::Start()
     if (waveDevice_ == -2) device = "@DEFAULT_MONITOR@";
     if (waveDevice_ >= 0) {
         const auto names = c->inputNames();
-        if (std::size_t(waveDevice_) >= names.size()) return c->unlock();
+        if (std::size_t(waveDevice_) >= names.size()) {
+            c->unlock();
+            return Opened::Refused;
+        }
         device = names[std::size_t(waveDevice_)];
     }
-    s->stream = pa_stream_new(c->context(), "Blinkora", &spec, nullptr);
-    if (!s->stream) return c->unlock();
-    pa_stream_set_state_callback(s->stream, [](pa_stream*, void* loop) { PulseConnection::wake(loop); }, c->loop());
+    s->onFailed = [this](unsigned g) { QMetaObject::invokeMethod(this, [this, g] { streamFailed(g); }, Qt::QueuedConnection); };
+    if (!s->create(spec)) {
+        c->unlock();
+        return Opened::Refused;
+    }
     pa_stream_set_read_callback(
         s->stream,
         [](pa_stream* ps, size_t, void* stream) {
@@ -241,17 +293,31 @@ void TAudioIn::Start()
     attr.fragsize = std::uint32_t(bufferSize_);
     const bool ok = pa_stream_connect_record(s->stream, device.empty() ? nullptr : device.c_str(), &attr,
                                              PA_STREAM_ADJUST_LATENCY) >= 0 &&
-                    waitReady(c, s->stream);
+                    waitReady(c.get(), s->stream);
     if (!ok) endStream(s->stream);
+    // A server that went away in the meantime is still to come back.
+    const bool serverGone = !ok && !c->ready();
     c->unlock();
-    if (ok) stream_ = std::move(s);
+    if (!ok) return serverGone ? Opened::NoServer : Opened::Refused;
+    stream_ = std::move(s);
+    return Opened::Yes;
+}
+
+void TAudioIn::streamFailed(unsigned generation)
+{
+    if (!stream_ || stream_->generation != generation) return;
+    const bool ending = stopping_;
+    close();
+    if (ending || !wanted_) return;
+    if (OnServerLost) OnServerLost();
+    retry_->start();
 }
 
 void TAudioIn::readAvailable()
 {
     if (!stream_) return;
     stream_->posted = false;
-    PulseConnection* c = stream_->connection;
+    PulseConnection* c = stream_->connection.get();
     c->lock();
     const void* data = nullptr;
     std::size_t length = 0;
@@ -283,6 +349,8 @@ void TAudioIn::StopGracefully()
         fakeActive_ = false;
         return;
     }
+    wanted_ = false;
+    retry_->stop();
     if (!stream_ || stopping_) return;
     stopping_ = true;
     pending_.clear();
@@ -294,6 +362,8 @@ void TAudioIn::StopGracefully()
 void TAudioIn::StopAtOnce()
 {
     if (fakeIn) fakeActive_ = false;
+    wanted_ = false;
+    retry_->stop();
     close();
 }
 
@@ -319,7 +389,17 @@ void TAudioIn::DeliverForTesting(const QByteArray& buffer)
 
 // ---- Output -------------------------------------------------------------------------
 
-TAudioOut::TAudioOut(QObject* parent) : QObject(parent) {}
+TAudioOut::TAudioOut(QObject* parent) : QObject(parent), retry_(new QTimer(this))
+{
+    retry_->setInterval(kRetryMs);
+    connect(retry_, &QTimer::timeout, this, [this] {
+        if (!wanted_) return retry_->stop();
+        const Opened opened = open();
+        if (opened == Opened::NoServer) return;
+        retry_->stop();
+        if (opened == Opened::Yes && OnOpened) OnOpened();
+    });
+}
 
 TAudioOut::~TAudioOut() { StopAtOnce(); }
 
@@ -337,22 +417,30 @@ void TAudioOut::setPaused(bool paused)
 bool TAudioOut::Start()
 {
     if (fakeOut) return fakeActive_ = fakeOutDevice;
-    StopAtOnce();
-    PulseConnection* c = PulseConnection::get();
-    if (!c) return false;
+    close();
+    wanted_ = true;
+    const Opened opened = open();
+    if (opened == Opened::NoServer) retry_->start();
+    return opened == Opened::Yes;
+}
+
+TAudioOut::Opened TAudioOut::open()
+{
+    const auto c = PulseConnection::get();
+    if (!c) return Opened::NoServer;
     const pa_sample_spec spec = sampleSpec(FrameRate, Quantization);
-    if (!pa_sample_spec_valid(&spec)) return false;
+    if (!pa_sample_spec_valid(&spec)) return Opened::Refused;
     auto s = std::make_unique<Stream>();
     s->owner = this;
     s->connection = c;
+    s->generation = ++generation_;
     s->buffer.resize(std::size_t(std::max(BufferSize, 1)));
     c->lock();
-    s->stream = pa_stream_new(c->context(), "Blinkora", &spec, nullptr);
-    if (!s->stream) {
+    s->onFailed = [this](unsigned g) { QMetaObject::invokeMethod(this, [this, g] { streamFailed(g); }, Qt::QueuedConnection); };
+    if (!s->create(spec)) {
         c->unlock();
-        return false;
+        return Opened::Refused;
     }
-    pa_stream_set_state_callback(s->stream, [](pa_stream*, void* loop) { PulseConnection::wake(loop); }, c->loop());
     pa_stream_set_write_callback(
         s->stream,
         [](pa_stream*, size_t, void* stream) {
@@ -370,13 +458,21 @@ bool TAudioOut::Start()
     attr.fragsize = std::uint32_t(-1);
     const auto flags = paused_ ? PA_STREAM_START_CORKED : PA_STREAM_NOFLAGS;
     const bool ok = pa_stream_connect_playback(s->stream, nullptr, &attr, flags, nullptr, nullptr) >= 0 &&
-                    waitReady(c, s->stream);
+                    waitReady(c.get(), s->stream);
     if (!ok) endStream(s->stream);
+    const bool serverGone = !ok && !c->ready();
     c->unlock();
-    if (!ok) return false;
+    if (!ok) return serverGone ? Opened::NoServer : Opened::Refused;
     stream_ = std::move(s);
     fill();
-    return true;
+    return Opened::Yes;
+}
+
+void TAudioOut::streamFailed(unsigned generation)
+{
+    if (!stream_ || stream_->generation != generation) return;
+    close();
+    if (wanted_) retry_->start();
 }
 
 void TAudioOut::fill()
@@ -397,6 +493,13 @@ void TAudioOut::fill()
 void TAudioOut::StopAtOnce()
 {
     fakeActive_ = false;
+    wanted_ = false;
+    retry_->stop();
+    close();
+}
+
+void TAudioOut::close()
+{
     if (!stream_) return;
     stream_->connection->lock();
     endStream(stream_->stream);

@@ -3,7 +3,9 @@
 // service). The input records into buffers of BufferSize bytes and hands each full one
 // to OnBufferFilled on the main thread as soon as it is complete; the output plays what
 // OnFillBuffer supplies, with whole buffers queued, so that a stream wakes the program
-// once a buffer and never on a polling tick.
+// once a buffer and never on a polling tick. A sound server that goes away (killed,
+// restarted) or is not there yet is looked for once a second while a stream is wanted,
+// and the stream opens again as soon as it answers.
 #include <QByteArray>
 #include <QObject>
 #include <functional>
@@ -36,10 +38,12 @@ public:
     // The recording devices as people know them, in the order of their numbers 0, 1, …
     static std::vector<std::string> DeviceNames();
 
-    // Opens the device and records. Nothing is reported when that fails, and a start
-    // while recording changes nothing. A start while a graceful stop is still closing
-    // the device closes it at once and opens it anew, so the new run gets its levels.
-    void Start();
+    // Opens the device and records; true when it records. A start while recording
+    // changes nothing. A start while a graceful stop is still closing the device closes
+    // it at once and opens it anew, so the new run gets its levels. Without a sound
+    // server the recording begins as soon as one answers (WaitingForServer).
+    bool Start();
+    bool WaitingForServer() const;
     // Hands no more buffers to the handler and closes the device once the buffers in
     // flight have come in.
     void StopGracefully();
@@ -49,6 +53,8 @@ public:
 
     // A full buffer: data and its size in bytes. The result true records on.
     std::function<bool(const char* data, int size)> OnBufferFilled;
+    // The sound server went away while recording: no buffers come until it is back.
+    std::function<void()> OnServerLost;
 
     // For tests: no device; buffers come only from DeliverForTesting.
     static void SetFakeForTesting(bool fake);
@@ -56,15 +62,21 @@ public:
 
 private:
     struct Stream;
+    enum class Opened { Yes, NoServer, Refused };
+    Opened open();
     void readAvailable();
     void close();
+    void streamFailed(unsigned generation);
 
     int bufferSize_ = 2000, numBuffers_ = 2, frameRate_ = 44100, quantization_ = 16, waveDevice_ = -1;
     std::unique_ptr<Stream> stream_;
     QByteArray pending_;
     bool stopping_ = false;
     bool fakeActive_ = false;
+    bool wanted_ = false;  // started and not stopped: recorded again when the server is back
+    unsigned generation_ = 0;
     QTimer* closeTimer_;
+    QTimer* retry_;
 };
 
 class TAudioOut : public QObject {
@@ -79,9 +91,12 @@ public:
     bool Paused() const { return paused_; }
     void setPaused(bool paused);
     // Opens the output device and starts playing; false when no output device opens.
+    // Without a sound server it opens as soon as one answers.
     bool Start();
     void StopAtOnce();
     bool Active() const;
+    // Told when the stream opens after all (the server came, or came back).
+    std::function<void()> OnOpened;
 
     // Fills a buffer to play, on the main thread; the result true plays it and asks for
     // the next one.
@@ -91,10 +106,17 @@ public:
 
 private:
     struct Stream;
+    enum class Opened { Yes, NoServer, Refused };
+    Opened open();
     void fill();
+    void close();
+    void streamFailed(unsigned generation);
     std::unique_ptr<Stream> stream_;
     bool paused_ = false;
     bool fakeActive_ = false;
+    bool wanted_ = false;
+    unsigned generation_ = 0;
+    QTimer* retry_;
 };
 
 }  // namespace blinkora

@@ -139,10 +139,17 @@ void TMainForm::buildFrame()
         atStart_ = false;
         setModeButtons(m);
     });
+    // Shown once the handler has returned, so that a start from a script gets its answer
+    // at once; one box at a time, however many starts come meanwhile.
     engine.Music.OnNoAudioDevice = [this] {
-        QMessageBox box(QMessageBox::NoIcon, "open audio device", "No audio device opened", QMessageBox::Ok, this);
-        box.setObjectName("NoAudioBox");
-        box.exec();
+        if (noAudioBoxDue_) return;
+        noAudioBoxDue_ = true;
+        QTimer::singleShot(0, this, [this] {
+            QMessageBox box(QMessageBox::NoIcon, "open audio device", "No audio device opened", QMessageBox::Ok, this);
+            box.setObjectName("NoAudioBox");
+            box.exec();
+            noAudioBoxDue_ = false;
+        });
     };
     setModeButtons(Mode::None);
 }

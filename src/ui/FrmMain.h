@@ -129,6 +129,7 @@ private:
     bool shutdownDone_ = false;
     bool closedBySystem_ = false;
     Engine::Ending ending_;
+    bool noAudioBoxDue_ = false;
 };
 
 extern TMainForm* MainForm;

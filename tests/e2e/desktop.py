@@ -36,6 +36,13 @@ class Desktop:
         self.wait_for(lambda: "SystemTray" in self.tree(), "tray", timeout=10)
         self.start_sound()
 
+    def stop_sound(self):
+        """Kills the sound server and its feeder, as a crash would."""
+        for p in (self.pulse, self.feeder):
+            p.kill()
+            p.wait()
+            self.procs.remove(p)
+
     def start_sound(self):
         pulse = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--log-target=stderr",
@@ -44,6 +51,7 @@ class Desktop:
              "-L", "module-remap-source master=test_sink.monitor source_name=test_mic channels=1"],
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(pulse)
+        self.pulse = pulse
         self.wait_for(lambda: self.run(["pactl", "info"], check=False).returncode == 0, "PulseAudio", timeout=15)
         self.run(["pactl", "set-default-source", "test_mic"])
         self.run(["pactl", "set-default-sink", "test_sink"])
@@ -52,6 +60,7 @@ class Desktop:
                                    "--format=s16le", "--rate=44100", "--channels=1", "/dev/zero"],
                                   env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(feeder)
+        self.feeder = feeder
 
     def run(self, args, check=True):
         return subprocess.run(args, env=self.env, check=check, capture_output=True, text=True)

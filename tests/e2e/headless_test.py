@@ -300,6 +300,17 @@ class HeadlessTest(unittest.TestCase):
                 self.assertNotIn("Recorder.xdll Overlap", self.calls())
                 os.remove(self.log)
 
+    def test_music_without_a_sound_server_fails_with_the_reason_said_once(self):
+        proc = self.start()  # there is no sound server in this suite
+        for _ in range(30):
+            started = self.gdbus("Start", "music")
+            self.assertNotEqual(started.returncode, 0)
+            self.assertIn("No audio device opened", started.stderr)
+        self.assertEqual(self.prop("Mode"), "music")  # it runs on silence, and waits for the server
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+        self.assertEqual(proc.communicate()[1].count("No audio device opened"), 1)
+
     def test_a_failed_save_ends_with_exit_1_and_the_reason(self):
         os.makedirs(os.path.join(self.root, "Settings.ini"))  # a folder where the file should be
         proc = self.start()

@@ -45,7 +45,7 @@ class MusicTest(unittest.TestCase):
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGTERM)
             self.proc.wait(10)
-            self.proc.communicate()
+            self.err = self.proc.communicate()[1]
 
     def states(self):
         """(seconds, state) of every SetLED."""
@@ -121,6 +121,30 @@ class MusicTest(unittest.TestCase):
         self.stop()
         seen = self.during(span)
         self.assertGreater(seen.count("10"), 10)
+
+    def test_the_sound_server_killed_and_started_again(self):
+        self.start(["1 SND > 10;", "0 SND < 1;"])
+        tone = self.tone(440, seconds=4)
+        player = subprocess.Popen(["paplay", "-d", "test_sink", tone], env=self.desk.env)
+        wait_for = Desktop.wait_for
+        wait_for(lambda: [s for _, s in self.states()[-3:]] == ["1"] * 3, "the tone heard")
+        self.desk.stop_sound()
+        killed = time.monotonic()
+        player.wait(10)
+        time.sleep(1.5)
+        after = [s for t, s in self.states() if t > killed + 0.5]
+        self.assertTrue(after)
+        self.assertNotIn("1", after)  # silence, not the last level heard
+        self.desk.start_sound()
+        time.sleep(2.5)  # the new null sink leaves its 2-second blocks
+        wait_for(lambda: "Blinkora" in self.desk.run(["pactl", "list", "sink-inputs"]).stdout,
+                 "the silent output open again", timeout=5)
+        began = time.monotonic()
+        self.desk.run(["paplay", "-d", "test_sink", self.tone(440)])
+        self.assertIn("1", [s for t, s in self.states() if t > began])  # recording again
+        self.stop()
+        said = [l for l in self.err.splitlines() if "Zvukový server" in l]
+        self.assertEqual(len(said), 1, said)
 
     def test_old_snd_lines_and_other_names_behave_as_before(self):
         self.start(["11111111 SND > 10;", "10000001 XYZ > 10;", "00011000 SND < 1;"])

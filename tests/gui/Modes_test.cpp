@@ -165,6 +165,7 @@ TEST_F(ModesTest, WithoutAnOutputDeviceTheMusicStartSaysSo)
     });
     QTest::mouseClick(form->musicPage->StartByMusic, Qt::LeftButton);
     TAudioOut::SetFakeForTesting(true, true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 3000));
     EXPECT_EQ(text, "No audio device opened");
     EXPECT_EQ(caption, "open audio device");
     EXPECT_TRUE(form->musicPage->Stop3->isEnabled());  // the mode runs all the same
