@@ -29,6 +29,7 @@ struct AubioLibrary {
     decltype(&::aubio_tempo_do) tempoDo = nullptr;
     decltype(&::aubio_tempo_get_last) tempoLast = nullptr;
     decltype(&::aubio_tempo_get_bpm) tempoBpm = nullptr;
+    decltype(&::aubio_tempo_get_confidence) tempoConfidence = nullptr;
     bool ok = false;
 
     static const AubioLibrary& get()
@@ -46,7 +47,7 @@ struct AubioLibrary {
                    load(l.delFft, "del_aubio_fft") && load(l.fftDo, "aubio_fft_do") &&
                    load(l.newTempo, "new_aubio_tempo") && load(l.delTempo, "del_aubio_tempo") &&
                    load(l.tempoDo, "aubio_tempo_do") && load(l.tempoLast, "aubio_tempo_get_last") &&
-                   load(l.tempoBpm, "aubio_tempo_get_bpm");
+                   load(l.tempoBpm, "aubio_tempo_get_bpm") && load(l.tempoConfidence, "aubio_tempo_get_confidence");
             return l;
         }();
         return lib;
@@ -54,6 +55,12 @@ struct AubioLibrary {
 };
 
 constexpr int kHop = 512;  // the beat tracker's step, with a window of twice that
+// The beat tracker keeps its rhythm going through silence (and starts with a guess of
+// about 120 BPM): a beat and a tempo count only while sound was heard within the last
+// seconds, which also spans the quiet between the clicks of a slow click track. A step
+// is sound when its level is above -60 dBFS (mean square 1e-6 of full scale).
+constexpr double kSoundEnergy = 1e-6;
+constexpr double kHeardSeconds = 3.0;
 constexpr double kBandEdges[4] = {20, 250, 4000, 16000};
 // How fast the automatic gain forgets a loud passage: its reference halves in 5 s.
 constexpr double kAgcHalfLife = 5.0;
@@ -73,16 +80,18 @@ struct SoundAnalysis::Aubio {
     fvec_t* hop = nullptr;
     fvec_t* beat = nullptr;
     int hopFill = 0;
+    double hopEnergy = 0;
     uint_t lastBeat = 0;
+    int frameRate;
 
-    explicit Aubio(int frameRate)
+    explicit Aubio(int rate) : frameRate(rate)
     {
         if (!lib.ok) return;
         window = lib.newWindow(const_cast<char_t*>("hanning"), kWindow);
         frame = lib.newFvec(kWindow);
         spectrum = lib.newCvec(kWindow);
         fft = lib.newFft(kWindow);
-        tempo = lib.newTempo(const_cast<char_t*>("default"), 2 * kHop, kHop, uint_t(frameRate));
+        newTempo();
         hop = lib.newFvec(kHop);
         beat = lib.newFvec(1);
     }
@@ -97,14 +106,24 @@ struct SoundAnalysis::Aubio {
         if (beat) lib.delFvec(beat);
     }
     bool ready() const { return window && frame && spectrum && fft && tempo && hop && beat; }
+    // The beat tracker anew: nothing of an earlier rhythm is kept.
+    void newTempo()
+    {
+        if (tempo) lib.delTempo(tempo);
+        tempo = lib.newTempo(const_cast<char_t*>("default"), 2 * kHop, kHop, uint_t(frameRate));
+        lastBeat = 0;
+    }
 };
 
 SoundAnalysis::SoundAnalysis(int frameRate) : frameRate_(frameRate) { ring_.assign(kWindow, 0.0f); }
 
 SoundAnalysis::~SoundAnalysis() = default;
 
+long SoundAnalysis::heardSamples() const { return long(kHeardSeconds * std::max(frameRate_, 1)); }
+
 void SoundAnalysis::reset(int frameRate)
 {
+    sinceSound_ = kLongAgo;
     frameRate_ = frameRate;
     aubio_ = std::make_unique<Aubio>(std::max(frameRate, 1));
     ring_.assign(kWindow, 0.0f);
@@ -123,20 +142,30 @@ void SoundAnalysis::Feed(const std::int16_t* samples, int count, int frameRate, 
         ring_[std::size_t(ringPos_)] = x;
         ringPos_ = (ringPos_ + 1) % kWindow;
         a.hop->data[a.hopFill++] = x;
+        a.hopEnergy += double(x) * double(x);
         if (a.hopFill == kHop) {
             a.hopFill = 0;
+            const bool sound = a.hopEnergy / kHop > kSoundEnergy;
+            a.hopEnergy = 0;
+            const bool wasHeard = heard();
+            sinceSound_ = sound ? 0 : sinceSound_ + kHop;
+            // Silence long enough ends the rhythm: the next sound starts a new one.
+            if (wasHeard && !heard()) a.newTempo();
+            if (!a.tempo) continue;
             a.lib.tempoDo(a.tempo, a.hop, a.beat);
             // A beat moves the tracker's last beat; its output alone would miss a beat
             // at the very start of a step or in a quiet step just before the sound.
             const uint_t last = a.lib.tempoLast(a.tempo);
             if (last != a.lastBeat) {
                 a.lastBeat = last;
-                values_.beat = 1;
+                if (heard()) values_.beat = 1;
             }
         }
     }
-    const double bpm = a.lib.tempoBpm(a.tempo);
-    values_.bpm = std::isfinite(bpm) && bpm > 0 ? bpm : 0;
+    // The tempo once the tracker has found one (its confidence is 0 while it guesses).
+    const double bpm = a.tempo ? a.lib.tempoBpm(a.tempo) : 0;
+    const bool found = a.tempo && a.lib.tempoConfidence(a.tempo) > 0;
+    values_.bpm = heard() && found && std::isfinite(bpm) && bpm > 0 ? bpm : 0;
     gain_ = gain;
     bandSamples_ += count;
     bandsDue_ = true;
@@ -151,6 +180,7 @@ void SoundAnalysis::Silence()
     values_ = {};
     bandsDue_ = false;
     bandSamples_ = 0;
+    sinceSound_ = kLongAgo;
 }
 
 const SoundValues& SoundAnalysis::Values()

@@ -40,6 +40,11 @@ public:
 private:
     void reset(int frameRate);
     void bands();
+    // Whether sound was heard within the last seconds (the beat and the tempo count).
+    bool heard() const { return sinceSound_ < heardSamples(); }
+    long heardSamples() const;
+    static constexpr long kLongAgo = 1L << 40;
+    long sinceSound_ = kLongAgo;  // samples since the last step of sound
     bool bandsDue_ = false;
     int bandSamples_ = 0;  // the samples since the bands were last worked out
     int gain_ = 0;

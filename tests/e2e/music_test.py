@@ -111,6 +111,15 @@ class MusicTest(unittest.TestCase):
         self.assertAlmostEqual(gaps[len(gaps) // 2], 0.5, delta=0.05)  # about once per 500 ms
         self.assertIn("11", [s for _, s in states[-40:]])  # the tempo known at the end: 115…125
 
+    def test_digital_silence_has_no_beat_and_no_tempo(self):
+        self.start(["1 TEP > 0;", "11 BPM > 0;", "0 SND < 1;"])  # the input gets the feeder's zeros
+        time.sleep(3)
+        self.stop()
+        seen = [s for _, s in self.states()]
+        self.assertIn("0", seen)
+        self.assertNotIn("1", seen)
+        self.assertNotIn("11", seen)
+
     def test_device_minus_2_hears_what_the_computer_plays_while_the_default_input_is_silent(self):
         module = self.desk.run(["pactl", "load-module", "module-null-sink", "sink_name=quiet"]).stdout.strip()
         self.addCleanup(self.desk.run, ["pactl", "unload-module", module], False)

@@ -109,3 +109,39 @@ TEST(SoundAnalysis, TheSndLinesCompareEachNameAndEveryOtherNameIsSnd)
     for (const auto& c : cases)
         EXPECT_EQ(EvaluateSoundLine(c.line, 5000, 10000, v, '.').has_value(), c.holds) << c.line;
 }
+
+// No sound, no beat: the tracker's rhythm in silence and its first guess of the tempo are
+// not told, and both go back to 0 a few seconds after the sound stops.
+TEST(SoundAnalysis, SilenceHasNoBeatAndNoTempo)
+{
+    auto clicks = [](int i) {
+        const int inBeat = i % (kRate / 2);
+        return inBeat < kRate / 100 ? 30000 * std::exp(-inBeat / 100.0) * std::sin(2 * M_PI * 1000 * inBeat / kRate) : 0.0;
+    };
+    auto silence = [](int) { return 0.0; };
+    SoundAnalysis a;
+    int beats = 0;
+    double bpm = 0;
+    auto tick = [&] {
+        beats += a.Values().beat;
+        bpm = std::max(bpm, a.Values().bpm);
+        a.TakeBeat();
+    };
+    play(a, 8.0, silence, tick);
+    EXPECT_EQ(beats, 0);
+    EXPECT_EQ(bpm, 0);
+    play(a, 10.0, clicks, tick);
+    EXPECT_GT(beats, 10);
+    EXPECT_NEAR(a.Values().bpm, 120, 5);
+    play(a, 3.5, silence, [&] { a.TakeBeat(); });  // the sound stops
+    beats = 0;
+    bpm = 0;
+    play(a, 5.0, silence, tick);
+    EXPECT_EQ(beats, 0);
+    EXPECT_EQ(bpm, 0);
+    // Clicks again: a tempo only once it is found anew, the old one is not kept.
+    std::vector<double> tempo;
+    play(a, 10.0, clicks, [&] { tempo.push_back(a.Values().bpm); });
+    EXPECT_EQ(tempo.front(), 0);
+    EXPECT_NEAR(tempo.back(), 120, 5);
+}
