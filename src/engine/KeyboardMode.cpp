@@ -41,10 +41,10 @@ void KeyboardMode::Start()
     keys.UseKernelDevices(Devices, Layout);
     const bool open = keys.Open();
     emit sourceOpened(keys.SourceName());
-    if (open) {
-        keys.SetListening(true);
-    } else if (!displayReported_) {
-        // Without an X display the mode runs on its off timer alone; said once.
+    // Listening also while no device is there: one that comes later is heard.
+    keys.SetListening(true);
+    if (!open && !displayReported_) {
+        // Without a source the mode runs on its off timer alone; said once.
         displayReported_ = ReportError(keys.errorText());
     }
     keys.Clear();

@@ -25,8 +25,9 @@ public:
     KernelKeys(const QString& folder, const QString& layout, std::function<void(int)> press, QObject* parent = nullptr);
     ~KernelKeys() override;
 
-    // Opens every readable device of the folder and follows the ones that come and go;
-    // false when none can be read (errorText says why and how to get the right).
+    // Opens every readable device of the folder and follows the ones that come and go,
+    // also when none is there yet or the folder itself comes later; false when none can
+    // be read now (errorText says why and how to get the right).
     bool Open();
     const QString& errorText() const { return error_; }
     int DeviceCount() const { return int(devices_.size()); }

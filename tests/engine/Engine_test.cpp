@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/input.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -15,6 +18,7 @@
 #include "engine/TextLines.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/KeyState.h"
 
 using namespace blinkora;
 
@@ -191,4 +195,43 @@ TEST_F(EngineTest, AReadOnlyFileIsLeftAloneAndAReplacedOneKeepsItsMode)
     } catch (const AppError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8("jen pro čtení"))) << e.what();
     }
+}
+
+// Without a display the keys come from the kernel's devices: none at the start (said once),
+// then a keyboard plugged in is heard, and still after a stop and a start.
+TEST_F(EngineTest, AKeyboardPluggedInAfterTheStartIsHeard)
+{
+    const QString devices = dir.path() + "/input";
+    QDir().mkpath(devices);
+    KeyState::instance().ResetForTesting(false);
+    engine.Keyboard.Devices = devices;
+    engine.Keyboard.Layout = "us";
+    engine.Keyboard.GainText = "0";
+    engine.Keyboard.loadLines({"10 KEY = 65;"});
+    QStringList errors;
+    SetErrorReporter([&](const QString& msg) { return errors << msg, true; });
+    engine.Keyboard.Start();
+    const QString path = devices + "/event0";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+    auto pressA = [&] {
+        input_event e[2] = {};
+        e[0].type = EV_KEY;
+        e[0].code = KEY_A;
+        e[0].value = 1;
+        ASSERT_EQ(::write(fd, e, sizeof e), ssize_t(sizeof e));
+    };
+    for (int round = 0; round < 2; ++round) {
+        const int n = sent().size();
+        QTest::qWait(100);  // the device is found
+        pressA();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sent().mid(n).contains("10"); }, 2000)) << "round " << round;
+        engine.Modes.StopAll();
+        engine.Keyboard.Start();
+    }
+    engine.Modes.StopAll();
+    ::close(fd);
+    SetErrorReporter({});
+    EXPECT_EQ(errors.size(), 1);  // no device at the first start, said once
+    KeyState::instance().ResetForTesting(false);
 }

@@ -1,5 +1,7 @@
 #include "platform/KernelKeys.h"
 
+#include "platform/Errors.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -129,4 +131,42 @@ TEST_F(KernelKeysTest, DevicesThatComeAndGoAndOneThatCannotBeRead)
     QTemporaryDir empty;
     KernelKeys nothing(empty.path(), "us", [](int) {});
     EXPECT_FALSE(nothing.Open());
+}
+
+// No device when the keys are opened, a folder made only later, a folder removed and made
+// again: whatever comes afterwards is heard.
+TEST_F(KernelKeysTest, DevicesAndFoldersThatComeLaterAreFollowed)
+{
+    const QString folder = dir.path() + "/input";
+    KernelKeys keys(folder, "us", [this](int vk) { pressed.push_back(vk); });
+    EXPECT_FALSE(keys.Open());  // no folder yet
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + "/event0";
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keys.DeviceCount() == 1; }, 2000)) << "round " << round;
+        send(writer(path), KEY_A, 1);
+        EXPECT_EQ(take(), std::vector<int>{65});
+        ::close(writers.back());
+        writers.pop_back();
+        ASSERT_TRUE(QDir(folder).removeRecursively());  // the folder goes, and comes back next round
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keys.DeviceCount() == 0; }, 2000));
+    }
+}
+
+// A layout the system does not know: said once in the program's words, none of
+// xkbcommon's own lines, and the US layout is used.
+TEST_F(KernelKeysTest, AnUnknownLayoutIsSaidOnceAndTheUsOneIsUsed)
+{
+    QStringList said;
+    SetErrorReporter([&](const QString& msg) { return said << msg, true; });
+    testing::internal::CaptureStderr();
+    KernelKeys keys(dir.path(), "nonsense(qwerty)", [](int) {});
+    const std::string raw = testing::internal::GetCapturedStderr();
+    SetErrorReporter({});
+    EXPECT_EQ(raw, "");
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].contains(QString::fromUtf8("„nonsense(qwerty)“"))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains("us")) << said[0].toStdString();
+    EXPECT_EQ(keys.Map(KEY_Z).primary, 90);
 }
