@@ -1,12 +1,16 @@
 #pragma once
-// What Blinkora's own plug-ins share: a settings file beside the plug-in, and the OK and
-// Cancel row of their settings windows.
+// What Blinkora's own plug-ins share: a settings file beside the plug-in, its numbers, and
+// the OK and Cancel row of their settings windows.
 #include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QSettings>
 #include <QString>
 
 // The file named fileName in the folder of the library that holds anchor.
@@ -15,6 +19,22 @@ inline QString FileBesidePlugin(const void* anchor, const char* fileName)
     Dl_info info{};
     dladdr(anchor, &info);
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname ? info.dli_fname : "")).absolutePath() + '/' + fileName;
+}
+
+// The whole number that key of ini holds, kept within min and max; a value that is no
+// number gives fallback, the documented default, and the plug-in who says on standard
+// error which value it could not read.
+inline int IniInteger(const QSettings& ini, const char* key, int fallback, int min, int max, const char* who)
+{
+    if (!ini.contains(key)) return fallback;
+    const QString text = ini.value(key).toString();
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (ok) return std::clamp(value, min, max);
+    std::fprintf(stderr, "%s: %s: %s=%s není celé číslo, platí %d\n", who,
+                 QFileInfo(ini.fileName()).fileName().toLocal8Bit().constData(), key, text.toLocal8Bit().constData(),
+                 fallback);
+    return fallback;
 }
 
 inline void AddOkCancel(QDialog& dialog, QFormLayout* form)

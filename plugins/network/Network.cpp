@@ -163,9 +163,10 @@ void load()
     s.artNet = ini.value("Protocol", "E1.31").toString() == "Art-Net";
     s.multicast = ini.value("Multicast", false).toBool();
     s.host = ini.value("Host", "127.0.0.1").toString();
-    s.universe = std::clamp(ini.value("Universe", 1).toInt(), 0, 63999);
-    s.syncUniverse = std::clamp(ini.value("SyncUniverse", 63999).toInt(), 1, 63999);
-    s.priority = std::clamp(ini.value("Priority", 100).toInt(), 0, 200);
+    const char* who = "Síť (E1.31 / Art-Net)";
+    s.universe = IniInteger(ini, "Universe", 1, 0, 63999, who);
+    s.syncUniverse = IniInteger(ini, "SyncUniverse", 63999, 1, 63999, who);
+    s.priority = IniInteger(ini, "Priority", 100, 0, 200, who);
     s.sourceName = ini.value("SourceName", "Blinkora").toString();
     // The source keeps its CID from run to run, as receivers expect.
     QString cid = ini.value("Cid").toString();

@@ -147,12 +147,13 @@ Sender& sender()
 void load()
 {
     const QSettings ini(settingsPath(), QSettings::IniFormat);
+    const char* who = "OLA";
     OlaLayout layout;
-    layout.universe = unsigned(std::clamp(ini.value("Universe", 1).toInt(), 0, 4000000));
-    layout.firstChannel = unsigned(std::clamp(ini.value("FirstChannel", 1).toInt(), 1, 512));
-    layout.lit = std::uint8_t(std::clamp(ini.value("Lit", 255).toInt(), 0, 255));
-    layout.dark = std::uint8_t(std::clamp(ini.value("Dark", 0).toInt(), 0, 255));
-    const unsigned port = unsigned(std::clamp(ini.value("Port", 9010).toInt(), 1, 65535));
+    layout.universe = unsigned(IniInteger(ini, "Universe", 1, 0, 4000000, who));
+    layout.firstChannel = unsigned(IniInteger(ini, "FirstChannel", 1, 1, 512, who));
+    layout.lit = std::uint8_t(IniInteger(ini, "Lit", 255, 0, 255, who));
+    layout.dark = std::uint8_t(IniInteger(ini, "Dark", 0, 0, 255, who));
+    const unsigned port = unsigned(IniInteger(ini, "Port", 9010, 1, 65535, who));
     sender().start(layout, port);
 }
 

@@ -126,6 +126,32 @@ class OlaTest(unittest.TestCase):
         told = [l for l in err.splitlines() if l.startswith("OLA:")]
         self.assertEqual(len(told), 1, err)  # said once while olad was gone
 
+    def test_junk_in_ola_ini_falls_back_to_the_defaults_and_is_said(self):
+        found = subprocess.run(["ola_dev_info"], capture_output=True, text=True).stdout
+        osc = [l for l in found.splitlines() if "OSC Device" in l][0][len("Device "):].split(":")[0]
+        subprocess.run(["ola_patch", "-d", osc, "-p", "1", "-i", "-u", "1"], check=True, capture_output=True)
+        root = os.path.join(self.tmp, "junk")
+        exe = program_folder(ARGS.build, root, [(os.path.join(ARGS.build, "Plugins", "Ola.xdll"), "Ola.xdll")])
+        with open(os.path.join(root, "Plugins", "Ola.ini"), "w") as f:
+            f.write("[General]\nUniverse=abc\nPort=notaport\n")
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.tmp, HOME=self.tmp)
+        env.pop("DISPLAY", None)
+        proc = subprocess.Popen([exe, "--headless"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                text=True)
+        self.addCleanup(lambda: proc.poll() is None and proc.kill())
+        wait_for(lambda: subprocess.run([exe, "--send", "101"], env=env, capture_output=True).returncode == 0,
+                 "the program on the bus")
+        got = wait_for(lambda: (fetch(1) or [0])[0] == 255 and fetch(1), "universe 1 through port 9010", timeout=10,
+                       step=0.1)
+        self.assertEqual(got[:3], [255, 0, 255])
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+        err = proc.communicate()[1].splitlines()
+        said = [l for l in err if l.startswith("OLA:")]
+        self.assertEqual(len(said), 2, err)  # each value it could not read, once; olad was found
+        self.assertIn("Universe=abc", said[0])
+        self.assertIn("Port=notaport", said[1])
+
 
 if __name__ == "__main__":
     run_suite(sys.modules[__name__])
