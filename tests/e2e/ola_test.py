@@ -81,23 +81,29 @@ class OlaTest(unittest.TestCase):
             self.olad.terminate()
             self.olad.wait(10)
 
-    def test_states_arrive_in_two_universes_and_olad_can_come_back(self):
-        root = os.path.join(self.tmp, "prog")
+    def start_program(self, name, ini):
+        """The program without its window, with Ola.xdll and the given Ola.ini, once it
+        answers on the bus: (executable, environment, process)."""
+        root = os.path.join(self.tmp, name)
         exe = program_folder(ARGS.build, root, [(os.path.join(ARGS.build, "Plugins", "Ola.xdll"), "Ola.xdll")])
         with open(os.path.join(root, "Plugins", "Ola.ini"), "w") as f:
-            f.write("[General]\nUniverse=3\nFirstChannel=1\nLit=200\nDark=10\n")
+            f.write("[General]\n" + ini)
         env = dict(os.environ, XDG_RUNTIME_DIR=self.tmp, HOME=self.tmp)
         env.pop("DISPLAY", None)
         proc = subprocess.Popen([exe, "--headless"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                 text=True)
         self.addCleanup(lambda: proc.poll() is None and proc.kill())
+        wait_for(lambda: subprocess.run([exe, "--stop"], env=env, capture_output=True).returncode == 0,
+                 "the program on the bus")
+        return exe, env, proc
+
+    def test_states_arrive_in_two_universes_and_olad_can_come_back(self):
+        exe, env, proc = self.start_program("prog", "Universe=3\nFirstChannel=1\nLit=200\nDark=10\n")
         state = ["0"] * 600
         state[0] = state[511] = state[512] = "1"
 
         def send(s):
             subprocess.run([exe, "--send", "".join(s)], env=env, check=True, capture_output=True, timeout=20)
-        wait_for(lambda: subprocess.run([exe, "--send", "0"], env=env, capture_output=True).returncode == 0,
-                 "the program on the bus")
         send(state)
         first = wait_for(lambda: (fetch(3) or [0])[0] == 200 and fetch(3), "universe 3", timeout=10, step=0.1)
         self.assertEqual(len(first), 512)
@@ -130,17 +136,8 @@ class OlaTest(unittest.TestCase):
         found = subprocess.run(["ola_dev_info"], capture_output=True, text=True).stdout
         osc = [l for l in found.splitlines() if "OSC Device" in l][0][len("Device "):].split(":")[0]
         subprocess.run(["ola_patch", "-d", osc, "-p", "1", "-i", "-u", "1"], check=True, capture_output=True)
-        root = os.path.join(self.tmp, "junk")
-        exe = program_folder(ARGS.build, root, [(os.path.join(ARGS.build, "Plugins", "Ola.xdll"), "Ola.xdll")])
-        with open(os.path.join(root, "Plugins", "Ola.ini"), "w") as f:
-            f.write("[General]\nUniverse=abc\nPort=notaport\n")
-        env = dict(os.environ, XDG_RUNTIME_DIR=self.tmp, HOME=self.tmp)
-        env.pop("DISPLAY", None)
-        proc = subprocess.Popen([exe, "--headless"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                text=True)
-        self.addCleanup(lambda: proc.poll() is None and proc.kill())
-        wait_for(lambda: subprocess.run([exe, "--send", "101"], env=env, capture_output=True).returncode == 0,
-                 "the program on the bus")
+        exe, env, proc = self.start_program("junk", "Universe=abc\nPort=notaport\n")
+        subprocess.run([exe, "--send", "101"], env=env, check=True, capture_output=True, timeout=20)
         got = wait_for(lambda: (fetch(1) or [0])[0] == 255 and fetch(1), "universe 1 through port 9010", timeout=10,
                        step=0.1)
         self.assertEqual(got[:3], [255, 0, 255])
