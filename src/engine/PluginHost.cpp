@@ -24,6 +24,9 @@
 #include <thread>
 #include <utility>
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace blinkora {
 namespace {
 
@@ -72,12 +75,12 @@ std::string LibraryFileProblem(const std::string& path)
 {
     // Not blocking: a FIFO named like a plug-in would otherwise hold the start forever.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::string("cannot open it: ") + std::strerror(errno);
+    if (fd < 0) return std::string("nelze ho otevřít: ") + std::strerror(errno);
     std::string problem;
     struct stat st {};
     Elf64_Ehdr eh {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        problem = "it is not a regular file";
+        problem = "není to obyčejný soubor";
     } else if (readAt(fd, &eh, sizeof eh, 0) && std::memcmp(eh.e_ident, ELFMAG, SELFMAG) == 0 &&
                eh.e_ident[EI_CLASS] == ELFCLASS64) {
         // The loader maps every loadable segment from the file and touches its pages: a
@@ -86,10 +89,10 @@ std::string LibraryFileProblem(const std::string& path)
         for (unsigned i = 0; i < eh.e_phnum && problem.empty(); ++i) {
             Elf64_Phdr ph {};
             if (eh.e_phentsize != sizeof ph || !readAt(fd, &ph, sizeof ph, off_t(eh.e_phoff + i * sizeof ph)))
-                problem = "its program headers are damaged";
+                problem = "jeho hlavičky programu jsou poškozené";
             else if (ph.p_type == PT_LOAD && (ph.p_offset > std::uint64_t(st.st_size) ||
                                               ph.p_filesz > std::uint64_t(st.st_size) - ph.p_offset))
-                problem = "the file is cut short (" + std::to_string(st.st_size) + " bytes, a segment ends at " +
+                problem = "soubor je zkrácený (" + std::to_string(st.st_size) + " bajtů, segment končí na " +
                           std::to_string(ph.p_offset + ph.p_filesz) + ")";
         }
     }
@@ -204,7 +207,7 @@ void PluginHost::SetLED(const char* format)
                              c.bytes + size > kMaxQueuedBytes)) {
         // Held back for a settings window, the plug-in is not behind: nothing to say.
         if (!c.holdAfter && c.behindSaid.insert(plugin).second)
-            std::fprintf(stderr, "blinkora: plug-in %s nestíhá přebírat stavy LED: dostává vždy ten nejnovější\n",
+            std::fprintf(stderr, "blinkora: plugin %s nestíhá přebírat stavy LED: dostává vždy ten nejnovější\n",
                          plugin->FileName.c_str());
         c.drop(c.queue.size());
     }
@@ -265,9 +268,12 @@ bool PluginHost::WaitDelivered(int ms) const
 bool PluginHost::WaitAllDelivered(int ms)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    // A settings call waits for the thread that waits here: what it holds back comes later.
-    while (undelivered > 0 && settingsWaiting == 0) {
+    while (undelivered > 0 || settingsWaiting > 0) {
         if (Clock::now() >= end) return false;
+        // A settings call waits to be made on this thread, from its queued calls.
+        if (settingsWaiting > 0 && QCoreApplication::instance() &&
+            QThread::currentThread() == QCoreApplication::instance()->thread())
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -295,13 +301,13 @@ void PluginHost::LoadPlugins(const std::string& pluginFolder)
     void* hostModule = ::dlopen(nullptr, RTLD_NOW);
     for (const auto& path : found) {
         if (const std::string problem = LibraryFileProblem(path); !problem.empty()) {
-            std::fprintf(stderr, "blinkora: plug-in %s not loaded: %s\n", path.c_str(), problem.c_str());
+            std::fprintf(stderr, "blinkora: plugin %s nenačten: %s\n", path.c_str(), problem.c_str());
             continue;
         }
         void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* why = ::dlerror();
-            std::fprintf(stderr, "blinkora: plug-in %s not loaded: %s\n", path.c_str(), why ? why : "unknown error");
+            std::fprintf(stderr, "blinkora: plugin %s nenačten: %s\n", path.c_str(), why ? why : "neznámá chyba");
             continue;
         }
         auto init = reinterpret_cast<InitFn>(::dlsym(handle, "Init"));
@@ -315,7 +321,7 @@ void PluginHost::LoadPlugins(const std::string& pluginFolder)
                                     {reinterpret_cast<void*>(setLed), "SetLED"},
                                     {reinterpret_cast<void*>(setLedSettings), "SetLEDSettings"}})
                 if (!fn) missing += std::string(missing.empty() ? "" : ", ") + name;
-            std::fprintf(stderr, "blinkora: plug-in %s not loaded: it does not export %s\n", path.c_str(),
+            std::fprintf(stderr, "blinkora: plugin %s nenačten: neexportuje %s\n", path.c_str(),
                          missing.c_str());
             ::dlclose(handle);
             continue;

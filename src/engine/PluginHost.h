@@ -86,9 +86,9 @@ public:
     // Runs a function on the thread that owns the host, from its event loop.
     std::function<void(std::function<void()>)> Post;
 
-    // Waits up to ms until the plug-ins have taken every state handed over; true when
-    // they have. Over every host of the program, for tests that read what a plug-in got
-    // (it returns at once while a settings call waits for this thread's event loop).
+    // Waits up to ms until the plug-ins have taken every state handed over and every
+    // settings call asked for is made (on this thread, meanwhile); true when they have.
+    // Over every host of the program, for tests that read what a plug-in got.
     bool WaitDelivered(int ms) const;
     static bool WaitAllDelivered(int ms);
 

@@ -84,8 +84,8 @@ TEST(PluginHost, LoadsEveryGoodLibraryOnceAndSkipsTheRest)
     testing::internal::CaptureStderr();
     host.LoadPlugins(root.toStdString());
     const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("broken.xdll not loaded"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("nosettings.xdll not loaded: it does not export SetLEDSettings"), std::string::npos)
+    EXPECT_NE(errors.find("broken.xdll nenačten"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("nosettings.xdll nenačten: neexportuje SetLEDSettings"), std::string::npos)
         << errors;
 
     ASSERT_EQ(host.PluginList.size(), 3u);
@@ -157,11 +157,11 @@ TEST(PluginHost, DamagedAndForeignFilesAreLeftOutAndTheRestLoads)
     ASSERT_EQ(host.PluginList.size(), 1u) << errors;
     EXPECT_EQ(host.PluginList[0]->FileName, (root + "good.xdll").toStdString());
     for (qsizetype cut : cuts)
-        EXPECT_NE(errors.find(QString("cut%1.xdll not loaded").arg(cut).toStdString()), std::string::npos) << errors;
-    EXPECT_NE(errors.find("cut" + std::to_string(lastCut) + ".xdll not loaded: the file is cut short"),
+        EXPECT_NE(errors.find(QString("cut%1.xdll nenačten").arg(cut).toStdString()), std::string::npos) << errors;
+    EXPECT_NE(errors.find("cut" + std::to_string(lastCut) + ".xdll nenačten: soubor je zkrácený"),
               std::string::npos)
         << errors;
-    for (const char* name : {"notes.xdll not loaded", "program.xdll not loaded", "fifo.xdll not loaded: it is not a regular file"})
+    for (const char* name : {"notes.xdll nenačten", "program.xdll nenačten", "fifo.xdll nenačten: není to obyčejný soubor"})
         EXPECT_NE(errors.find(name), std::string::npos) << name << "\n" << errors;
     host.SetLED("1");
     EXPECT_EQ(readLog(log.path).last(), "good.xdll SetLED 1");
