@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "engine/SettingsFile.h"
@@ -61,10 +62,15 @@ QStringList ReadSchemeFile(const QString& path)
         ::close(fd);
         cannotOpen(path, notRegular(path, st.st_mode));
     }
-    const QByteArray bytes = file.read(kMaxSchemeFileBytes + 1);
-    if (bytes.size() > kMaxSchemeFileBytes)
+    // As large as the file says it is, and a byte more to see one that grows meanwhile.
+    const auto tooLarge = [&] {
         cannotOpen(path, QString::fromUtf8("Soubor je větší než %1 MiB; schéma tak velké být nemůže.")
                              .arg(kMaxSchemeFileBytes / (1024 * 1024)));
+    };
+    if (st.st_size > kMaxSchemeFileBytes) tooLarge();
+    QByteArray bytes = file.read(std::min<qint64>(st.st_size, kMaxSchemeFileBytes) + 1);
+    if (bytes.size() > st.st_size) bytes += file.read(kMaxSchemeFileBytes + 1 - bytes.size());
+    if (bytes.size() > kMaxSchemeFileBytes) tooLarge();
     if (file.error() != QFile::NoError) cannotOpen(path, file.errorString());
     return FileLines(bytes);
 }
