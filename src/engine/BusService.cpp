@@ -1,6 +1,7 @@
 #include "BusService.h"
 
 #include <QDBusConnectionInterface>
+#include <QFileInfo>
 #include <QDBusMessage>
 #include <QVariantMap>
 #include <cstdio>
@@ -14,6 +15,26 @@ namespace {
 const QString kConnection = QStringLiteral("blinkora");
 
 void say(const char* text) { std::fprintf(stderr, "blinkora: %s\n", text); }
+
+// Whether a session bus may answer now, without trying it: its address is known (the
+// environment's, or the runtime folder's socket that libdbus looks for) and, for a
+// socket, it is there. Without an address libdbus would try to start a bus of its own
+// at every try.
+bool busMayAnswer()
+{
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (address.isEmpty()) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        return !runtime.isEmpty() && QFileInfo::exists(runtime + "/bus");
+    }
+    for (const QString& entry : address.split(';', Qt::SkipEmptyParts)) {
+        if (!entry.startsWith("unix:")) return true;
+        for (const QString& part : entry.mid(5).split(','))
+            if (part.startsWith("abstract=") || (part.startsWith("path=") && QFileInfo::exists(part.mid(5))))
+                return true;
+    }
+    return false;
+}
 }  // namespace
 
 BusService::BusService(Engine& engine, QObject* parent) : QObject(parent), engine_(engine), bus_(kConnection)
@@ -43,10 +64,11 @@ BusService::BusService(Engine& engine, QObject* parent) : QObject(parent), engin
     lost_.setSingleShot(true);
     lost_.setInterval(0);
     connect(&lost_, &QTimer::timeout, this, [this] { busLost(); });
-    // A bus that went away is looked for once a second; nothing runs while there is one.
+    // A bus that went away is looked for once a second (its socket, before anything is
+    // tried); nothing runs while there is one.
     retry_.setInterval(1000);
     connect(&retry_, &QTimer::timeout, this, [this] {
-        if (connectBus() == Registration::NoBus) return;
+        if (!busMayAnswer() || connectBus() == Registration::NoBus) return;
         retry_.stop();
         if (lostSaid_) say(registered_ ? "sběrnice sezení je zpět, Blinkora na ní opět přijímá příkazy"
                                        : "sběrnice sezení je zpět, ale název cz.blinkora.Blinkora na ní drží jiný program");
@@ -69,8 +91,11 @@ BusService::Registration BusService::Register()
     if (r == Registration::NameTaken) say("název cz.blinkora.Blinkora na sběrnici sezení drží jiný program; příkazy ze skriptů dostane on");
     if (r == Registration::NoBus && !lostSaid_) {
         lostSaid_ = true;
-        say("není spojení se sběrnicí sezení; příkazy ze skriptů začne přijímat, jakmile sběrnice poběží");
-        retry_.start();
+        // With no address of a bus there is none to wait for.
+        const bool known = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || busMayAnswer();
+        say(known ? "není spojení se sběrnicí sezení; příkazy ze skriptů začne přijímat, jakmile sběrnice poběží"
+                  : "není žádná sběrnice sezení (DBUS_SESSION_BUS_ADDRESS): příkazy ze skriptů nepřijme");
+        if (known) retry_.start();
     }
     return r;
 }
