@@ -1,6 +1,6 @@
-// The cost of one LED state on its way out: the merge of keep marks, the plug-in call
-// (into a plug-in that does nothing) and the status panel, with the drawing deferred to
-// the next paint as in the running program.
+// The cost of one LED state on its way out: the merge of keep marks, the hand-over to the
+// plug-ins' thread (which calls a plug-in that does nothing) and the status panel, with
+// the drawing deferred to the next paint as in the running program.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
