@@ -10,7 +10,7 @@ static void BM_KeyMemoPass(benchmark::State& state)
     const auto& lines = DefaultKeyLines();
     const int code = int(state.range(0));
     for (auto _ : state)
-        for (const auto& line : lines) benchmark::DoNotOptimize(EvaluateKeyLine(line, code));
+        for (const auto& line : lines) benchmark::DoNotOptimize(MatchKeyLine(line, code));
 }
 BENCHMARK(BM_KeyMemoPass)->Arg(65)->Arg(13);
 
@@ -18,7 +18,7 @@ static void BM_CpuMemoPass(benchmark::State& state)
 {
     const auto& lines = DefaultCpuLines();
     for (auto _ : state)
-        for (const auto& line : lines) benchmark::DoNotOptimize(EvaluateCpuRamLine(line, 30, 50));
+        for (const auto& line : lines) benchmark::DoNotOptimize(MatchCpuRamLine(line, 30, 50));
 }
 BENCHMARK(BM_CpuMemoPass);
 

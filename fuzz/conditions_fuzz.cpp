@@ -39,15 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& line : MemoLines(memo)) {
         FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos);
         try {
-            checkFormat(EvaluateKeyLine(line, key), line);
+            checkFormat(MatchKeyLine(line, key), line);
         } catch (const AppError&) {
         }
         try {
-            checkFormat(EvaluateCpuRamLine(line, cpu, ram), line);
+            checkFormat(MatchCpuRamLine(line, cpu, ram), line);
         } catch (const AppError&) {
         }
         try {
-            checkFormat(EvaluateSoundLine(line, level, meterMax, sep), line);
+            checkFormat(MatchSoundLine(line, level, meterMax, sep), line);
         } catch (const AppError&) {
         }
     }

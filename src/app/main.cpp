@@ -13,7 +13,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/QtTranslation.h"
 #include "platform/SignalQuit.h"
-#include "platform/gui/SecondaryWindows.h"
+#include "ui/widgets/SecondaryWindows.h"
 #include "ui/FrmMain.h"
 
 using namespace blinkora;

@@ -65,7 +65,7 @@ std::optional<std::string_view> evaluate(std::string_view line, Test&& test)
 
 }  // namespace
 
-std::optional<std::string_view> EvaluateKeyLine(std::string_view line, std::int32_t keyCode)
+std::optional<std::string_view> MatchKeyLine(std::string_view line, std::int32_t keyCode)
 {
     return evaluate(line, [keyCode](std::string_view condition) {
         std::string_view op, value;
@@ -75,7 +75,7 @@ std::optional<std::string_view> EvaluateKeyLine(std::string_view line, std::int3
     });
 }
 
-std::optional<std::string_view> EvaluateCpuRamLine(std::string_view line, std::int32_t cpuLoad, std::int32_t ramLoad)
+std::optional<std::string_view> MatchCpuRamLine(std::string_view line, std::int32_t cpuLoad, std::int32_t ramLoad)
 {
     return evaluate(line, [cpuLoad, ramLoad](std::string_view condition) {
         std::string_view op, value;
@@ -89,13 +89,13 @@ std::optional<std::string_view> EvaluateCpuRamLine(std::string_view line, std::i
     });
 }
 
-std::optional<std::string_view> EvaluateSoundLine(std::string_view line, double level, std::int32_t meterMax,
+std::optional<std::string_view> MatchSoundLine(std::string_view line, double level, std::int32_t meterMax,
                                                   char32_t decimalSeparator)
 {
-    return EvaluateSoundLine(line, level, meterMax, SoundValues{}, decimalSeparator);
+    return MatchSoundLine(line, level, meterMax, SoundValues{}, decimalSeparator);
 }
 
-std::optional<std::string_view> EvaluateSoundLine(std::string_view line, double level, std::int32_t meterMax,
+std::optional<std::string_view> MatchSoundLine(std::string_view line, double level, std::int32_t meterMax,
                                                   const SoundValues& values, char32_t decimalSeparator)
 {
     if (decimalSeparator == 0) decimalSeparator = LocaleDecimalSeparator();

@@ -16,11 +16,11 @@ namespace blinkora {
 // conversion's message; an operator that is none of > < <> = >= <=, and in CPU/RAM lines
 // a name that is neither CPU nor RAM, throw AppError: such a line cannot be understood,
 // and like a bad value it ends the evaluation pass.
-std::optional<std::string_view> EvaluateKeyLine(std::string_view line, std::int32_t keyCode);
-std::optional<std::string_view> EvaluateCpuRamLine(std::string_view line, std::int32_t cpuLoad, std::int32_t ramLoad);
+std::optional<std::string_view> MatchKeyLine(std::string_view line, std::int32_t keyCode);
+std::optional<std::string_view> MatchCpuRamLine(std::string_view line, std::int32_t cpuLoad, std::int32_t ramLoad);
 // level against meterMax: the conditions compare 100 × level ÷ meterMax. A meter whose
 // maximum is 0 has no range, and its level counts as 0 %.
-std::optional<std::string_view> EvaluateSoundLine(std::string_view line, double level, std::int32_t meterMax,
+std::optional<std::string_view> MatchSoundLine(std::string_view line, double level, std::int32_t meterMax,
                                                   char32_t decimalSeparator = 0);
 
 // The values the SND lines compare beside SND, by the three letters that begin a
@@ -33,7 +33,7 @@ struct SoundValues {
     int beat = 0;
     double bpm = 0;
 };
-std::optional<std::string_view> EvaluateSoundLine(std::string_view line, double level, std::int32_t meterMax,
+std::optional<std::string_view> MatchSoundLine(std::string_view line, double level, std::int32_t meterMax,
                                                   const SoundValues& values, char32_t decimalSeparator = 0);
 
 // The memos' lines as the program comes: the keyboard's KEY lines and the CPU/RAM lines.

@@ -8,20 +8,20 @@
 
 namespace blinkora {
 
+namespace {
+QStringList defaultLines()
+{
+    QStringList lines;
+    for (const auto& line : DefaultCpuLines()) lines << QString::fromStdString(line);
+    return lines;
+}
+}  // namespace
+
 CpuRamMode::CpuRamMode(ModeSwitch& modes, LedOutput& output)
-    : ModeRunner(modes, Mode::CpuRam), CPURAMTmr(new MessageTimer(this, 500, false)), output_(output)
+    : ConditionMode(modes, Mode::CpuRam, output, defaultLines()), CPURAMTmr(new MessageTimer(this, 500, false))
 {
     CPURAMTmr->setObjectName("CPURAMTmr");
     CPURAMTmr->OnTimer = [this] { CPURAMTmrTimer(); };
-    QStringList lines;
-    for (const auto& line : DefaultCpuLines()) lines << QString::fromStdString(line);
-    setLines(lines);
-}
-
-void CpuRamMode::loadLines(const QStringList& lines)
-{
-    setLines(lines);
-    emit linesLoaded();
 }
 
 void CpuRamMode::Start()
@@ -38,15 +38,11 @@ void CpuRamMode::Start()
     }
 }
 
-void CpuRamMode::Stop()
-{
-    CPURAMTmr->setEnabled(false);
-    reportedErrors_.clear();
-}
+void CpuRamMode::Stop() { CPURAMTmr->setEnabled(false); }
 
 void CpuRamMode::EvaluateCpuRamLine(std::string_view line)
 {
-    if (auto format = blinkora::EvaluateCpuRamLine(line, CpuLoad, RamLoad)) output_.SendFormat(*format);
+    if (auto format = MatchCpuRamLine(line, CpuLoad, RamLoad)) output_.SendFormat(*format);
 }
 
 void CpuRamMode::CPURAMTmrTimer()
@@ -64,14 +60,7 @@ void CpuRamMode::CPURAMTmrTimer()
     else
         reportModeError(QString::fromStdString(cpuUsage_->errorText()), {});
     emit measured();
-    try {
-        for (const std::string& line : lines_.evaluated()) {
-            evaluatingLine_ = line;
-            EvaluateCpuRamLine(line);
-        }
-    } catch (const AppError& e) {
-        reportModeError(QString::fromUtf8(e.what()), evaluatingLine_);
-    }
+    EvaluateLines([this](std::string_view line) { EvaluateCpuRamLine(line); });
 }
 
 }  // namespace blinkora

@@ -8,16 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ConditionLines.h"
-#include "engine/ModeSwitch.h"
+#include "engine/ConditionMode.h"
 #include "platform/MessageTimer.h"
 #include "platform/SystemLoad.h"
 
 namespace blinkora {
 
-class LedOutput;
-
-class CpuRamMode : public ModeRunner {
+class CpuRamMode : public ConditionMode {
     Q_OBJECT
 public:
     CpuRamMode(ModeSwitch& modes, LedOutput& output);
@@ -26,24 +23,16 @@ public:
     std::int32_t CpuLoad = 0;
     std::int32_t RamLoad = 0;
 
-    const QStringList& Lines() const { return lines_.shown(); }
-    void setLines(const QStringList& lines) { lines_.set(lines); }
-    void loadLines(const QStringList& lines);
-
     void Start();
     void Stop() override;
     void CPURAMTmrTimer();
     void EvaluateCpuRamLine(std::string_view line);
 
 signals:
-    void linesLoaded();
     // CpuLoad and RamLoad hold a new measurement.
     void measured();
 
 private:
-    LedOutput& output_;
-    ConditionLines lines_;
-    std::string_view evaluatingLine_;
     std::unique_ptr<CpuUsage> cpuUsage_;
 };
 

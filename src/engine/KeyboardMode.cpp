@@ -8,23 +8,23 @@
 
 namespace blinkora {
 
+namespace {
+QStringList defaultLines()
+{
+    QStringList lines;
+    for (const auto& line : DefaultKeyLines()) lines << QString::fromStdString(line);
+    return lines;
+}
+}  // namespace
+
 KeyboardMode::KeyboardMode(ModeSwitch& modes, LedOutput& output)
-    : ModeRunner(modes, Mode::Keyboard), KeyTmr(new MessageTimer(this, 20, false)),
-      StopKeyboardGain(new MessageTimer(this, 50, false)), output_(output)
+    : ConditionMode(modes, Mode::Keyboard, output, defaultLines()), KeyTmr(new MessageTimer(this, 20, false)),
+      StopKeyboardGain(new MessageTimer(this, 50, false))
 {
     KeyTmr->setObjectName("KeyTmr");
     KeyTmr->OnTimer = [this] { KeyTmrTimer(); };
     StopKeyboardGain->setObjectName("StopKeyboardGain");
     StopKeyboardGain->OnTimer = [this] { StopKeyboardGainTimer(); };
-    QStringList lines;
-    for (const auto& line : DefaultKeyLines()) lines << QString::fromStdString(line);
-    setLines(lines);
-}
-
-void KeyboardMode::loadLines(const QStringList& lines)
-{
-    setLines(lines);
-    emit linesLoaded();
 }
 
 void KeyboardMode::ApplyGain() { StopKeyboardGain->setInterval(StrToInterval(GainText.toStdString())); }
@@ -54,12 +54,13 @@ void KeyboardMode::Stop()
 {
     StopKeyboardGain->setEnabled(false);
     KeyTmr->setEnabled(false);
-    reportedErrors_.clear();
+    // The desktop's keys are no longer heard.
+    KeyState::instance().SetListening(false);
 }
 
 void KeyboardMode::EvaluateKeyLine(std::string_view line, std::int32_t keyCode)
 {
-    if (auto format = blinkora::EvaluateKeyLine(line, keyCode)) output_.SendFormat(*format);
+    if (auto format = MatchKeyLine(line, keyCode)) output_.SendFormat(*format);
 }
 
 void KeyboardMode::PollKeys()
@@ -70,22 +71,12 @@ void KeyboardMode::PollKeys()
     for (int code = 1; code <= 255; ++code) {
         if (!keys.WentDown(code)) continue;
         emit keySeen(code);
-        for (const std::string& line : lines_.evaluated()) {
-            evaluatingLine_ = line;
-            EvaluateKeyLine(line, code);
-        }
+        // An error ends this poll: the codes above it wait for the next one.
+        if (!EvaluateLines([&](std::string_view line) { EvaluateKeyLine(line, code); })) return;
     }
 }
 
-void KeyboardMode::KeyTmrTimer()
-{
-    try {
-        PollKeys();
-    } catch (const AppError& e) {
-        // The error ends this poll: the codes above it wait for the next one.
-        reportModeError(QString::fromUtf8(e.what()), evaluatingLine_);
-    }
-}
+void KeyboardMode::KeyTmrTimer() { PollKeys(); }
 
 void KeyboardMode::StopKeyboardGainTimer()
 {

@@ -1,7 +1,6 @@
 #include "ModeSwitch.h"
 
 #include "platform/Errors.h"
-#include "platform/KeyState.h"
 
 namespace blinkora {
 
@@ -17,10 +16,15 @@ void ModeRunner::reportModeError(const QString& message, std::string_view line)
     if (!reportedErrors_.contains(key) && ReportError(message)) reportedErrors_.insert(key);
 }
 
+void ModeRunner::StopRun()
+{
+    Stop();
+    reportedErrors_.clear();
+}
+
 void ModeSwitch::StopAll()
 {
-    for (ModeRunner* runner : runners_) runner->Stop();
-    KeyState::instance().SetListening(false);
+    for (ModeRunner* runner : runners_) runner->StopRun();
     setCurrent(Mode::None);
 }
 

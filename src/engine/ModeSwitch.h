@@ -3,6 +3,7 @@
 // a new runner added here.
 #include <QObject>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,14 @@ class ModeRunner : public QObject {
 public:
     ModeRunner(ModeSwitch& modes, Mode mode);
     Mode mode() const { return mode_; }
-    // Switches the mode's timers off; called by StopAll.
+    // Switches the mode's timers off (and whatever it listens to); called by StopAll,
+    // after which the mode's errors may be reported again.
     virtual void Stop() = 0;
+    void StopRun();
+    // What Settings.ini and the scheme files keep of the mode: the light show's rows, a
+    // condition mode's lines. LoadList replaces it from elsewhere and tells the views.
+    virtual const QStringList& List() const = 0;
+    virtual void LoadList(const QStringList& list) = 0;
 
 protected:
     // Stops whatever runs and makes this mode the running one.
@@ -41,7 +48,7 @@ class ModeSwitch : public QObject {
     Q_OBJECT
 public:
     void add(ModeRunner* runner) { runners_.push_back(runner); }
-    // Ends whatever mode runs: every mode's timers off, the key state no longer heard.
+    // Ends whatever mode runs: every mode's timers off.
     void StopAll();
     Mode current() const { return current_; }
     void setCurrent(Mode mode);

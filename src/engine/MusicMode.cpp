@@ -11,8 +11,8 @@
 namespace blinkora {
 
 MusicMode::MusicMode(ModeSwitch& modes, LedOutput& output)
-    : ModeRunner(modes, Mode::Music), Music(new MessageTimer(this, 25, false)), AudioIn1(new TAudioIn(this)),
-      AudioOut1(new TAudioOut(this)), output_(output)
+    : ConditionMode(modes, Mode::Music, output, {"11111111 SND > 10;"}), Music(new MessageTimer(this, 25, false)),
+      AudioIn1(new TAudioIn(this)), AudioOut1(new TAudioOut(this))
 {
     Music->setObjectName("Music");
     Music->OnTimer = [this] { MusicTimer(); };
@@ -35,13 +35,6 @@ MusicMode::MusicMode(ModeSwitch& modes, LedOutput& output)
         noDeviceSaid_ = false;
         serverLostSaid_ = false;
     };
-    setLines({"11111111 SND > 10;"});
-}
-
-void MusicMode::loadLines(const QStringList& lines)
-{
-    setLines(lines);
-    emit linesLoaded();
 }
 
 void MusicMode::Apply(MusicSetting s)
@@ -105,11 +98,7 @@ QString MusicMode::Start()
     return {};
 }
 
-void MusicMode::Stop()
-{
-    Music->setEnabled(false);
-    reportedErrors_.clear();
-}
+void MusicMode::Stop() { Music->setEnabled(false); }
 
 void MusicMode::StopWaveInputGracefully() { AudioIn1->StopGracefully(); }
 
@@ -139,20 +128,13 @@ bool MusicMode::AudioOut1FillBuffer(char* buffer, int size)
 
 void MusicMode::EvaluateSoundLine(std::string_view line, double level)
 {
-    if (auto format = blinkora::EvaluateSoundLine(line, level, maxValue_, Analysis.Values()))
+    if (auto format = MatchSoundLine(line, level, maxValue_, Analysis.Values()))
         output_.SendFormat(*format);
 }
 
 void MusicMode::MusicTimer()
 {
-    try {
-        for (const std::string& line : lines_.evaluated()) {
-            evaluatingLine_ = line;
-            EvaluateSoundLine(line, double(SoundLevel));
-        }
-    } catch (const AppError& e) {
-        reportModeError(QString::fromUtf8(e.what()), evaluatingLine_);
-    }
+    EvaluateLines([this](std::string_view line) { EvaluateSoundLine(line, double(SoundLevel)); });
     // TEP holds for the first tick after a beat only.
     Analysis.TakeBeat();
 }

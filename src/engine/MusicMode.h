@@ -9,21 +9,18 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ConditionLines.h"
-#include "engine/ModeSwitch.h"
+#include "engine/ConditionMode.h"
 #include "engine/SoundAnalysis.h"
 #include "platform/AudioIO.h"
 #include "platform/MessageTimer.h"
 
 namespace blinkora {
 
-class LedOutput;
-
 // The capture settings, each as typed and applied on Enter.
 enum class MusicSetting { Timer, Max, BufSize, FrameRate, BufCnt, Bits, WaveDevice, Gain };
 inline constexpr int kMusicSettings = 8;
 
-class MusicMode : public ModeRunner {
+class MusicMode : public ConditionMode {
     Q_OBJECT
 public:
     MusicMode(ModeSwitch& modes, LedOutput& output);
@@ -38,10 +35,6 @@ public:
     // The level that is 100 % (the meter's maximum; a negative one is kept as 0).
     int MaxValue() const { return maxValue_; }
     void setMaxValue(int value) { maxValue_ = value < 0 ? 0 : value; }
-
-    const QStringList& Lines() const { return lines_.shown(); }
-    void setLines(const QStringList& lines) { lines_.set(lines); }
-    void loadLines(const QStringList& lines);
 
     // Each setting as typed; Apply puts the text in force as Enter in its edit does (and
     // throws for text that is no number); loadSetting puts text in its place and in force
@@ -71,15 +64,11 @@ public:
     void MusicTimer();
 
 signals:
-    void linesLoaded();
     void settingsLoaded();
     // SoundLevel changed (a buffer came), or the maximum did.
     void levelChanged();
 
 private:
-    LedOutput& output_;
-    ConditionLines lines_;
-    std::string_view evaluatingLine_;
     std::vector<std::int16_t> samples_;
     int maxValue_ = 10000;
     std::array<QString, kMusicSettings> texts_ = {"25", "10000", "2000", "44100", "2", "16", "-1", "0"};

@@ -39,11 +39,7 @@ void SequencePlayer::StartCustomPlay()
     Started();
 }
 
-void SequencePlayer::Stop()
-{
-    Tmr->setEnabled(false);
-    reportedErrors_.clear();
-}
+void SequencePlayer::Stop() { Tmr->setEnabled(false); }
 
 void SequencePlayer::step(TPlayDirection direction)
 {

@@ -25,6 +25,8 @@ public:
     const QStringList& Rows() const { return rows_; }
     void setRows(const QStringList& rows) { rows_ = rows; }
     void loadRows(const QStringList& rows);
+    const QStringList& List() const override { return rows_; }
+    void LoadList(const QStringList& rows) override { loadRows(rows); }
 
     // Starts playing from the first row in direction; false for an empty list, which
     // the caller reports ("Sestava je prázdná").

@@ -6,7 +6,7 @@
 #include <QToolButton>
 
 #include "engine/Engine.h"
-#include "platform/gui/QProgressBar.h"
+#include "ui/widgets/LevelBar.h"
 
 namespace blinkora {
 

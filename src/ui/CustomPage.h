@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "engine/Engine.h"
-#include "platform/gui/Controls.h"
+#include "ui/widgets/Controls.h"
 
 namespace blinkora {
 

@@ -6,7 +6,7 @@
 
 #include "engine/ServerSettings.h"
 #include "platform/Convert.h"
-#include "platform/gui/ErrorBox.h"
+#include "ui/widgets/ErrorBox.h"
 
 namespace blinkora {
 

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/gui/QProgressBar.h"
+#include "ui/widgets/LevelBar.h"
 #include "platform/UrlDownload.h"
 
 namespace blinkora {

@@ -10,8 +10,8 @@
 #include "engine/Format.h"
 #include "engine/Sequence.h"
 #include "ui/LedPainter.h"
-#include "platform/gui/ErrorBox.h"
-#include "platform/gui/SecondaryWindows.h"
+#include "ui/widgets/ErrorBox.h"
+#include "ui/widgets/SecondaryWindows.h"
 
 namespace blinkora {
 

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <cstdint>
 
-#include "platform/gui/Controls.h"
+#include "ui/widgets/Controls.h"
 
 class QListWidget;
 

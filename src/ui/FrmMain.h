@@ -12,7 +12,7 @@
 
 #include "engine/Engine.h"
 #include "platform/MessageTimer.h"
-#include "platform/gui/Controls.h"
+#include "ui/widgets/Controls.h"
 #include "ui/AboutPage.h"
 #include "ui/CpuRamPage.h"
 #include "ui/CustomPage.h"

@@ -3,8 +3,8 @@
 #include <QVBoxLayout>
 
 #include "engine/SequencePlayer.h"
-#include "platform/gui/ErrorBox.h"
-#include "platform/gui/SecondaryWindows.h"
+#include "ui/widgets/ErrorBox.h"
+#include "ui/widgets/SecondaryWindows.h"
 
 namespace blinkora {
 

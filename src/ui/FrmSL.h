@@ -3,9 +3,9 @@
 // any point, optionally translucent and above all other windows.
 #include <QWidget>
 
-#include "platform/gui/Controls.h"
+#include "ui/widgets/Controls.h"
 #include "platform/MessageTimer.h"
-#include "platform/gui/TransparentWindow.h"
+#include "ui/widgets/TransparentWindow.h"
 
 namespace blinkora {
 

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "platform/gui/SecondaryWindows.h"
+#include "ui/widgets/SecondaryWindows.h"
 #include "platform/VirtualKeys.h"
 
 namespace blinkora {

@@ -10,8 +10,8 @@
 #include <QToolButton>
 
 #include "engine/Engine.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/QProgressBar.h"
+#include "ui/widgets/Controls.h"
+#include "ui/widgets/LevelBar.h"
 
 namespace blinkora {
 

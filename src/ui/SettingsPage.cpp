@@ -11,7 +11,7 @@
 #include "platform/Autostart.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
-#include "platform/gui/SecondaryWindows.h"
+#include "ui/widgets/SecondaryWindows.h"
 #include "ui/Downloader.h"
 #include "ui/FormParts.h"
 #include "ui/FrmAddItm.h"

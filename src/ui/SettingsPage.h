@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "engine/Engine.h"
-#include "platform/gui/Controls.h"
+#include "ui/widgets/Controls.h"
 
 namespace blinkora {
 

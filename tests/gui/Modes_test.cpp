@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "MainFormFixture.h"
-#include "platform/gui/ErrorBox.h"
+#include "ui/widgets/ErrorBox.h"
 
 namespace {
 

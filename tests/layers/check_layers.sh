@@ -4,7 +4,7 @@
 # platform layer, or a file of the window. Prints each such include and fails.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/../../src" && pwd)"
-bad=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]((QtWidgets|QtGui)/|Q(Widget|Application|GuiApplication|Painter|Color|Palette|Pixmap|Image|Icon|Font|FontMetrics|Screen|Window|Dialog|MessageBox|Label|LineEdit|PlainTextEdit|ListWidget|PushButton|ToolButton|CheckBox|ComboBox|Slider|Menu|SystemTrayIcon|TextBrowser|Frame|ColorDialog|FileDialog|InputDialog|KeyEvent|MouseEvent|StyledItemDelegate|Drag)\b|ui/|platform/gui/)' \
+bad=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]((QtWidgets|QtGui)/|Q(Widget|Application|GuiApplication|Painter|Color|Palette|Pixmap|Image|Icon|Font|FontMetrics|Screen|Window|Dialog|MessageBox|Label|LineEdit|PlainTextEdit|ListWidget|PushButton|ToolButton|CheckBox|ComboBox|Slider|Menu|SystemTrayIcon|TextBrowser|Frame|ColorDialog|FileDialog|InputDialog|KeyEvent|MouseEvent|StyledItemDelegate|Drag)\b|ui/|ui/widgets/)' \
       "$src"/engine/*.h "$src"/engine/*.cpp "$src"/platform/*.h "$src"/platform/*.cpp || true)
 if [ -n "$bad" ]; then
   echo "Files of the engine or the platform layer that include parts of the window:"

@@ -57,7 +57,7 @@ TEST(ConditionRules, TheDefaultKeyLines)
                  {97, {"00100000"}}, {112, {"00010000"}}, {37, {"00000010"}}, {92, {"00000100"}},
                  {5, {}},            {91, {}},           {255, {}}};
     for (const auto& c : cases)
-        EXPECT_EQ(pass(kKeyLines, [&](const std::string& l) { return EvaluateKeyLine(l, c.code); }), c.sent) << c.code;
+        EXPECT_EQ(pass(kKeyLines, [&](const std::string& l) { return MatchKeyLine(l, c.code); }), c.sent) << c.code;
 }
 
 TEST(ConditionRules, TheDefaultCpuLines)
@@ -68,7 +68,7 @@ TEST(ConditionRules, TheDefaultCpuLines)
     } cases[] = {{30, {"11100000"}}, {0, {"00000000"}}, {100, {"11111111"}}, {1, {"10000000"}},
                  {12, {}},           {24, {}},           {94, {}},           {95, {"11111111"}}};
     for (const auto& c : cases)
-        EXPECT_EQ(pass(kCpuLines, [&](const std::string& l) { return EvaluateCpuRamLine(l, c.cpu, 50); }), c.sent)
+        EXPECT_EQ(pass(kCpuLines, [&](const std::string& l) { return MatchCpuRamLine(l, c.cpu, 50); }), c.sent)
             << c.cpu;
 }
 
@@ -94,11 +94,11 @@ TEST(ConditionRules, LinesThatHold)
         {"??1 KEY = 1;", 1, "??1"},
     };
     for (const auto& c : cases) {
-        const auto r = EvaluateKeyLine(c.line, c.key);
+        const auto r = MatchKeyLine(c.line, c.key);
         EXPECT_EQ(r ? std::optional<std::string>(std::string(*r)) : std::nullopt, c.sent) << c.line;
     }
-    EXPECT_TRUE(EvaluateCpuRamLine("1 RAM > 40;", 0, 41).has_value());
-    EXPECT_FALSE(EvaluateCpuRamLine("1 RAM > 40;", 90, 40).has_value());
+    EXPECT_TRUE(MatchCpuRamLine("1 RAM > 40;", 0, 41).has_value());
+    EXPECT_FALSE(MatchCpuRamLine("1 RAM > 40;", 90, 40).has_value());
 }
 
 TEST(ConditionRules, LinesThatCannotBeUnderstood)
@@ -119,10 +119,10 @@ TEST(ConditionRules, LinesThatCannotBeUnderstood)
         {"1 KEY>64;", "Neznámý operátor '' v podmínce (platí > < <> = >= <=)"},
         {"1 KEY => 64;", "Neznámý operátor '=>' v podmínce (platí > < <> = >= <=)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(errorOf([&] { EvaluateKeyLine(c.line, 7); }), c.error) << c.line;
-    EXPECT_EQ(errorOf([] { EvaluateCpuRamLine("1 cpu > 5;", 50, 50); }),
+    for (const auto& c : cases) EXPECT_EQ(errorOf([&] { MatchKeyLine(c.line, 7); }), c.error) << c.line;
+    EXPECT_EQ(errorOf([] { MatchCpuRamLine("1 cpu > 5;", 50, 50); }),
               "Neznámá veličina 'cpu' v podmínce (platí CPU nebo RAM)");
-    EXPECT_EQ(errorOf([] { EvaluateCpuRamLine("1 CPU  > 5;", 50, 50); }), "'> 5' is not a valid integer value");
+    EXPECT_EQ(errorOf([] { MatchCpuRamLine("1 CPU  > 5;", 50, 50); }), "'> 5' is not a valid integer value");
 }
 
 TEST(ConditionRules, SoundLinesComparePercentOfTheMeter)
@@ -147,8 +147,8 @@ TEST(ConditionRules, SoundLinesComparePercentOfTheMeter)
         {"1 SND = 0;", 5000, 0, '.', true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(EvaluateSoundLine(c.line, c.level, c.max, c.sep).has_value(), c.holds) << c.line << " " << c.level;
-    EXPECT_EQ(errorOf([] { EvaluateSoundLine("1 SND > 10,5;", 0, 10000, '.'); }),
+        EXPECT_EQ(MatchSoundLine(c.line, c.level, c.max, c.sep).has_value(), c.holds) << c.line << " " << c.level;
+    EXPECT_EQ(errorOf([] { MatchSoundLine("1 SND > 10,5;", 0, 10000, '.'); }),
               "'10,5' is not a valid floating point value");
 }
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "TestSupport.h"
-#include "platform/gui/ErrorBox.h"
+#include "ui/widgets/ErrorBox.h"
 
 using namespace blinkora;
 

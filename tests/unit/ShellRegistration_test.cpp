@@ -1,4 +1,4 @@
-#include "platform/gui/ShellRegistration.h"
+#include "ui/widgets/ShellRegistration.h"
 
 #include <QDir>
 #include <QFile>

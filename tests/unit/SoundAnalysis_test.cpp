@@ -107,7 +107,7 @@ TEST(SoundAnalysis, TheSndLinesCompareEachNameAndEveryOtherNameIsSnd)
         {"1 BAS > 50;SND < 10;", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(EvaluateSoundLine(c.line, 5000, 10000, v, '.').has_value(), c.holds) << c.line;
+        EXPECT_EQ(MatchSoundLine(c.line, 5000, 10000, v, '.').has_value(), c.holds) << c.line;
 }
 
 // No sound, no beat: the tracker's rhythm in silence and its first guess of the tempo are

@@ -1,4 +1,4 @@
-#include "QProgressBar.h"
+#include "LevelBar.h"
 
 #include <QLinearGradient>
 #include <QPainter>
