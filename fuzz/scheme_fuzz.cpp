@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "FuzzCheck.h"
+#include "engine/ModeTable.h"
 #include "engine/SchemeFile.h"
 #include "platform/Convert.h"
 
@@ -31,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!name.isEmpty()) FUZZ_CHECK(QDir::cleanPath(dir.path() + "/" + name + ".cl").startsWith(dir.path() + "/"));
     } catch (const AppError&) {
     }
-    (void)SchemeKindOf(name);
+    (void)ModeRowOfScheme(name);
     return 0;
 }

@@ -39,24 +39,9 @@ bool busMayAnswer()
 
 BusService::BusService(Engine& engine, QObject* parent) : QObject(parent), engine_(engine), bus_(kConnection)
 {
-    frame_.setInterval(16);
-    frame_.setSingleShot(true);
-    connect(&frame_, &QTimer::timeout, this, [this] {
-        if (!formatPending_) return;
-        formatPending_ = false;
-        propertiesChanged("CurrentFormat", currentFormat());
-        frame_.start();
-    });
-    connect(&engine_.Output, &LedOutput::formatSent, this, [this] {
-        if (frame_.isActive()) {
-            formatPending_ = true;
-            return;
-        }
-        propertiesChanged("CurrentFormat", currentFormat());
-        frame_.start();
-    });
-    connect(&engine_.Modes, &ModeSwitch::modeChanged, this, [this] {
-        const QString now = mode();
+    connect(&engine_.Commands, &CommandLayer::stateShown, this,
+            [this] { propertiesChanged("CurrentFormat", currentFormat()); });
+    connect(&engine_.Commands, &CommandLayer::modeChanged, this, [this](const QString& now) {
         if (now == lastMode_) return;
         lastMode_ = now;
         propertiesChanged("Mode", now);
@@ -125,16 +110,7 @@ void BusService::busLost()
 
 QString BusService::currentFormat() const { return FormatText(engine_.Output.CurrentFormat); }
 
-QString BusService::mode() const
-{
-    switch (engine_.Modes.current()) {
-    case Mode::Custom: return engine_.Sequence.PlayDirection == TPlayDirection::Up ? "up" : "down";
-    case Mode::Keyboard: return "keyboard";
-    case Mode::Music: return "music";
-    case Mode::CpuRam: return "cpuram";
-    default: return {};
-    }
-}
+QString BusService::mode() const { return engine_.Commands.ModeName(); }
 
 void BusService::propertiesChanged(const char* name, const QString& value)
 {
@@ -152,65 +128,49 @@ void BusService::fail(QDBusError::ErrorType type, const QString& message)
     sendErrorReply(type, message);
 }
 
-bool BusService::refusedWhileEnding()
+void BusService::call(const std::function<void()>& command)
 {
-    if (!engine_.ShuttingDown) return false;
-    fail(QDBusError::Failed, QString::fromUtf8("Blinkora se právě ukončuje"));
-    return true;
+    try {
+        command();
+    } catch (const CommandError& e) {
+        fail(e.kind() == CommandError::Kind::BadArgument ? QDBusError::InvalidArgs : QDBusError::Failed,
+             QString::fromUtf8(e.what()));
+    } catch (const AppError& e) {
+        fail(QDBusError::Failed, QString::fromUtf8(e.what()));
+    }
 }
 
 void BusService::SendFormat(const QString& state)
 {
-    if (refusedWhileEnding()) return;
-    try {
-        engine_.Output.SendFormat(state.toStdString());
-    } catch (const AppError& e) {
-        fail(QDBusError::InvalidArgs, QString::fromUtf8(e.what()));
-    }
+    call([&] { engine_.Commands.SendFormat(state.toStdString()); });
 }
 
 void BusService::Start(const QString& name)
 {
-    if (refusedWhileEnding()) return;
-    try {
-        if (name == "down" || name == "up") {
-            if (!engine_.Sequence.Play(name == "up" ? TPlayDirection::Up : TPlayDirection::Down))
-                fail(QDBusError::Failed, QString::fromUtf8("Sestava je prázdná"));
-        } else if (name == "keyboard") {
-            engine_.Keyboard.Start();
-        } else if (name == "music") {
-            if (const QString problem = engine_.Music.Start(); !problem.isEmpty()) fail(QDBusError::Failed, problem);
-        } else if (name == "cpuram") {
-            engine_.CpuRam.Start();
-        } else {
-            fail(QDBusError::InvalidArgs,
-                 QString::fromUtf8("Neznámý režim „%1“; režimy jsou down, up, keyboard, music, cpuram").arg(name));
-        }
-    } catch (const AppError& e) {
-        fail(QDBusError::Failed, QString::fromUtf8(e.what()));
-    }
+    // A mode that runs but cannot hear anything yet fails the call too: the caller asked
+    // for sound.
+    call([&] {
+        if (const QString problem = engine_.Commands.Start(name); !problem.isEmpty())
+            throw CommandError(CommandError::Kind::Failed, problem);
+    });
 }
 
 void BusService::Stop()
 {
-    if (refusedWhileEnding()) return;
-    engine_.Modes.StopAll();
+    call([&] { engine_.Commands.Stop(); });
 }
 
 void BusService::Open(const QString& path)
 {
-    if (refusedWhileEnding()) return;
-    try {
-        engine_.OpenSchemeFile(path);
-    } catch (const AppError& e) {
-        fail(QDBusError::Failed, QString::fromUtf8(e.what()));
-    }
+    call([&] { engine_.Commands.Open(path); });
 }
 
 void BusService::Raise()
 {
-    if (refusedWhileEnding()) return;
-    if (OnRaise) OnRaise();
+    call([&] {
+        if (engine_.ShuttingDown) throw CommandError(CommandError::Kind::Failed, QString::fromUtf8(kEnding));
+        if (OnRaise) OnRaise();
+    });
 }
 
 }  // namespace blinkora

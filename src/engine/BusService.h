@@ -52,18 +52,14 @@ private:
     void busLost();
     void propertiesChanged(const char* name, const QString& value);
     void fail(QDBusError::ErrorType type, const QString& message);
-    // Once the program has begun to end, every call is refused: the off state is the
-    // last state sent.
-    bool refusedWhileEnding();
+    // Runs a command of the command layer; its error is the call's error reply.
+    void call(const std::function<void()>& command);
     Engine& engine_;
     QDBusConnection bus_;
     QTimer lost_;   // started by the bus's own Disconnected signal
     QTimer retry_;  // while there is no bus
     bool registered_ = false;
     bool lostSaid_ = false;
-    // CurrentFormat is told at most once per frame, the last state of a frame always.
-    QTimer frame_;
-    bool formatPending_ = false;
     QString lastMode_;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/ModeTable.h"
 #include "engine/SchemeFile.h"
 #include "engine/SettingsFile.h"
 #include "engine/TextLines.h"
@@ -16,7 +17,8 @@
 namespace blinkora {
 
 Engine::Engine(QObject* parent)
-    : QObject(parent), Sequence(Modes, Output), Keyboard(Modes, Output), Music(Modes, Output), CpuRam(Modes, Output)
+    : QObject(parent), Sequence(Modes, Output), Keyboard(Modes, Output), Music(Modes, Output), CpuRam(Modes, Output),
+      Commands(*this)
 {
 }
 
@@ -94,7 +96,7 @@ const std::vector<SettingKey>& settingKeys()
          // An index that names no item is no item.
          [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
              const int play = ini.ReadInteger(k.section, k.key, 0);
-             e.Window.Play = play >= 0 && play < 5 ? play : -1;
+             e.Window.Play = play >= 0 && play <= int(ModeTable().size()) ? play : -1;
          },
          [](const Engine& e, ProfileFile& ini, const SettingKey& k) { ini.WriteInteger(k.section, k.key, e.Window.Play); }},
         {"Settings", "ExternBlendValue",
@@ -172,18 +174,19 @@ void Engine::LoadSettings(const QString& path)
     const ProfileFile ini(lines);
     for (const SettingKey& k : settingKeys()) k.load(*this, ini, k);
     const auto blocks = LoadListBlocks(lines);
-    if (blocks[0]) Sequence.loadRows(*blocks[0]);
-    if (blocks[1]) Music.loadLines(*blocks[1]);
-    if (blocks[2]) CpuRam.loadLines(*blocks[2]);
-    if (blocks[3]) Keyboard.loadLines(*blocks[3]);
-    if (blocks[4]) Output.Colors = *blocks[4];
+    for (const ModeRow& row : ModeTable())
+        if (const auto& block = blocks[row.listBlock]) row.runner(*this).LoadList(*block);
+    if (const auto& colours = blocks[kColorsBlock]) Output.Colors = *colours;
 }
 
 QStringList Engine::SettingsLines() const
 {
     ProfileFile ini;
     for (const SettingKey& k : settingKeys()) k.save(*this, ini, k);
-    return WithListBlocks(ini.lines(), {Sequence.Rows(), Music.Lines(), CpuRam.Lines(), Keyboard.Lines(), Output.Colors});
+    QList<QStringList> lists(kBlockHeaders.size());
+    for (const ModeRow& row : ModeTable()) lists[row.listBlock] = row.runner(const_cast<Engine&>(*this)).List();
+    lists[kColorsBlock] = Output.Colors;
+    return WithListBlocks(ini.lines(), lists);
 }
 
 void Engine::SaveSettings(const QString& path)
@@ -198,14 +201,16 @@ void Engine::OpenSchemeFile(const QString& path)
 {
     // The kind comes from the file's own name; the file is read whole before any list
     // changes, so a refused one changes nothing.
-    const SchemeKind kind = RequireSchemeKind(path);
-    const QStringList lines = ReadSchemeFile(path);
-    switch (kind) {
-    case SchemeKind::Music: Music.loadLines(lines); break;
-    case SchemeKind::Keyboard: Keyboard.loadLines(lines); break;
-    case SchemeKind::CpuRam: CpuRam.loadLines(lines); break;
-    case SchemeKind::Sequence: Sequence.loadRows(lines); break;
+    const ModeRow* row = ModeRowOfScheme(path);
+    if (!row) {
+        QStringList extensions;
+        for (const ModeRow& r : ModeTable()) extensions << QString(".") + r.extension;
+        const QString last = extensions.takeLast();
+        throw AppError(QString::fromUtf8("„%1“ není soubor schématu: jeho název musí končit na %2 nebo %3.")
+                           .arg(QuotedPath(path), extensions.join(", "), last)
+                           .toStdString());
     }
+    row->runner(*this).LoadList(ReadSchemeFile(path));
 }
 
 Engine::Ending Engine::Shutdown(const QString& settingsPath, const std::function<void()>& beforeSave)
@@ -244,15 +249,11 @@ Engine::Ending Engine::Shutdown(const QString& settingsPath, const std::function
 
 void Engine::StartSavedMode()
 {
-    switch (Window.Play) {
-    case 1:
-        if (!Sequence.Play(TPlayDirection::Down)) ReportError(QString::fromUtf8("Sestava je prázdná"));
-        break;
-    case 2: Keyboard.Start(); break;
-    case 3: Music.Start(); break;
-    case 4: CpuRam.Start(); break;
-    default: break;
-    }
+    const ModeRow* row = ModeRowOfPlayItem(Window.Play);
+    if (!row) return;
+    // What keeps a running mode from hearing anything has been said where it happened.
+    const Started started = row->starts.front().start(*this);
+    if (!started.running) ReportError(started.problem);
 }
 
 }  // namespace blinkora

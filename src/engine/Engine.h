@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "engine/Commands.h"
 #include "engine/CpuRamMode.h"
 #include "engine/KeyboardMode.h"
 #include "engine/LedOutput.h"
@@ -41,8 +42,11 @@ public:
     MusicMode Music;
     CpuRamMode CpuRam;
     WindowSettings Window;
+    // Every way in changes the engine's state through these.
+    CommandLayer Commands;
 
-    // The mode names of ComboBox1's items 1 … 4, started at program start.
+    // The mode of the saved ComboBox1 item, started at program start (a refusal is
+    // reported).
     void StartSavedMode();
 
     // Settings.ini: every key of one table (section, key, default, the value it belongs

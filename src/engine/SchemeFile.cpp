@@ -90,26 +90,4 @@ void CheckSchemeName(const QString& name)
                            .toStdString());
 }
 
-std::optional<SchemeKind> SchemeKindOf(const QString& path)
-{
-    const QString name = path.section('/', -1);
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot < 0) return std::nullopt;
-    const QString extension = name.mid(dot + 1).toLower();
-    if (extension == "cl") return SchemeKind::Sequence;
-    if (extension == "kl") return SchemeKind::Keyboard;
-    if (extension == "ml") return SchemeKind::Music;
-    if (extension == "crl") return SchemeKind::CpuRam;
-    return std::nullopt;
-}
-
-SchemeKind RequireSchemeKind(const QString& path)
-{
-    if (const auto kind = SchemeKindOf(path)) return *kind;
-    throw AppError(QString::fromUtf8("„%1“ není soubor schématu: jeho název musí končit na .cl (vlastní sestava), "
-                                     ".kl (klávesnice), .ml (hudba) nebo .crl (CPU a RAM).")
-                       .arg(QuotedPath(path))
-                       .toStdString());
-}
-
 }  // namespace blinkora

@@ -3,7 +3,6 @@
 // written; CR, LF or CR LF when read.
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace blinkora {
 
@@ -23,14 +22,6 @@ void WriteSchemeFile(const QString& path, const QStringList& rows);
 // The typed name of a scheme decides a path: it must name a file inside the Schemes
 // folder, so a name with a path separator, or "." or "..", is refused (AppError).
 void CheckSchemeName(const QString& name);
-
-// The list a scheme file goes into, by the last extension of the file's own name (any
-// letter case): ".cl" the light show, ".kl" the keyboard, ".ml" the music and ".crl" the
-// CPU/RAM lines. The folders on the way decide nothing.
-enum class SchemeKind { Sequence, Keyboard, Music, CpuRam };
-std::optional<SchemeKind> SchemeKindOf(const QString& path);
-// The kind of path, or AppError with the reason when its name has none of the four.
-SchemeKind RequireSchemeKind(const QString& path);
 
 // A path as messages quote it: a very long one is shortened in the middle.
 QString QuotedPath(const QString& path);

@@ -13,6 +13,8 @@ namespace blinkora {
 inline const QStringList kBlockHeaders = {"[>Sestava<]", "[>MusicConditions<]", "[>CPUConditions<]",
                                           "[>KEYConditions<]", "[>Colors<]"};
 inline const QString kBlockTerminator = "[><]";
+// The block of the LED colours; the others belong to the modes (see ModeTable).
+inline constexpr int kColorsBlock = 4;
 
 // The lines of block target from lines[start] on, up to the first terminator line; a
 // block that runs to the end of the file takes every line up to the end.

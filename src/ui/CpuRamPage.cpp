@@ -7,7 +7,7 @@
 
 namespace blinkora {
 
-CpuRamPage::CpuRamPage(QWidget* page, Engine& engine) : QObject(page), engine_(engine)
+CpuRamPage::CpuRamPage(QWidget* page, Engine& engine) : ModePage(page, Mode::CpuRam), engine_(engine)
 {
     CpuRamMode& mode = engine_.CpuRam;
     label(page, "CPU:", 8, 10, 34);
@@ -25,7 +25,7 @@ CpuRamPage::CpuRamPage(QWidget* page, Engine& engine) : QObject(page), engine_(e
         Label7->setText(QString::number(mode.CpuLoad) + "%");
     });
     label(page, "Podmínky:", 8, 58);
-    Podminky2 = linesMemo(page, "Podminky2", true, {8, 74, 300, 196}, mode);
+    Podminky2 = linesMemo(page, "Podminky2", true, {8, 74, 300, 196}, engine_, mode);
     SpeedButton10 = speedButton(page, "SpeedButton10", "CPU > RAM", 320, 74, 110, 26);
     SpeedButton11 = speedButton(page, "SpeedButton11", "RAM > CPU", 320, 104, 110, 26);
     connect(SpeedButton10, &QToolButton::clicked, this, guard([this] { SpeedButton10Click(); }));
@@ -46,9 +46,9 @@ void CpuRamPage::SpeedButton11Click()
     Podminky2->setPlainText(ReplaceInText(Podminky2->toPlainText(), "RAM", "CPU", true, true));
 }
 
-void CpuRamPage::StartCPUClick() { engine_.CpuRam.Start(); }
+void CpuRamPage::StartCPUClick() { engine_.Commands.Start("cpuram"); }
 
-void CpuRamPage::Stop4Click() { engine_.Modes.StopAll(); }
+void CpuRamPage::Stop4Click() { engine_.Commands.Stop(); }
 
 void CpuRamPage::SetModeButtons(Mode running, bool)
 {

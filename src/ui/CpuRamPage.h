@@ -6,11 +6,12 @@
 #include <QToolButton>
 
 #include "engine/Engine.h"
+#include "ui/ModePage.h"
 #include "ui/widgets/LevelBar.h"
 
 namespace blinkora {
 
-class CpuRamPage : public QObject {
+class CpuRamPage : public ModePage {
     Q_OBJECT
 public:
     CpuRamPage(QWidget* page, Engine& engine);
@@ -29,7 +30,8 @@ public:
     void SpeedButton11Click();
     void StartCPUClick();
     void Stop4Click();
-    void SetModeButtons(Mode running, bool atStart);
+    QAbstractButton* StartButton() const override { return StartCPU; }
+    void SetModeButtons(Mode running, bool atStart) override;
 
 private:
     Engine& engine_;

@@ -15,7 +15,7 @@
 
 namespace blinkora {
 
-CustomPage::CustomPage(QWidget* page, Engine& engine) : QObject(page), page_(page), engine_(engine)
+CustomPage::CustomPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Custom), page_(page), engine_(engine)
 {
     SestavyFB = place(new QListWidget(page), "SestavyFB", 8, 8, 150, 156);
     SestavyFB->setToolTip(u("Vyberte schéma a pak kliněte na šipku \"Vložit do sestavy\""));
@@ -58,19 +58,25 @@ CustomPage::CustomPage(QWidget* page, Engine& engine) : QObject(page), page_(pag
 
 void CustomPage::showRows()
 {
+    // Rows the list gave the engine come back here: the list shows them already.
+    if (shownRows() == engine_.Sequence.Rows()) return;
     showing_ = true;
     Sestava->clear();
     Sestava->addItems(engine_.Sequence.Rows());
     showing_ = false;
 }
 
-void CustomPage::takeRows()
+QStringList CustomPage::shownRows() const
 {
-    if (showing_) return;
     QStringList rows;
     rows.reserve(Sestava->count());
     for (int i = 0; i < Sestava->count(); ++i) rows << Sestava->item(i)->text();
-    engine_.Sequence.setRows(rows);
+    return rows;
+}
+
+void CustomPage::takeRows()
+{
+    if (!showing_) engine_.Commands.SetRows(shownRows());
 }
 
 // ---- Scheme files -------------------------------------------------------------------
@@ -98,14 +104,14 @@ void CustomPage::VlozitDoSestavyClick() { Sestava->addItems(ReadSchemeFile(selec
 
 void CustomPage::NahratJakoSestavuClick()
 {
-    engine_.Modes.StopAll();
-    engine_.Sequence.loadRows(ReadSchemeFile(selectedScheme()));
+    engine_.Commands.Stop();
+    engine_.Commands.SetRows(ReadSchemeFile(selectedScheme()));
 }
 
 void CustomPage::SmazatRadkyClick()
 {
-    engine_.Modes.StopAll();
-    engine_.Sequence.loadRows({});
+    engine_.Commands.Stop();
+    engine_.Commands.SetRows({});
 }
 
 void CustomPage::UlozitSestavuClick()
@@ -182,18 +188,22 @@ void CustomPage::SpeedButton8Click()
 
 // ---- The player ---------------------------------------------------------------------
 
-void CustomPage::play(TPlayDirection direction)
+void CustomPage::play(const char* direction)
 {
-    if (engine_.Sequence.Play(direction)) return;
-    QMessageBox box(QMessageBox::Critical, u("Chyba"), u("Sestava je prázdná"), QMessageBox::Ok | QMessageBox::Cancel,
-                    page_->window());
-    box.setObjectName("EmptySequenceBox");
-    box.exec();
+    try {
+        engine_.Commands.Start(direction);
+    } catch (const CommandError& e) {
+        // The light show's own box for its refusal ("Sestava je prázdná").
+        QMessageBox box(QMessageBox::Critical, u("Chyba"), QString::fromUtf8(e.what()),
+                        QMessageBox::Ok | QMessageBox::Cancel, page_->window());
+        box.setObjectName("EmptySequenceBox");
+        box.exec();
+    }
 }
 
-void CustomPage::PrehratDoluClick() { play(TPlayDirection::Down); }
-void CustomPage::PrehratNahoruClick() { play(TPlayDirection::Up); }
-void CustomPage::Stop1Click() { engine_.Modes.StopAll(); }
+void CustomPage::PrehratDoluClick() { play("down"); }
+void CustomPage::PrehratNahoruClick() { play("up"); }
+void CustomPage::Stop1Click() { engine_.Commands.Stop(); }
 
 void CustomPage::SetModeButtons(Mode running, bool)
 {

@@ -7,11 +7,12 @@
 #include <QWidget>
 
 #include "engine/Engine.h"
+#include "ui/ModePage.h"
 #include "ui/widgets/Controls.h"
 
 namespace blinkora {
 
-class CustomPage : public QObject {
+class CustomPage : public ModePage {
     Q_OBJECT
 public:
     CustomPage(QWidget* page, Engine& engine);
@@ -50,15 +51,17 @@ public:
     void PrehratDoluClick();
     void PrehratNahoruClick();
     void Stop1Click();
-    void SetModeButtons(Mode running, bool atStart);
+    QAbstractButton* StartButton() const override { return PrehratDolu; }
+    void SetModeButtons(Mode running, bool atStart) override;
 
 private:
-    void play(TPlayDirection direction);
+    void play(const char* direction);
     QString selectedScheme() const;
     void SestavaDrawItem(QPainter& p, const QRect& rect, const QString& text);
     // The list shows the player's rows; an edit of the list goes back to them.
     void showRows();
     void takeRows();
+    QStringList shownRows() const;
     QWidget* page_;
     Engine& engine_;
     bool showing_ = false;

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <functional>
 
+#include "engine/ConditionMode.h"
+#include "engine/Engine.h"
 #include "engine/TextLines.h"
 
 namespace blinkora {
@@ -57,16 +59,8 @@ inline QPlainTextEdit* memo(QWidget* parent, const char* name, bool wrap, int x,
 }
 
 // The memo of a mode's condition lines: it shows the mode's lines, and what is typed in
-// it becomes them.
-template <class ModeRunnerT>
-QPlainTextEdit* linesMemo(QWidget* page, const char* name, bool wrap, QRect where, ModeRunnerT& mode)
-{
-    QPlainTextEdit* m = memo(page, name, wrap, where.x(), where.y(), where.width(), where.height());
-    m->setPlainText(MemoText(mode.Lines()));
-    QObject::connect(m, &QPlainTextEdit::textChanged, m, [m, &mode] { mode.setLines(SplitLines(m->toPlainText())); });
-    QObject::connect(&mode, &ModeRunnerT::linesLoaded, m, [m, &mode] { m->setPlainText(MemoText(mode.Lines())); });
-    return m;
-}
+// it becomes them (through the command layer, as every change of them).
+QPlainTextEdit* linesMemo(QWidget* page, const char* name, bool wrap, QRect where, Engine& engine, ConditionMode& mode);
 
 inline void setTextColor(QWidget* w, const QColor& c)
 {

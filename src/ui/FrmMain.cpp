@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "engine/Format.h"
+#include "engine/ModeTable.h"
 #include "platform/AppPaths.h"
 #include "platform/Convert.h"
 #include "ui/widgets/ErrorBox.h"
@@ -187,11 +188,10 @@ void TMainForm::CreateDialogs()
 
 void TMainForm::setModeButtons(Mode running)
 {
-    customPage->SetModeButtons(running, atStart_);
-    keyboardPage->SetModeButtons(running, atStart_);
-    musicPage->SetModeButtons(running, atStart_);
-    cpuRamPage->SetModeButtons(running, atStart_);
+    for (ModePage* page : modePages()) page->SetModeButtons(running, atStart_);
 }
+
+std::vector<ModePage*> TMainForm::modePages() const { return {customPage, keyboardPage, musicPage, cpuRamPage}; }
 
 // ---- LED output ---------------------------------------------------------------------
 
@@ -246,7 +246,7 @@ void TMainForm::manualEntry()
     box.setTextValue(before);
     // Cancel gives back the text the box opened with, which is sent again.
     const QString text = box.exec() == QDialog::Accepted ? box.textValue() : before;
-    SendFormat(text.toStdString());
+    engine.Commands.SendFormat(text.toStdString());
 }
 
 void TMainForm::StrPanelDblClick() { manualEntry(); }
@@ -254,7 +254,7 @@ void TMainForm::PaintBox1DblClick() { manualEntry(); }
 
 void TMainForm::SpeedButton3Click()
 {
-    StopAll();
+    engine.Commands.Stop();
     engine.Music.StopWaveInputGracefully();
 }
 
@@ -336,10 +336,10 @@ void TMainForm::OpenCommandLineOrAutoStart()
     const QString arg = arguments_.size() > 1 ? arguments_[1] : QString();
     // A scheme file named on the command line starts no mode.
     if (!arg.isEmpty()) return engine.OpenSchemeFile(arg);
-    QAbstractButton* start[] = {nullptr, customPage->PrehratDolu, keyboardPage->StartKeyboard,
-                                musicPage->StartByMusic, cpuRamPage->StartCPU};
-    const int index = settingsPage->ComboBox1Index();
-    if (index > 0 && index < 5) start[index]->click();
+    // The saved mode starts as if its start button were clicked.
+    if (const ModeRow* row = ModeRowOfPlayItem(settingsPage->ComboBox1Index()))
+        for (ModePage* page : modePages())
+            if (page->mode() == row->mode) page->StartButton()->click();
 }
 
 void TMainForm::closeEvent(QCloseEvent* e)
@@ -439,7 +439,7 @@ void TMainForm::Zobrazit1Click()
     TrayIcon->hide();
 }
 
-void TMainForm::MenuItem1Click() { StopAll(); }
+void TMainForm::MenuItem1Click() { engine.Commands.Stop(); }
 
 void TMainForm::Timer1Timer()
 {

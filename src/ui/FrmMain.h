@@ -122,6 +122,8 @@ private:
     std::vector<std::optional<QColor>> ledColors();
     void manualEntry();
     void setModeButtons(Mode running);
+    // The pages of the modes.
+    std::vector<ModePage*> modePages() const;
     void showExtern(bool on);
 
     QStringList arguments_;

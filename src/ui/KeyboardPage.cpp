@@ -8,7 +8,7 @@
 
 namespace blinkora {
 
-KeyboardPage::KeyboardPage(QWidget* page, Engine& engine) : QObject(page), engine_(engine)
+KeyboardPage::KeyboardPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Keyboard), engine_(engine)
 {
     KeyboardMode& mode = engine_.Keyboard;
     label(page, "Zhasnout každých:", 8, 10, 104);
@@ -28,7 +28,7 @@ KeyboardPage::KeyboardPage(QWidget* page, Engine& engine) : QObject(page), engin
         if (!name.isEmpty()) KeySource->setText(u("Klávesy: ") + name);
     });
     label(page, "Podmínky:", 8, 34);
-    KeyPodminky = linesMemo(page, "KeyPodminky", true, {8, 50, 300, 220}, mode);
+    KeyPodminky = linesMemo(page, "KeyPodminky", true, {8, 50, 300, 220}, engine_, mode);
     Button4 = button(page, "Button4", "Zjistit číslo klávesy", 320, 50, 174, 26);
     connect(Button4, &QPushButton::clicked, this, guard([this] { Button4Click(); }));
     StartKeyboard = speedButton(page, "StartKeyboard", "Start", 320, 244, 84, 26, "Spustit");
@@ -43,9 +43,9 @@ void KeyboardPage::ZhasnoutTimeKeyUp() { engine_.Keyboard.ApplyGain(); }
 
 void KeyboardPage::Button4Click() { frmKey->exec(); }
 
-void KeyboardPage::StartKeyboardClick() { engine_.Keyboard.Start(); }
+void KeyboardPage::StartKeyboardClick() { engine_.Commands.Start("keyboard"); }
 
-void KeyboardPage::Stop2Click() { engine_.Modes.StopAll(); }
+void KeyboardPage::Stop2Click() { engine_.Commands.Stop(); }
 
 void KeyboardPage::SetModeButtons(Mode running, bool)
 {

@@ -8,10 +8,11 @@
 #include <QToolButton>
 
 #include "engine/Engine.h"
+#include "ui/ModePage.h"
 
 namespace blinkora {
 
-class KeyboardPage : public QObject {
+class KeyboardPage : public ModePage {
     Q_OBJECT
 public:
     KeyboardPage(QWidget* page, Engine& engine);
@@ -30,7 +31,8 @@ public:
     void Button4Click();
     void StartKeyboardClick();
     void Stop2Click();
-    void SetModeButtons(Mode running, bool atStart);
+    QAbstractButton* StartButton() const override { return StartKeyboard; }
+    void SetModeButtons(Mode running, bool atStart) override;
     // The edits show the engine's values (after a load).
     void showValues();
 

@@ -8,11 +8,11 @@
 
 namespace blinkora {
 
-MusicPage::MusicPage(QWidget* page, Engine& engine) : QObject(page), engine_(engine)
+MusicPage::MusicPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Music), engine_(engine)
 {
     MusicMode& mode = engine_.Music;
     label(page, "Podmínky:", 8, 6);
-    Podminky = linesMemo(page, "Podminky", false, {8, 22, 250, 160}, mode);
+    Podminky = linesMemo(page, "Podminky", false, {8, 22, 250, 160}, engine_, mode);
     FBVUMeter1 = place(new TQProgressBar(page), "FBVUMeter1", 8, 196, 169, 16);
     FBVUMeter1->setMaxValue(mode.MaxValue());
     connect(&mode, &MusicMode::levelChanged, FBVUMeter1, [this, &mode] {
@@ -146,11 +146,13 @@ void MusicPage::MusicEditKeyUp(QLineEdit* edit)
         if (editOf(MusicSetting(s)) == edit) engine_.Music.Apply(MusicSetting(s));
 }
 
-void MusicPage::StartByMusicClick() { engine_.Music.Start(); }
+// A start without a sound server says so in its box (OpenAudioOutput); a recording device
+// that does not open is not reported in the window.
+void MusicPage::StartByMusicClick() { (void)engine_.Commands.Start("music"); }
 
 void MusicPage::Stop3Click()
 {
-    engine_.Modes.StopAll();
+    engine_.Commands.Stop();
     engine_.Music.StopWaveInputGracefully();
 }
 

@@ -10,12 +10,13 @@
 #include <QToolButton>
 
 #include "engine/Engine.h"
+#include "ui/ModePage.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/LevelBar.h"
 
 namespace blinkora {
 
-class MusicPage : public QObject {
+class MusicPage : public ModePage {
     Q_OBJECT
 public:
     MusicPage(QWidget* page, Engine& engine);
@@ -48,7 +49,8 @@ public:
     void Stop3Click();
     // Enter released in one of the settings edits.
     void MusicEditKeyUp(QLineEdit* edit);
-    void SetModeButtons(Mode running, bool atStart);
+    QAbstractButton* StartButton() const override { return StartByMusic; }
+    void SetModeButtons(Mode running, bool atStart) override;
     void showValues();
     // The numbers the wave device takes, with the names of the recording devices.
     void ShowDevices();

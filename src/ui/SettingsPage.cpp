@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "engine/ModeTable.h"
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
 #include "platform/Convert.h"
@@ -92,7 +93,11 @@ SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidg
     ComboBox1 = place(new QComboBox(start), "ComboBox1", 60, 95, 154, 22);
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->addItems({u("nic"), u("vlastní"), u("klávesnice"), u("hudba"), u("cpu")});
+    // "nic", then the modes by their items.
+    QStringList items(int(ModeTable().size()) + 1);
+    items[0] = u("nic");
+    for (const ModeRow& row : ModeTable()) items[row.playItem] = u(row.playItemText);
+    ComboBox1->addItems(items);
     ComboBox1->setCurrentIndex(0);
 
     Button3 = button(page, "Button3", "Aktualizovat", 272, 132, 224, 24);
@@ -152,9 +157,9 @@ void SettingsPage::SpeedButton1Click()
     Plugs->popup(at);
 }
 
-void SettingsPage::PluginMenuItemClick(QAction* item) { engine_.Output.Host.PluginIndex = item->data().toInt(); }
+void SettingsPage::PluginMenuItemClick(QAction* item) { engine_.Commands.ChoosePlugin(item->data().toInt()); }
 
-void SettingsPage::Button1Click() { engine_.Output.Host.SetLEDSettings(); }
+void SettingsPage::Button1Click() { engine_.Commands.OpenPluginSettings(); }
 
 // ---- The colour list and the background ---------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "engine/ModeTable.h"
 #include "platform/Autostart.h"
 #include "platform/SaveFile.h"
 
@@ -43,16 +44,12 @@ QString escapeXml(QString s)
 
 const std::vector<SchemeKind>& SchemeKinds()
 {
-    static const std::vector<SchemeKind> kinds = {
-        {".cl", "application/x-blinkora-custom", QString::fromUtf8("Soubor vlastního schémata aplikace Blinkora"),
-         "custom.ico"},
-        {".kl", "application/x-blinkora-keyboard",
-         QString::fromUtf8("Soubor schémata klávesnice a myši aplikace Blinkora"), "keyboard.ico"},
-        {".ml", "application/x-blinkora-music", QString::fromUtf8("Soubor schémata hudby aplikace Blinkora"),
-         "music.ico"},
-        {".crl", "application/x-blinkora-cpuram", QString::fromUtf8("Soubor schémata CPU nebo RAM aplikace Blinkora"),
-         "CpuRam.ico"},
-    };
+    static const std::vector<SchemeKind> kinds = [] {
+        std::vector<SchemeKind> out;
+        for (const ModeRow& row : ModeTable())
+            out.push_back({QString(".") + row.extension, row.mimeType, QString::fromUtf8(row.description), row.iconFile});
+        return out;
+    }();
     return kinds;
 }
 

@@ -17,6 +17,7 @@ struct SchemeKind {
     QString iconFile;     // in the Icons folder
 };
 
+// The kinds of the mode table, in its order.
 const std::vector<SchemeKind>& SchemeKinds();
 
 // The MIME package text for the four kinds.

@@ -1,0 +1,112 @@
+#include "Commands.h"
+
+#include "engine/ConditionMode.h"
+#include "engine/Engine.h"
+#include "engine/ModeTable.h"
+#include "engine/SchemeFile.h"
+
+namespace blinkora {
+
+CommandLayer::CommandLayer(Engine& engine) : engine_(engine)
+{
+    frame_.setInterval(16);
+    frame_.setSingleShot(true);
+    connect(&frame_, &QTimer::timeout, this, [this] {
+        if (!framePending_) return;
+        framePending_ = false;
+        emit stateShown();
+        frame_.start();
+    });
+    connect(&engine_.Output, &LedOutput::formatSent, this, [this] {
+        emit stateSent();
+        if (frame_.isActive()) {
+            framePending_ = true;
+            return;
+        }
+        emit stateShown();
+        frame_.start();
+    });
+    connect(&engine_.Modes, &ModeSwitch::modeChanged, this, [this] { emit modeChanged(ModeName()); });
+    connect(&engine_.Sequence, &SequencePlayer::rowsLoaded, this, &CommandLayer::rowsChanged);
+    for (const ModeRow& row : ModeTable())
+        if (auto* lines = qobject_cast<ConditionMode*>(&row.runner(engine_)))
+            connect(lines, &ConditionMode::linesLoaded, this, [this, mode = row.mode] { emit linesChanged(mode); });
+}
+
+void CommandLayer::refuseWhileEnding() const
+{
+    if (engine_.ShuttingDown)
+        throw CommandError(CommandError::Kind::Failed, QString::fromUtf8(kEnding));
+}
+
+QString CommandLayer::Start(const QString& name)
+{
+    refuseWhileEnding();
+    const ModeStart* start = nullptr;
+    if (!ModeRowOfName(name, &start))
+        throw CommandError(CommandError::Kind::BadArgument,
+                           QString::fromUtf8("Neznámý režim „%1“; režimy jsou %2").arg(name, ModeNames()));
+    const Started started = start->start(engine_);
+    if (!started.running) throw CommandError(CommandError::Kind::Failed, started.problem);
+    return started.problem;
+}
+
+void CommandLayer::Stop()
+{
+    refuseWhileEnding();
+    engine_.Modes.StopAll();
+}
+
+void CommandLayer::SendFormat(std::string_view state)
+{
+    refuseWhileEnding();
+    try {
+        engine_.Output.SendFormat(state);
+    } catch (const AppError& e) {
+        throw CommandError(CommandError::Kind::BadArgument, QString::fromUtf8(e.what()));
+    }
+}
+
+void CommandLayer::Open(const QString& path)
+{
+    refuseWhileEnding();
+    engine_.OpenSchemeFile(path);
+}
+
+void CommandLayer::ChoosePlugin(int index)
+{
+    refuseWhileEnding();
+    if (index < 0 || std::size_t(index) >= engine_.Output.Host.PluginList.size())
+        throw CommandError(CommandError::Kind::BadArgument, QString::fromUtf8("Plugin číslo %1 není načten").arg(index));
+    engine_.Output.Host.PluginIndex = index;
+    emit pluginChanged(index);
+}
+
+void CommandLayer::OpenPluginSettings()
+{
+    refuseWhileEnding();
+    engine_.Output.Host.SetLEDSettings();
+}
+
+void CommandLayer::SetRows(const QStringList& rows)
+{
+    refuseWhileEnding();
+    engine_.Sequence.loadRows(rows);
+}
+
+void CommandLayer::SetLines(Mode mode, const QStringList& lines)
+{
+    refuseWhileEnding();
+    const ModeRow* row = ModeRowOf(mode);
+    auto* runner = row ? qobject_cast<ConditionMode*>(&row->runner(engine_)) : nullptr;
+    if (!runner) throw CommandError(CommandError::Kind::BadArgument, QString::fromUtf8("Režim nemá podmínky"));
+    runner->loadLines(lines);
+}
+
+QString CommandLayer::ModeName() const
+{
+    const ModeRow* row = ModeRowOf(engine_.Modes.current());
+    return row ? row->runningName(engine_) : QString();
+}
+
+}  // namespace blinkora

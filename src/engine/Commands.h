@@ -1,0 +1,77 @@
+#pragma once
+// The ways into the engine: the bus, the window's pages and whatever comes later change
+// the engine's state through these calls, each with its checks and one text for its
+// error, and hear what changed through the signals here.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <string_view>
+
+#include "engine/ModeSwitch.h"
+#include "platform/Convert.h"
+
+namespace blinkora {
+
+class Engine;
+
+inline constexpr const char* kEmptySequence = "Sestava je prázdná";
+inline constexpr const char* kEnding = "Blinkora se právě ukončuje";
+
+// A call refused with its reason; nothing changed. A bad argument (a name of no mode, a
+// state too long) is told apart from a call that could not be done now.
+class CommandError : public AppError {
+public:
+    enum class Kind { BadArgument, Failed };
+    CommandError(Kind kind, const QString& message) : AppError(message.toStdString()), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+class CommandLayer : public QObject {
+    Q_OBJECT
+public:
+    explicit CommandLayer(Engine& engine);
+
+    // Each throws CommandError (or the AppError of what it ran) when it cannot be done,
+    // and every one is refused once the program has begun to end.
+
+    // Starts the mode of that name (down, up, keyboard, music, cpuram): what keeps it from
+    // hearing anything though it runs (no sound server), or empty.
+    QString Start(const QString& name);
+    void Stop();
+    // Sends a state as a manual entry does ("?" keeps an LED).
+    void SendFormat(std::string_view state);
+    // Opens a scheme file into the list its name's extension names.
+    void Open(const QString& path);
+    // Makes the plug-in at index of the list current; opens the current one's settings.
+    void ChoosePlugin(int index);
+    void OpenPluginSettings();
+    // Replaces the light show's rows, or the condition lines of mode.
+    void SetRows(const QStringList& rows);
+    void SetLines(Mode mode, const QStringList& lines);
+
+    // The name the running mode runs under ("up"), empty when none runs.
+    QString ModeName() const;
+
+signals:
+    // A state was sent (CurrentFormat holds it).
+    void stateSent();
+    // At most once per screen frame, the last state of a frame always: for whoever only
+    // looks (a display, a subscriber).
+    void stateShown();
+    void modeChanged(const QString& name);
+    void rowsChanged();
+    void linesChanged(Mode mode);
+    void pluginChanged(int index);
+
+private:
+    void refuseWhileEnding() const;
+    Engine& engine_;
+    QTimer frame_;
+    bool framePending_ = false;
+};
+
+}  // namespace blinkora
