@@ -17,6 +17,10 @@
  * There is no shutdown call: unloading the library (dlclose) is the plug-in's only
  * notice that the program ends, so release hardware in a destructor function
  * (__attribute__((destructor))) if it needs releasing.
+ *
+ * The host offers one function of its own, BlinkoraPluginFile below: look it up in the
+ * module handle Init receives (dlsym(hostModule, "BlinkoraPluginFile")); a host without
+ * it gives a null pointer, and the plug-in keeps its files beside itself.
  */
 #ifndef BLINKORA_PLUGIN_H
 #define BLINKORA_PLUGIN_H
@@ -25,11 +29,20 @@
 extern "C" {
 #endif
 
+#include <stddef.h>
+
 #if defined(__GNUC__)
 #define BLINKORA_EXPORT __attribute__((visibility("default")))
 #else
 #define BLINKORA_EXPORT
 #endif
+
+/* Offered by the host: where the plug-in keeps a file of its own called name (its
+ * settings, say). anchor is any address inside the plug-in's library (one of its
+ * functions). Writes the full path, NUL-terminated, into path (size bytes) and returns
+ * its length without the NUL, or 0 when the host cannot tell; a path of size or more
+ * bytes is cut. Ask each time: where the files go is the user's to change. */
+typedef size_t (*BlinkoraPluginFileFn)(const void* anchor, const char* name, char* path, size_t size);
 
 /* Called once, right after the library is loaded and before GetName. hostModule is
  * the host executable's own module handle (what dlopen(NULL, ...) returns). */

@@ -1,9 +1,11 @@
 #pragma once
 // What Blinkora's own plug-ins share: a settings file beside the plug-in, its numbers, and
 // the OK and Cancel row of their settings windows.
+#include <blinkora/plugin.h>
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 #include <QDialog>
@@ -13,9 +15,25 @@
 #include <QSettings>
 #include <QString>
 
-// The file named fileName in the folder of the library that holds anchor.
-inline QString FileBesidePlugin(const void* anchor, const char* fileName)
+// The host's module handle, as Init was given it (one per plug-in library).
+__attribute__((visibility("hidden"))) inline void*& HostModule()
 {
+    static void* module = nullptr;
+    return module;
+}
+
+// Where the plug-in whose library holds anchor keeps its file called fileName: where the
+// host says (BlinkoraPluginFile in plugin.h), or beside the library with a host that does
+// not say.
+__attribute__((visibility("hidden"))) inline QString PluginFile(const void* anchor, const char* fileName)
+{
+    const auto ask = HostModule() ? reinterpret_cast<BlinkoraPluginFileFn>(dlsym(HostModule(), "BlinkoraPluginFile"))
+                                  : nullptr;
+    char path[4096];
+    if (ask) {
+        const std::size_t n = ask(anchor, fileName, path, sizeof path);
+        if (n > 0 && n < sizeof path) return QString::fromLocal8Bit(path);
+    }
     Dl_info info{};
     dladdr(anchor, &info);
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname ? info.dli_fname : "")).absolutePath() + '/' + fileName;

@@ -18,7 +18,7 @@
 
 namespace {
 
-QString settingsPath() { return FileBesidePlugin(reinterpret_cast<const void*>(&GetName), "Gpio.ini"); }
+QString settingsPath() { return PluginFile(reinterpret_cast<const void*>(&GetName), "Gpio.ini"); }
 
 struct State {
     std::unique_ptr<GpioLeds> leds;
@@ -61,7 +61,7 @@ void load()
 
 void Init(void* hostModule)
 {
-    (void)hostModule;
+    HostModule() = hostModule;
     load();
 }
 

@@ -32,7 +32,7 @@
 
 namespace {
 
-QString settingsPath() { return FileBesidePlugin(reinterpret_cast<const void*>(&GetName), "Network.ini"); }
+QString settingsPath() { return PluginFile(reinterpret_cast<const void*>(&GetName), "Network.ini"); }
 
 struct State {
     bool artNet = false;
@@ -184,7 +184,7 @@ void load()
 
 void Init(void* hostModule)
 {
-    (void)hostModule;
+    HostModule() = hostModule;
     load();
 }
 

@@ -27,7 +27,7 @@
 
 namespace {
 
-QString settingsPath() { return FileBesidePlugin(reinterpret_cast<const void*>(&GetName), "Ola.ini"); }
+QString settingsPath() { return PluginFile(reinterpret_cast<const void*>(&GetName), "Ola.ini"); }
 
 class Sender {
 public:
@@ -161,7 +161,7 @@ void load()
 
 void Init(void* hostModule)
 {
-    (void)hostModule;
+    HostModule() = hostModule;
     // OLA's own log would repeat on standard error what the plug-in says once.
     ola::InitLogging(ola::OLA_LOG_NONE, ola::OLA_LOG_NULL);
     load();

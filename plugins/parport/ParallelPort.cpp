@@ -21,7 +21,7 @@
 
 namespace {
 
-QString settingsPath() { return FileBesidePlugin(reinterpret_cast<const void*>(&GetName), "ParallelPort.ini"); }
+QString settingsPath() { return PluginFile(reinterpret_cast<const void*>(&GetName), "ParallelPort.ini"); }
 
 struct State {
     std::unique_ptr<ParPort> port;
@@ -47,7 +47,7 @@ void load()
 
 void Init(void* hostModule)
 {
-    (void)hostModule;
+    HostModule() = hostModule;
     load();
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kLeds = 8;
 
-QString settingsPath() { return FileBesidePlugin(reinterpret_cast<const void*>(&GetName), "SysfsLeds.ini"); }
+QString settingsPath() { return PluginFile(reinterpret_cast<const void*>(&GetName), "SysfsLeds.ini"); }
 
 struct State {
     std::unique_ptr<LedClass> leds;
@@ -50,7 +50,7 @@ void load()
 
 void Init(void* hostModule)
 {
-    (void)hostModule;
+    HostModule() = hostModule;
     load();
 }
 

@@ -16,7 +16,7 @@ int RunHeadless(const QString& file)
     Engine engine;
     BusService bus(engine);
     bus.Register();
-    const QString settings = ProgramDir() + "Settings.ini";
+    const QString settings = SettingsFile();
     // The window's start sequence, less the window: an error ends it at its step.
     try {
         engine.LoadSettings(settings);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Format.h"
+#include "platform/AppPaths.h"
 #include "platform/Convert.h"
 
 namespace blinkora {
@@ -41,12 +42,7 @@ void LedOutput::SendFormat(std::string_view format)
 
 void LedOutput::InitCurrentFormat() { CurrentFormat = InitialFormat(LedCount()); }
 
-void LedOutput::LoadPlugins(const QString& programDir)
-{
-    // The program folder with its separator, then "/Plugins/": the doubled separator is
-    // part of every stored plug-in path, and harmless in a path.
-    Host.LoadPlugins((programDir + "/Plugins/").toStdString());
-}
+void LedOutput::LoadPlugins(const QString& programDir) { Host.LoadPlugins(PluginFolder(programDir).toStdString()); }
 
 void LedOutput::ChoosePlugin() { Host.ChooseByFileName(PluginName); }
 

@@ -15,7 +15,7 @@ namespace blinkora {
 ServerSettings LoadServerSettings()
 {
     QStringList lines;
-    QFile file(ProgramDir() + "Servers.ini");
+    QFile file(ServersFile());
     if (file.open(QIODevice::ReadOnly)) lines = FileLines(file.readAll());
     const ProfileFile ini(lines);
     return {ini.ReadString("Servers", "UpdateUrl", "https://www.blinkora.cz/download/Blinkora.rar"),

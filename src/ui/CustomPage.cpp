@@ -81,7 +81,7 @@ void CustomPage::takeRows()
 
 // ---- Scheme files -------------------------------------------------------------------
 
-QString CustomPage::SchemesFolder() const { return ProgramDir() + "Schemes/"; }
+QString CustomPage::SchemesFolder() const { return blinkora::SchemesFolder(); }
 
 void CustomPage::OpenSchemeFolder()
 {

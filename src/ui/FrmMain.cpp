@@ -281,7 +281,7 @@ void TMainForm::FormCreate()
     }
 }
 
-void TMainForm::RegisterSchemeTypes() { RegisterSchemeKinds(ProgramFile(), ProgramDir() + "Icons/"); }
+void TMainForm::RegisterSchemeTypes() { RegisterSchemeKinds(ProgramFile(), IconsFolder()); }
 
 void TMainForm::SetTrayPicture() { TrayIcon->setIcon(QApplication::windowIcon()); }
 
@@ -292,7 +292,7 @@ void TMainForm::CreateExternWindow()
     Sl->Timer1->OnTimer = [this] { PaintLEDs(); };
 }
 
-QString TMainForm::SettingsPath() const { return ProgramDir() + "Settings.ini"; }
+QString TMainForm::SettingsPath() const { return SettingsFile(); }
 
 void TMainForm::LoadSettings()
 {

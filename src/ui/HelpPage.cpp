@@ -22,7 +22,7 @@ HelpPage::HelpPage(QWidget* page) : QObject(page)
 
 void HelpPage::LoadHelp()
 {
-    const QString path = ProgramDir() + "Help.hlp.32";
+    const QString path = HelpFile();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
