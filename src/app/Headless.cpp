@@ -16,24 +16,15 @@ int RunHeadless(const QString& file)
     Engine engine;
     BusService bus(engine);
     bus.Register();
-    const QString settings = SettingsFile();
     // The window's start sequence, less the window: an error ends it at its step.
     try {
-        engine.LoadSettings(settings);
-        engine.Output.InitCurrentFormat();
-        engine.Output.LoadPlugins(ProgramDir());
-        engine.Music.OpenAudioOutput();
-        engine.Output.ChoosePlugin();
-        if (!file.isEmpty())
-            engine.OpenSchemeFile(file);
-        else
-            engine.StartSavedMode();
+        engine.StartUp(file);
     } catch (...) {
         ReportError(CurrentExceptionText());
     }
     InstallQuitSignals([] { QCoreApplication::quit(); });
     QCoreApplication::exec();
-    const Engine::Ending end = engine.Shutdown(settings);
+    const Engine::Ending end = engine.Shutdown(SettingsFile());
     for (const QString& error : end.errors) std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
     const int rc = end.saved ? 0 : 1;
     if (end.pluginStuck) EndNow(rc);

@@ -9,6 +9,7 @@
 #include "engine/SchemeFile.h"
 #include "engine/SettingsFile.h"
 #include "engine/TextLines.h"
+#include "platform/AppPaths.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/ProfileFile.h"
@@ -245,6 +246,26 @@ Engine::Ending Engine::Shutdown(const QString& settingsPath, const std::function
     } catch (...) {
     }
     return end;
+}
+
+void Engine::StartUp(const QString& file, const StartSteps& steps)
+{
+    auto run = [](const std::function<void()>& step) {
+        if (step) step();
+    };
+    run(steps.first);
+    LoadSettings(SettingsFile());
+    run(steps.settingsRead);
+    Output.InitCurrentFormat();
+    Output.LoadPlugins(ProgramDir());
+    run(steps.pluginsLoaded);
+    Music.OpenAudioOutput();
+    run(steps.audioOpened);
+    Output.ChoosePlugin();
+    // A scheme file named on the command line starts no mode.
+    if (!file.isEmpty()) return OpenSchemeFile(file);
+    if (!steps.startSaved) return StartSavedMode();
+    if (const ModeRow* row = ModeRowOfPlayItem(Window.Play)) steps.startSaved(*row);
 }
 
 void Engine::StartSavedMode()

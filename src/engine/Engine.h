@@ -30,6 +30,8 @@ struct WindowSettings {
     int ExternTopPos = 10;
 };
 
+struct ModeRow;
+
 class Engine : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +46,21 @@ public:
     WindowSettings Window;
     // Every way in changes the engine's state through these.
     CommandLayer Commands;
+
+    // What a front adds to the start sequence, each at its place; every one may be empty.
+    struct StartSteps {
+        std::function<void()> first;          // before anything (the window's desktop parts)
+        std::function<void()> settingsRead;   // the settings are in the engine
+        std::function<void()> pluginsLoaded;  // the plug-ins are loaded
+        std::function<void()> audioOpened;    // the silent output is open (or said to be missing)
+        // Starts the saved mode the front's own way (the window clicks its start button).
+        std::function<void(const ModeRow&)> startSaved;
+    };
+    // The start sequence, in its order: the settings read, the state at start, the
+    // plug-ins loaded, the silent output opened, the saved plug-in made current, then
+    // file opened or, without one, the saved mode started. A step that fails throws and
+    // ends the sequence there; the steps before it stay done.
+    void StartUp(const QString& file, const StartSteps& steps = {});
 
     // The mode of the saved ComboBox1 item, started at program start (a refusal is
     // reported).

@@ -262,19 +262,29 @@ void TMainForm::SpeedButton3Click()
 
 void TMainForm::FormCreate()
 {
-    try {
+    // The engine's start sequence, with the window's own steps at their places.
+    Engine::StartSteps steps;
+    steps.first = [this] {
         RegisterSchemeTypes();
         SetTrayPicture();
         CreateExternWindow();
-        LoadSettings();
-        engine.Output.InitCurrentFormat();
-        LoadPlugins();
+    };
+    steps.settingsRead = [this] { LoadSettings(); };
+    steps.pluginsLoaded = [this] {
+        settingsPage->ShowPlugins();
         customPage->OpenSchemeFolder();
-        engine.Music.OpenAudioOutput();
+    };
+    steps.audioOpened = [this] {
         SetVersionTitle();
         helpPage->LoadHelp();
-        engine.Output.ChoosePlugin();
-        OpenCommandLineOrAutoStart();
+    };
+    // The saved mode starts as if its start button were clicked.
+    steps.startSaved = [this](const ModeRow& row) {
+        for (ModePage* page : modePages())
+            if (page->mode() == row.mode) page->StartButton()->click();
+    };
+    try {
+        engine.StartUp(arguments_.value(1), steps);
     } catch (...) {
         // The window still opens, with what was done so far.
         ShowErrorBox(CurrentExceptionText());
@@ -296,7 +306,6 @@ QString TMainForm::SettingsPath() const { return SettingsFile(); }
 
 void TMainForm::LoadSettings()
 {
-    engine.LoadSettings(SettingsPath());
     // The window takes the values in the order of the start: the external window's
     // settings (its handlers run as their controls change), the page to restore, the
     // edits of the pages and the lists.
@@ -323,24 +332,7 @@ void TMainForm::LoadSettings()
     s->showColors();
 }
 
-void TMainForm::LoadPlugins()
-{
-    engine.Output.LoadPlugins(ProgramDir());
-    settingsPage->ShowPlugins();
-}
-
 void TMainForm::SetVersionTitle() { setWindowTitle(u(kApplicationTitle) + " - " + QString::number(2)); }
-
-void TMainForm::OpenCommandLineOrAutoStart()
-{
-    const QString arg = arguments_.size() > 1 ? arguments_[1] : QString();
-    // A scheme file named on the command line starts no mode.
-    if (!arg.isEmpty()) return engine.OpenSchemeFile(arg);
-    // The saved mode starts as if its start button were clicked.
-    if (const ModeRow* row = ModeRowOfPlayItem(settingsPage->ComboBox1Index()))
-        for (ModePage* page : modePages())
-            if (page->mode() == row->mode) page->StartButton()->click();
-}
 
 void TMainForm::closeEvent(QCloseEvent* e)
 {

@@ -98,10 +98,9 @@ public:
     void RegisterSchemeTypes();
     void SetTrayPicture();
     void CreateExternWindow();
+    // The settings the engine read go into the window's controls.
     void LoadSettings();
-    void LoadPlugins();
     void SetVersionTitle();
-    void OpenCommandLineOrAutoStart();
     // Before the settings are saved: what Settings.ini keeps of the window goes to the
     // engine, and the user who closed is shown the saved plug-in path.
     void HandOverWindowSettings();
