@@ -8,9 +8,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include <stdexcept>
-
-#include "engine/PluginHost.h"
 
 void whenModal(std::function<void(QWidget*)> act)
 {
@@ -48,23 +45,4 @@ QStringList boxTextsDuring(const std::function<void()>& action, int settle)
     action();
     QTest::qWait(settle);
     return texts;
-}
-
-QStringList readLog(const QString& path)
-{
-    // The plug-ins take their states on a thread of their own: what was sent is read once
-    // they have.
-    blinkora::PluginHost::WaitAllDelivered(5000);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-}
-
-void copyRecorder(const QString& dir, const QString& relativePath)
-{
-    const QString target = dir + "/" + relativePath;
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile::remove(target);
-    if (!QFile::copy(TEST_PLUGIN_DIR "/Recorder.xdll", target))
-        throw std::runtime_error("cannot copy the recording plug-in to " + target.toStdString());
 }

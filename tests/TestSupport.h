@@ -1,4 +1,6 @@
 #pragma once
+// What the widget tests add: modal boxes answered as a user would.
+#include "TestCore.h"
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,9 +18,3 @@ QString boxTextOf(const std::function<void()>& action);
 // Runs action, closing every modal box that opens until it returns (and for up to
 // settle ms after), and gives the texts of the message boxes among them, in order.
 QStringList boxTextsDuring(const std::function<void()>& action, int settle = 200);
-
-// The lines the recording plug-ins wrote to the log, once they have taken every state sent.
-QStringList readLog(const QString& path);
-
-// Copies the recording plug-in to dir/relativePath (folders created as needed).
-void copyRecorder(const QString& dir, const QString& relativePath);

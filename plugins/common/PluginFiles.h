@@ -1,6 +1,5 @@
 #pragma once
-// What Blinkora's own plug-ins share: a settings file beside the plug-in, its numbers, and
-// the OK and Cancel row of their settings windows.
+// What Blinkora's own plug-ins share: where their settings file is, and its numbers.
 #include <blinkora/plugin.h>
 #include <dlfcn.h>
 
@@ -8,10 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QSettings>
 #include <QString>
 
@@ -53,12 +49,4 @@ inline int IniInteger(const QSettings& ini, const char* key, int fallback, int m
                  QFileInfo(ini.fileName()).fileName().toLocal8Bit().constData(), key, text.toLocal8Bit().constData(),
                  fallback);
     return fallback;
-}
-
-inline void AddOkCancel(QDialog& dialog, QFormLayout* form)
-{
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
 }

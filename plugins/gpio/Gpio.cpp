@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "../common/PluginDialogs.h"
 #include "../common/PluginFiles.h"
 #include "GpioLeds.h"
 

@@ -27,6 +27,7 @@
 #include <mutex>
 #include <thread>
 
+#include "../common/PluginDialogs.h"
 #include "../common/PluginFiles.h"
 #include "Dmx.h"
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "../common/PluginDialogs.h"
 #include "../common/PluginFiles.h"
 #include "OlaSlots.h"
 

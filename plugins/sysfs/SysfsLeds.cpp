@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "../common/PluginDialogs.h"
 #include "../common/PluginFiles.h"
 #include "LedClass.h"
 

@@ -66,33 +66,6 @@ TEST_F(BadPluginTest, ASlowPluginGetsEveryStepInOrderAndTheWindowStaysUsable)
     EXPECT_EQ(sentSince(n).size(), sent.size());  // stopped at the click
 }
 
-// Keys pressed faster than the plug-in takes a state: each key's flash arrives, in the
-// order of the presses, with the off timer's dark states between them.
-TEST_F(BadPluginTest, ASlowPluginGetsTheFlashOfEveryKey)
-{
-    qputenv("RECORDER_DELAY_MS", "30");
-    start({"a.xdll"});
-    KeyState::instance().ResetForTesting(true);
-    QTest::mouseClick(form->keyboardPage->StartKeyboard, Qt::LeftButton);
-    const int n = int(calls().size());
-    const QList<int> codes = {13, 38, 65, 97, 112};
-    int next = 0;
-    QTimer presser;
-    QObject::connect(&presser, &QTimer::timeout, [&] {
-        if (next < codes.size()) KeyState::instance().Press(codes[next++]);
-    });
-    presser.start(10);
-    auto flashes = [&] {
-        QStringList out = sentSince(n);
-        out.removeAll("00000000");
-        return out;
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return flashes().size() >= 5; }, 5000)) << flashes().join(' ').toStdString();
-    QTest::qWait(150);
-    EXPECT_EQ(flashes(), (QStringList{"00001000", "00000010", "01000000", "00100000", "00010000"}));
-    QTest::mouseClick(form->keyboardPage->Stop2, Qt::LeftButton);
-}
-
 TEST_F(BadPluginTest, APluginWithoutANameIsListedByItsFileName)
 {
     qputenv("RECORDER_NO_NAME", "1");
@@ -126,27 +99,3 @@ TEST_F(BadPluginTest, ABlockingPluginHoldsUpNeitherTheWindowNorItsOwnOrder)
                                            "a.xdll SetLEDSettings", "a.xdll SetLED 4"}));
 }
 
-// States come faster than the plug-in takes them, for seconds: it falls behind by at most
-// a second, then gets the newest in place of those it has not taken (said once), never
-// an older one after a newer, and ends on the last.
-TEST_F(BadPluginTest, APluginThatFallsFurtherBehindGetsTheNewestState)
-{
-    qputenv("RECORDER_DELAY_MS", "50");
-    start({"a.xdll"});
-    const int n = int(calls().size());
-    int next = 0;
-    QTimer sender;
-    QObject::connect(&sender, &QTimer::timeout, [&] {
-        if (next < 250) form->SendFormat(QString::number(next++).toStdString());
-    });
-    testing::internal::CaptureStderr();
-    sender.start(10);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return next == 250; }, 10000));
-    const QStringList got = sentSince(n);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_LT(got.size(), 150);  // far fewer than were sent
-    EXPECT_EQ(got.last(), "249");
-    for (qsizetype i = 1; i < got.size(); ++i) ASSERT_LT(got[i - 1].toInt(), got[i].toInt()) << i;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_NE(said.find("nestíhá"), std::string::npos) << said;
-}

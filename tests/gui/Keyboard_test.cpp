@@ -71,33 +71,6 @@ TEST_F(KeyboardTest, KeysFlashTheirLinesAndTheOffTickTurnsThemDark)
     EXPECT_EQ(form->keyboardPage->KeyAc->text(), "160");
 }
 
-TEST_F(KeyboardTest, TheTimersRunByThemselves)
-{
-    form->keyboardPage->ZhasnoutTime->setText("30");
-    QTest::mouseClick(form->keyboardPage->StartKeyboard, Qt::LeftButton);
-    EXPECT_EQ(form->engine.Keyboard.StopKeyboardGain->Interval(), 30u);
-    const int n = calls().size();
-    press({65});
-    (void)QTest::qWaitFor([&] { return sentSince(n).contains("01000000"); }, 1000);
-    (void)QTest::qWaitFor([&] { return sentSince(n).size() >= 3; }, 1000);
-    const QStringList sent = sentSince(n);
-    const int flash = int(sent.indexOf("01000000"));
-    ASSERT_GE(flash, 0);
-    EXPECT_EQ(sent.value(flash + 1), "00000000");
-}
-
-TEST_F(KeyboardTest, AnOffIntervalOfZeroKeepsTheFlash)
-{
-    form->keyboardPage->ZhasnoutTime->setText("0");
-    QTest::mouseClick(form->keyboardPage->StartKeyboard, Qt::LeftButton);
-    const int n = calls().size();
-    press({65});
-    form->engine.Keyboard.KeyTmrTimer();
-    QTest::qWait(120);
-    EXPECT_EQ(sentSince(n), QStringList{"01000000"});
-    EXPECT_FALSE(form->engine.Keyboard.StopKeyboardGain->isCounting());
-}
-
 TEST_F(KeyboardTest, EnterInTheOffIntervalAppliesIt)
 {
     form->keyboardPage->ZhasnoutTime->setText("70");

@@ -17,35 +17,30 @@ using namespace blinkora;
 
 // A program folder of the test's own with recording plug-ins, and the main window
 // started on it, as the program starts: the main window, then the add-item dialog.
-class MainFormTest : public testing::Test {
+class MainFormTest : public ProgramFolderTest {
 protected:
-    QTemporaryDir dir;
-    QString log = dir.path() + "/calls.log";
     std::unique_ptr<TMainForm> form;
 
     void SetUp() override
     {
-        qputenv("RECORDER_LOG", log.toUtf8());
+        ProgramFolderTest::SetUp();
         QFile::copy(SOURCE_DIR "/resources/Help.hlp.32", dir.path() + "/Help.hlp.32");
-        SetProgramDirForTesting(dir.path());
-        KeyState::instance().ResetForTesting(true);
     }
     void TearDown() override
     {
         form.reset();
         Sl = nullptr;
         AddItm = nullptr;
-        SetProgramDirForTesting({});
+        ProgramFolderTest::TearDown();
     }
     void start(std::initializer_list<const char*> plugins = {"a.xdll", "b.xdll"})
     {
-        for (const char* p : plugins) copyRecorder(dir.path() + "/Plugins", p);
+        addRecorders(plugins);
         form = std::make_unique<TMainForm>(QStringList{"blinkora"});
         form->CreateDialogs();
         form->show();
         QApplication::processEvents();
     }
-    QStringList calls() { return readLog(log); }
     QColor pixel(QWidget* w, int x, int y) { return w->grab().toImage().pixelColor(x, y); }
     // The centre of LED k on the main strip.
     QColor led(int k) { return pixel(form->PaintBox1, 20 * k - 3, 17); }

@@ -60,27 +60,6 @@ protected:
 
 }  // namespace
 
-TEST_F(SequenceTest, PlaysDownAndUpWithTheInitialRows)
-{
-    QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
-    EXPECT_EQ(form->engine.Sequence.Tmr->Interval(), 250u);
-    ticks(3);
-    EXPECT_EQ(sent(), (QStringList{"00000000", "11111111", "00000000", "11111111"}));
-    QTest::mouseClick(form->customPage->Stop1, Qt::LeftButton);
-    sent0 = calls().size();
-    QTest::mouseClick(form->customPage->PrehratNahoru, Qt::LeftButton);
-    ticks(3);
-    EXPECT_EQ(sent(), (QStringList{"11111111", "00000000", "11111111", "00000000"}));
-}
-
-TEST_F(SequenceTest, TheTimerStepsByItself)
-{
-    rows({"I=20", "1", "0"});
-    QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
-    (void)QTest::qWaitFor([&] { return sent().size() >= 4; }, 2000);
-    EXPECT_EQ(sent().mid(0, 4), (QStringList{"1", "0", "1", "0"}));
-}
-
 TEST_F(SequenceTest, IntervalZeroStopsTheTicksButNotTheMode)
 {
     rows({"1", "I=0", "0"});
@@ -92,20 +71,6 @@ TEST_F(SequenceTest, IntervalZeroStopsTheTicksButNotTheMode)
     EXPECT_TRUE(form->customPage->Stop1->isEnabled());
     QTest::qWait(60);
     EXPECT_EQ(sent(), (QStringList{"1", "0"}));
-}
-
-TEST_F(SequenceTest, AStopKeepsThePeriodAndAStartBeginsAtTheFirstRow)
-{
-    rows({"0001", "I=70", "1000", "0100"});
-    EXPECT_EQ(form->engine.Sequence.Tmr->Interval(), 1000u);  // no interval row played yet
-    QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
-    ticks(1);
-    QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);  // "Zastavit vše"
-    EXPECT_EQ(form->engine.Sequence.Tmr->Interval(), 70u);
-    EXPECT_EQ(form->engine.Output.CurrentFormat, "1000");  // stopping sends nothing
-    QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
-    EXPECT_EQ(sent(), (QStringList{"0001", "1000", "0001"}));
-    EXPECT_EQ(form->engine.Sequence.Tmr->Interval(), 70u);
 }
 
 TEST_F(SequenceTest, EditsDuringPlaybackAreSeenAtTheNextStep)

@@ -1,0 +1,84 @@
+// The modes' timers and the light show through the command layer, with no window: what
+// the plug-in receives.
+#include "EngineFixture.h"
+
+namespace {
+class ModesEngineTest : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        start();
+        sent0 = calls().size();
+    }
+    int sent0 = 0;
+    QStringList sent() { return sentSince(sent0); }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i) engine->Sequence.TmrTimer();
+    }
+};
+}  // namespace
+
+TEST_F(ModesEngineTest, PlaysDownAndUpWithTheInitialRows)
+{
+    engine->Commands.Start("down");
+    EXPECT_EQ(engine->Sequence.Tmr->Interval(), 250u);
+    ticks(3);
+    EXPECT_EQ(sent(), (QStringList{"00000000", "11111111", "00000000", "11111111"}));
+    engine->Commands.Stop();
+    sent0 = calls().size();
+    engine->Commands.Start("up");
+    ticks(3);
+    EXPECT_EQ(sent(), (QStringList{"11111111", "00000000", "11111111", "00000000"}));
+}
+
+TEST_F(ModesEngineTest, TheTimerStepsByItself)
+{
+    engine->Commands.SetRows({"I=20", "1", "0"});
+    engine->Commands.Start("down");
+    (void)QTest::qWaitFor([&] { return sent().size() >= 4; }, 2000);
+    EXPECT_EQ(sent().mid(0, 4), (QStringList{"1", "0", "1", "0"}));
+}
+
+TEST_F(ModesEngineTest, AStopKeepsThePeriodAndAStartBeginsAtTheFirstRow)
+{
+    engine->Commands.SetRows({"0001", "I=70", "1000", "0100"});
+    EXPECT_EQ(engine->Sequence.Tmr->Interval(), 1000u);  // no interval row played yet
+    engine->Commands.Start("down");
+    ticks(1);
+    engine->Commands.Stop();  // "Zastavit vše"
+    engine->Music.StopWaveInputGracefully();
+    EXPECT_EQ(engine->Sequence.Tmr->Interval(), 70u);
+    EXPECT_EQ(engine->Output.CurrentFormat, "1000");  // stopping sends nothing
+    engine->Commands.Start("down");
+    EXPECT_EQ(sent(), (QStringList{"0001", "1000", "0001"}));
+    EXPECT_EQ(engine->Sequence.Tmr->Interval(), 70u);
+}
+
+TEST_F(ModesEngineTest, TheTimersRunByThemselves)
+{
+    engine->Keyboard.GainText = "30";  // "Zhasnout každých"
+    engine->Commands.Start("keyboard");
+    EXPECT_EQ(engine->Keyboard.StopKeyboardGain->Interval(), 30u);
+    const int n = calls().size();
+    press({65});
+    (void)QTest::qWaitFor([&] { return sentSince(n).contains("01000000"); }, 1000);
+    (void)QTest::qWaitFor([&] { return sentSince(n).size() >= 3; }, 1000);
+    const QStringList sent = sentSince(n);
+    const int flash = int(sent.indexOf("01000000"));
+    ASSERT_GE(flash, 0);
+    EXPECT_EQ(sent.value(flash + 1), "00000000");
+}
+
+TEST_F(ModesEngineTest, AnOffIntervalOfZeroKeepsTheFlash)
+{
+    engine->Keyboard.GainText = "0";
+    engine->Commands.Start("keyboard");
+    const int n = calls().size();
+    press({65});
+    engine->Keyboard.KeyTmrTimer();
+    QTest::qWait(120);
+    EXPECT_EQ(sentSince(n), QStringList{"01000000"});
+    EXPECT_FALSE(engine->Keyboard.StopKeyboardGain->isCounting());
+}
