@@ -6,6 +6,8 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include "engine/ModeTable.h"
+
 namespace blinkora {
 
 struct Options {
@@ -16,7 +18,7 @@ struct Options {
     QCommandLineOption headless{"headless", QString::fromUtf8("Běh bez okna (například po startu systému); bez X displeje.")};
     QCommandLineOption send{"send", QString::fromUtf8("Pošle stav LED běžícímu programu (\"?\" ponechá LED)."),
                             QString::fromUtf8("STAV")};
-    QCommandLineOption start{"start", QString::fromUtf8("Spustí režim běžícího programu: down, up, keyboard, music, cpuram."),
+    QCommandLineOption start{"start", QString::fromUtf8("Spustí režim běžícího programu: %1.").arg(ModeNames()),
                              QString::fromUtf8("REŽIM")};
     QCommandLineOption stop{"stop", QString::fromUtf8("Zastaví režim běžícího programu.")};
     QCommandLineOption open{"open", QString::fromUtf8("Otevře v běžícím programu soubor schématu."),
