@@ -69,6 +69,14 @@ BLINKORA_EXPORT void SetLED(const char* format);
  * current one: open the plug-in's own settings. */
 BLINKORA_EXPORT void SetLEDSettings(void);
 
+/* Optional: export it to get the colour of every LED, for RGB strips. The host then calls
+ * it right after SetLED of every state, on the same thread: rgb holds count × 3 bytes, R,
+ * G and B of LED 1 first, count being the state's length; a lit LED has its colour from
+ * the program's colour list, a dark one 0 0 0, with the brightness and gamma of the
+ * settings applied. The bytes belong to the host: copy what you keep. A plug-in without
+ * it is called exactly as one with the four functions above. */
+BLINKORA_EXPORT void SetLEDColors(const unsigned char* rgb, int count);
+
 #ifdef __cplusplus
 }
 #endif

@@ -160,6 +160,24 @@ const std::vector<SettingKey>& settingKeys()
              e.Keyboard.Layout = ini.ReadString(k.section, k.key, "");
          },
          [](const Engine& e, ProfileFile& ini, const SettingKey& k) { ini.WriteString(k.section, k.key, e.Keyboard.Layout); }},
+        // What the plug-ins that take colours get: brightness in percent, and the gamma the
+        // levels go through (1.0: none, for a controller that corrects them itself).
+        {"Colour", "Brightness",
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+             e.Output.Colouring.setBrightness(ini.ReadInteger(k.section, k.key, 100));
+         },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) {
+             ini.WriteInteger(k.section, k.key, e.Output.Colouring.Brightness());
+         }},
+        {"Colour", "Gamma",
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+             bool ok = false;
+             const double gamma = ini.ReadString(k.section, k.key, "2.2").trimmed().toDouble(&ok);
+             e.Output.Colouring.setGamma(ok ? gamma : 2.2);
+         },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) {
+             ini.WriteString(k.section, k.key, QString::number(e.Output.Colouring.Gamma(), 'g', 3));
+         }},
     };
     return keys;
 }

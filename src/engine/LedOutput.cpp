@@ -36,7 +36,14 @@ void LedOutput::SendFormat(std::string_view format)
         if (bytes.size() > kMaxLeds) tooLong(bytes.size());
         MergeFormat(bytes, CurrentFormat, CurrentFormat);
     }
-    Host.SetLED(CurrentFormat.c_str());
+    // The colours are worked out only for a plug-in that takes them.
+    if (Host.WantsColours()) {
+        std::vector<unsigned char> rgb;
+        Colouring.Resolve(CurrentFormat, Colors, background_, rgb);
+        Host.SetLED(CurrentFormat.c_str(), std::move(rgb));
+    } else {
+        Host.SetLED(CurrentFormat.c_str());
+    }
     emit formatSent();
 }
 

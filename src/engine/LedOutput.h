@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/ColorText.h"
+#include "engine/LedColours.h"
 #include "engine/PluginHost.h"
 
 namespace blinkora {
@@ -43,6 +44,9 @@ public:
     bool SendOff = true;
     // One colour text per LED, and the background of the strips.
     QStringList Colors = {"clLime", "$000080FF", "clWhite", "clBlue", "clLime", "$000080FF", "clRed", "clBlue"};
+    // The colour of every LED for the plug-ins that take colours, with their brightness
+    // and gamma.
+    LedColours Colouring;
     TColor Background() const { return background_; }
     void setBackground(TColor value);
 

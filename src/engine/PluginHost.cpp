@@ -134,6 +134,7 @@ struct PluginHost::Calls {
     struct Item {
         TTestPlugIn* plugin;
         std::string state;
+        std::vector<unsigned char> rgb;
         Clock::time_point queued;
         std::uint64_t seq;
     };
@@ -156,7 +157,7 @@ struct PluginHost::Calls {
     void drop(std::size_t n)
     {
         for (std::size_t i = 0; i < n; ++i) {
-            bytes -= queue.front().state.size();
+            bytes -= queue.front().state.size() + queue.front().rgb.size();
             queue.pop_front();
         }
         undelivered -= long(n);
@@ -178,10 +179,12 @@ struct PluginHost::Calls {
             if (quit) return;
             Item item = std::move(queue.front());
             queue.pop_front();
-            bytes -= item.state.size();
+            bytes -= item.state.size() + item.rgb.size();
             busy = true;
             lock.unlock();
             item.plugin->SetLEDProc(item.state.c_str());
+            if (item.plugin->SetLEDColorsProc && item.rgb.size() == item.state.size() * 3)
+                item.plugin->SetLEDColorsProc(item.rgb.data(), int(item.state.size()));
             lock.lock();
             busy = false;
             --undelivered;
@@ -195,7 +198,7 @@ PluginHost::PluginHost() = default;
 
 PluginHost::~PluginHost() { UnloadPlugins(); }
 
-void PluginHost::SetLED(const char* format)
+void PluginHost::SetLED(const char* format, std::vector<unsigned char> rgb)
 {
     TTestPlugIn* plugin = Current();
     if (!plugin || !calls_) return;
@@ -204,15 +207,16 @@ void PluginHost::SetLED(const char* format)
     const auto now = Clock::now();
     std::lock_guard<std::mutex> lock(c.m);
     if (!c.queue.empty() && (now - c.queue.front().queued > kMaxBehind || c.queue.size() >= kMaxQueued ||
-                             c.bytes + size > kMaxQueuedBytes)) {
+                             c.bytes + size + rgb.size() > kMaxQueuedBytes)) {
         // Held back for a settings window, the plug-in is not behind: nothing to say.
         if (!c.holdAfter && c.behindSaid.insert(plugin).second)
             std::fprintf(stderr, "blinkora: plugin %s nestíhá přebírat stavy LED: dostává vždy ten nejnovější\n",
                          plugin->FileName.c_str());
         c.drop(c.queue.size());
     }
-    c.queue.push_back({plugin, std::string(format, size), now, ++c.pushed});
-    c.bytes += size;
+    const std::size_t bytes = size + rgb.size();
+    c.queue.push_back({plugin, std::string(format, size), std::move(rgb), now, ++c.pushed});
+    c.bytes += bytes;
     ++undelivered;
     if (c.waiting) c.wake.notify_one();
 }
@@ -334,6 +338,7 @@ void PluginHost::LoadPlugins(const std::string& pluginFolder)
         plugin->Name = name ? name : "";
         plugin->SetLEDProc = setLed;
         plugin->SetLEDSettingsProc = setLedSettings;
+        plugin->SetLEDColorsProc = reinterpret_cast<SetLEDColorsFn>(::dlsym(handle, "SetLEDColors"));
         PluginList.push_back(std::move(plugin));
     }
     if (PluginList.empty()) return;

@@ -13,6 +13,7 @@ using InitFn = void (*)(void*);
 using GetNameFn = const char* (*)();
 using SetLEDFn = void (*)(const char*);
 using SetLEDSettingsFn = void (*)();
+using SetLEDColorsFn = void (*)(const unsigned char* rgb, int count);
 
 // One loaded plug-in; filled at load and never changed afterwards.
 class TTestPlugIn {
@@ -22,6 +23,9 @@ public:
     SetLEDFn SetLEDProc = nullptr;
     SetLEDSettingsFn SetLEDSettingsProc = nullptr;
     std::string FileName;
+    // The optional export that takes the colour of every LED; null when the plug-in
+    // has none, and then it gets the states alone, as every plug-in always has.
+    SetLEDColorsFn SetLEDColorsProc = nullptr;
 };
 
 // Appends to found the full path of every file below dir (which ends in '/') whose name
@@ -77,8 +81,15 @@ public:
         return PluginIndex >= 0 && std::size_t(PluginIndex) < PluginList.size() ? PluginList[std::size_t(PluginIndex)].get()
                                                                                : nullptr;
     }
-    // Hands format to the current plug-in's thread and returns at once.
-    void SetLED(const char* format);
+    // Hands format to the current plug-in's thread and returns at once; rgb (3 bytes a
+    // LED) goes to the plug-in's SetLEDColors right after its SetLED of the same state.
+    void SetLED(const char* format, std::vector<unsigned char> rgb = {});
+    // Whether the current plug-in takes colours.
+    bool WantsColours() const
+    {
+        const TTestPlugIn* p = Current();
+        return p && p->SetLEDColorsProc;
+    }
     // Calls the current plug-in's SetLEDSettings on this thread as soon as it has taken the
     // states sent before. When it is still busy the call is made later through Post (run
     // on this thread from its event loop), or, without Post, after waiting here.

@@ -82,3 +82,25 @@ TEST_F(ModesEngineTest, AnOffIntervalOfZeroKeepsTheFlash)
     EXPECT_EQ(sentSince(n), QStringList{"01000000"});
     EXPECT_FALSE(engine->Keyboard.StopKeyboardGain->isCounting());
 }
+
+// A plug-in that exports SetLEDColors gets the colour of every LED right after each
+// state; one with the four functions alone is called exactly as before.
+TEST_F(EngineFixture, APluginThatTakesColoursGetsThemAfterEveryState)
+{
+    QDir().mkpath(dir.path() + "/Plugins");
+    ASSERT_TRUE(QFile::copy(TEST_PLUGIN_DIR "/ColourRecorder.xdll", dir.path() + "/Plugins/c.xdll"));
+    start({"r.xdll"});
+    ASSERT_EQ(engine->Output.Host.PluginList.size(), 2u);
+    const int n = calls().size();
+    engine->Commands.SendFormat("1011");  // to c.xdll, the first found
+    engine->Commands.ChoosePlugin(1);
+    engine->Commands.SendFormat("1?");  // to r.xdll
+    EXPECT_EQ(calls().mid(n).join('|').toStdString(),
+              "c.xdll SetLED 1011|c.xdll SetLEDColors 00ff00 000000 ffffff 0000ff|r.xdll SetLED 10");
+    // The default colours' orange ($000080FF) through the gamma of 2.2 (80: 38) and at half
+    // the brightness (ff: 80, 38: 1c).
+    engine->Output.Colouring.setBrightness(50);
+    engine->Commands.ChoosePlugin(0);
+    engine->Commands.SendFormat("01");
+    EXPECT_EQ(calls().mid(n + 3).join('|').toStdString(), "c.xdll SetLED 01|c.xdll SetLEDColors 000000 801c00");
+}

@@ -222,6 +222,7 @@ TEST_F(ModesTest, ThePageShowsTheBandsAndTheDevicesAndKeepsTheAutomaticGain)
     QFile f(dir.path() + "/Settings.ini");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray saved = f.readAll();
-    EXPECT_TRUE(saved.contains("Timer=25\r\n[Analysis]\r\nAgc=1\r\n[Keys]\r\nDevices=/dev/input\r\nLayout=\r\n[>Sestava<]"))
+    EXPECT_TRUE(saved.contains("Timer=25\r\n[Analysis]\r\nAgc=1\r\n[Keys]\r\nDevices=/dev/input\r\nLayout=\r\n"
+                              "[Colour]\r\nBrightness=100\r\nGamma=2.2\r\n[>Sestava<]"))
         << saved.toStdString();
 }

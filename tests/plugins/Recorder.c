@@ -7,7 +7,9 @@
  *   RECORDER_NO_NAME=1    GetName returns a null pointer
  * and with RECORDER_TIMES=1 every line begins with the monotonic clock in nanoseconds.
  * A call that comes while another is still running records "Overlap" first: the host
- * must never make two calls into one plug-in at once. */
+ * must never make two calls into one plug-in at once.
+ * Built with RECORDER_COLOURS it also exports SetLEDColors and records the colours it
+ * gets, "SetLEDColors RRGGBB RRGGBB …", one per LED. */
 #define _GNU_SOURCE
 #include <blinkora/plugin.h>
 
@@ -51,9 +53,14 @@ static void record(const char* call, const char* arg)
         clock_gettime(CLOCK_MONOTONIC, &ts);
         snprintf(stamp, sizeof stamp, "%lld ", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
     }
-    int n = snprintf(line, sizeof line, "%s%s %s%s%s\n", stamp, fileName, call, arg ? " " : "", arg ? arg : "");
-    if (n > 0) write(fd, line, (size_t)n < sizeof line ? (size_t)n : sizeof line - 1);
+    const size_t size = strlen(stamp) + strlen(fileName) + strlen(call) + (arg ? strlen(arg) : 0) + 4;
+    char* whole = size > sizeof line ? malloc(size) : line;
+    int n = whole ? snprintf(whole, size > sizeof line ? size : sizeof line, "%s%s %s%s%s\n", stamp, fileName, call,
+                             arg ? " " : "", arg ? arg : "")
+                  : 0;
+    if (n > 0) write(fd, whole, (size_t)n);
     close(fd);
+    if (whole && whole != line) free(whole);
     if (getenv("RECORDER_STDOUT")) {
         printf("%s", line);
         fflush(stdout);
@@ -82,6 +89,23 @@ void SetLED(const char* format)
     record("SetLED", format);
     leave();
 }
+
+#ifdef RECORDER_COLOURS
+void SetLEDColors(const unsigned char* rgb, int count)
+{
+    enter();
+    char* hex = malloc((size_t)count * 7 + 1);
+    if (hex) {
+        char* at = hex;
+        *at = '\0';
+        for (int i = 0; i < count; ++i)
+            at += sprintf(at, "%s%02x%02x%02x", i ? " " : "", rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+        record("SetLEDColors", hex);
+        free(hex);
+    }
+    leave();
+}
+#endif
 
 void SetLEDSettings(void)
 {
