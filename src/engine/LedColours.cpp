@@ -6,14 +6,15 @@
 namespace blinkora {
 namespace {
 
-// The system colours 0 … 31 of a default desktop, as the window draws them with Qt's
-// Fusion palette (Button, Dark, Highlight, … as the strip's drawing maps them).
+// The system colours 0 … 31 as the window draws them on a default desktop: Qt's Fusion
+// palette (Button, Dark, Highlight, … as the strip's drawing maps them), with the main
+// window's own blue as its Window colour.
 constexpr Rgb kDefaultSystem[32] = {
-    0xefefef, 0x9f9f9f, 0x308cc6, 0x40b5ff, 0xefefef, 0xffffff, 0x767676, 0x000000, 0x000000, 0xffffff, 0xefefef,
+    0xefefef, 0x9f9f9f, 0x308cc6, 0x40b5ff, 0x004a88, 0xffffff, 0x767676, 0x000000, 0x000000, 0xffffff, 0xefefef,
     0xefefef, 0xb8b8b8, 0x308cc6, 0xffffff, 0xefefef, 0x9f9f9f, 0xbebebe, 0x000000, 0xffffff, 0xffffff, 0x767676,
-    0xcacaca, 0x000000, 0xffffdc, 0xefefef, 0x0000ff, 0x68c5ff, 0x8fd4ff, 0x308cc6, 0xefefef, 0xefefef,
+    0xcacaca, 0x000000, 0xffffdc, 0x004a88, 0x0000ff, 0x68c5ff, 0x8fd4ff, 0x308cc6, 0x004a88, 0x004a88,
 };
-constexpr Rgb kDefaultWindow = 0xefefef;
+constexpr Rgb kDefaultWindow = 0x004a88;
 
 }  // namespace
 

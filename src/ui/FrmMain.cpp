@@ -142,6 +142,8 @@ void TMainForm::buildFrame()
     });
     // Shown once the handler has returned, so that a start from a script gets its answer
     // at once; one box at a time, however many starts come meanwhile.
+    // System colours go to the plug-ins as the strip shows them: in this window's palette.
+    engine.Output.Colouring.setSystemColours([this](TColor c) { return Rgb(ToQColor(c, palette()).rgb() & 0xFFFFFF); });
     engine.Music.OnNoAudioDevice = [this] {
         if (noAudioBoxDue_) return;
         noAudioBoxDue_ = true;

@@ -82,6 +82,19 @@ SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidg
     SpeedButton4 = speedButton(page, "SpeedButton4", "-", 164, 188, 26, 26);
     connect(SpeedButton2, &QToolButton::clicked, this, guard([this] { SpeedButton2Click(); }));
     connect(SpeedButton4, &QToolButton::clicked, this, guard([this] { SpeedButton4Click(); }));
+    label(page, "Jas LED (%):", 196, 160, 72);
+    Brightness = place(new QSpinBox(page), "Brightness", 196, 176, 66, 20);
+    Brightness->setRange(0, 100);
+    Brightness->setToolTip(u("Jas barev, které dostane plugin barevného pásku"));
+    label(page, "Gama:", 196, 204, 72);
+    Gamma = place(new QDoubleSpinBox(page), "Gamma", 196, 220, 66, 20);
+    Gamma->setRange(1.0, 3.0);
+    Gamma->setSingleStep(0.1);
+    Gamma->setDecimals(1);
+    Gamma->setToolTip(u("Korekce gama pro plugin barevného pásku; 1,0 pro řadič, který ji dělá sám"));
+    showColouring();
+    connect(Brightness, &QSpinBox::valueChanged, this, [this](int v) { engine_.Output.Colouring.setBrightness(v); });
+    connect(Gamma, &QDoubleSpinBox::valueChanged, this, [this](double v) { engine_.Output.Colouring.setGamma(v); });
 
     auto* start = place(new QGroupBox(u("Start aplikace:"), page), "GroupBox1", 272, 2, 224, 126);
     MinimizeOnStart = place(new QCheckBox(u("Minimalizovat"), start), "MinimizeOnStart", 10, 20, 200, 18);
@@ -169,6 +182,14 @@ void SettingsPage::showColors()
     Barvy->clear();
     Barvy->addItems(engine_.Output.Colors);
     showing_ = false;
+    showColouring();
+}
+
+void SettingsPage::showColouring()
+{
+    if (!Brightness) return;  // not made yet
+    Brightness->setValue(engine_.Output.Colouring.Brightness());
+    Gamma->setValue(engine_.Output.Colouring.Gamma());
 }
 
 void SettingsPage::takeColors()

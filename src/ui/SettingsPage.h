@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QToolButton>
 #include <functional>
 #include <optional>
@@ -34,6 +35,9 @@ public:
     TDragListBox* Barvy;
     QToolButton* SpeedButton2;
     QToolButton* SpeedButton4;
+    // What the plug-ins that take colours get: the brightness and the gamma.
+    QSpinBox* Brightness = nullptr;
+    QDoubleSpinBox* Gamma = nullptr;
     QCheckBox* MinimizeOnStart;
     QPushButton* SetToStart;
     QPushButton* DeleteFromStart;
@@ -77,10 +81,11 @@ public:
     // Told when "Zobrazovat stav v externím okně" changes.
     std::function<void(bool)> OnShowExtern;
 
-    // The colour list shows the engine's colours.
+    // The colour list shows the engine's colours, and the brightness and gamma.
     void showColors();
 
 private:
+    void showColouring();
     std::optional<TColor> chooseColor();
     void takeColors();
     Engine& engine_;

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "MainFormFixture.h"
+#include "engine/LedColours.h"
+#include "ui/LedPainter.h"
 #include "platform/QtTranslation.h"
 #include "TestSupport.h"
 #include "ui/FrmAddItm.h"
@@ -415,4 +417,32 @@ TEST_F(MainFormTest, ABurstOfStatesIsDrawnOncePerFrameEndingOnTheLast)
     EXPECT_EQ(form->StrPanel->caption(), "00000001");
     const QColor lit = led(8), dark = led(1);
     EXPECT_NE(lit, dark);  // LED 8 lit, LED 1 dark: the last state is on the strip
+}
+
+// What the strip shows and what a plug-in of colours gets agree for the same state (at a
+// gamma of 1.0 and full brightness the levels are the colours themselves), system colours
+// included; a run without the window takes the ones the window shows on a default desktop.
+TEST_F(MainFormTest, TheStripAndThePluginsColoursAgree)
+{
+    QDir().mkpath(dir.path() + "/Plugins");
+    QFile::copy(TEST_PLUGIN_DIR "/ColourRecorder.xdll", dir.path() + "/Plugins/c.xdll");
+    start({});
+    form->settingsPage->Gamma->setValue(1.0);
+    form->settingsPage->Brightness->setValue(100);
+    form->settingsPage->Barvy->clear();
+    form->settingsPage->Barvy->addItems({"clRed", "", "clBtnFace", "$00123456", "clMenu", "nonsense", "clAqua", "clHighlight"});
+    form->SendFormat("11111101");
+    const QString sent = calls().last();
+    ASSERT_TRUE(sent.startsWith("c.xdll SetLEDColors ")) << sent.toStdString();
+    const QStringList colours = sent.mid(20).split(' ');
+    ASSERT_EQ(colours.size(), 8);
+    for (int k = 1; k <= 8; ++k) {
+        const QString shown = k == 7 ? "000000" : QString::asprintf("%06x", led(k).rgb() & 0xFFFFFF);
+        EXPECT_EQ(colours[k - 1], shown) << "LED " << k;
+    }
+    for (int i = 0; i < 32; ++i) {
+        const TColor system = TColor(0xFF000000u | unsigned(i));
+        EXPECT_EQ(DefaultSystemColour(system), ToQColor(system, form->palette()).rgb() & 0xFFFFFF) << i;
+    }
+    EXPECT_EQ(DefaultSystemColour(clDefault), ToQColor(clDefault, form->palette()).rgb() & 0xFFFFFF);
 }
