@@ -31,6 +31,17 @@ std::vector<std::vector<std::uint8_t>> DmxUniverses(const char* format)
     return universes;
 }
 
+std::vector<std::vector<std::uint8_t>> PixelUniverses(const std::uint8_t* rgb, std::size_t count,
+                                                      std::size_t channelsPerUniverse)
+{
+    const std::size_t bytes = count * 3, per = std::clamp<std::size_t>(channelsPerUniverse, 1, 512);
+    if (bytes == 0) return {{0}};
+    std::vector<std::vector<std::uint8_t>> universes;
+    for (std::size_t first = 0; first < bytes; first += per)
+        universes.emplace_back(rgb + first, rgb + std::min(bytes, first + per));
+    return universes;
+}
+
 std::vector<std::uint8_t> E131SyncPacket(const std::array<std::uint8_t, 16>& cid, std::uint8_t sequence,
                                          std::uint16_t syncUniverse)
 {

@@ -11,6 +11,13 @@ std::vector<std::uint8_t> DmxSlots(const char* format);
 // state is one universe of one dark slot.
 std::vector<std::vector<std::uint8_t>> DmxUniverses(const char* format);
 
+// The colours of count LEDs (rgb: 3 bytes a LED) as the slots of universes for pixel
+// controllers: three channels a LED, channelsPerUniverse of them in each universe (510 is
+// 170 LEDs; with 512 a LED may run on into the next universe). No LED is one universe of
+// one slot 0.
+std::vector<std::vector<std::uint8_t>> PixelUniverses(const std::uint8_t* rgb, std::size_t count,
+                                                      std::size_t channelsPerUniverse);
+
 // An E1.31 data packet for universe (1 … 63999) with the slots, from the source cid
 // (16 bytes) and name, at priority (0 … 200), with sequence number sequence; with a
 // synchronisation universe, receivers hold the data until its synchronisation packet.
