@@ -1,10 +1,13 @@
-// Output plug-in for lighting networks: every LED state goes out as DMX frames over E1.31
-// (sACN, UDP 5568, to a host or to each universe's multicast group) or Art-Net (ArtDmx,
-// UDP 6454), 512 LEDs to a universe from the configured one on; with more than one
-// universe, E1.31 ends each state with a synchronisation packet so that receivers show the
-// universes together. The last state is sent again once a second, since receivers drop a
-// source that falls silent, from a thread of the plug-in's own (the host calls SetLED from
-// a thread without an event loop). Settings live in Network.ini beside the plug-in.
+// Output plug-in for lighting networks and pixel controllers. Every LED state goes out as
+// E1.31 (sACN, UDP 5568, to a host or to each universe's multicast group) or Art-Net
+// (ArtDmx, UDP 6454) — lit and dark (LED k is slot k, 255 or 0), or in pixel mode three
+// channels a LED in the colours of the program's colour list — or, for RGB strips behind a
+// controller, as DDP (UDP 4048) or WLED's realtime DNRGB (UDP 21324). More than one
+// universe of E1.31 ends each state with a synchronisation packet so that receivers show
+// the universes together. The last state is sent again once a second, since controllers
+// drop a source that falls silent, from a thread of the plug-in's own (the host calls
+// SetLED from a thread without an event loop), and once more when the plug-in is released.
+// Settings live in Network.ini beside the plug-in.
 #include <arpa/inet.h>
 #include <blinkora/plugin.h>
 #include <netdb.h>
@@ -29,14 +32,22 @@
 
 #include "../common/PluginDialogs.h"
 #include "../common/PluginFiles.h"
+#include "Ddp.h"
 #include "Dmx.h"
+#include "WledRealtime.h"
 
 namespace {
+
+constexpr const char* kName = "Síť (E1.31, Art-Net, DDP, WLED)";
+const QStringList kProtocols = {"E1.31", "Art-Net", "DDP", "WLED"};
+enum class Protocol { E131, ArtNet, Ddp, Wled };
 
 QString settingsPath() { return PluginFile(reinterpret_cast<const void*>(&GetName), "Network.ini"); }
 
 struct State {
-    bool artNet = false;
+    Protocol protocol = Protocol::E131;
+    bool pixels = false;  // E1.31 and Art-Net: three channels a LED in colour
+    int channelsPerUniverse = 510;
     bool multicast = false;
     QString host = "127.0.0.1";
     int universe = 1;
@@ -49,7 +60,10 @@ struct State {
     socklen_t toLength = 0;
     std::map<int, std::uint8_t> sequence;  // per universe
     std::uint8_t syncSequence = 0;
-    std::vector<std::vector<std::uint8_t>> lastUniverses;
+    std::uint8_t ddpSequence = 0;
+    std::string lastFormat;
+    std::vector<std::uint8_t> lastRgb;
+    bool sentOnce = false;
     bool reported = false;
     // Everything above is touched under the lock: by SetLED and the settings on the host's
     // threads, and by the keep-alive.
@@ -58,6 +72,19 @@ struct State {
     std::thread keepAlive;
     std::chrono::steady_clock::time_point lastSent;
     bool quit = false;
+
+    // Whether the frames come from the colours (SetLEDColors) rather than the states.
+    bool colours() const { return protocol == Protocol::Ddp || protocol == Protocol::Wled || pixels; }
+    bool dmx() const { return protocol == Protocol::E131 || protocol == Protocol::ArtNet; }
+    std::uint16_t port() const
+    {
+        switch (protocol) {
+        case Protocol::ArtNet: return kArtNetPort;
+        case Protocol::Ddp: return kDdpPort;
+        case Protocol::Wled: return kWledPort;
+        default: return kE131Port;
+        }
+    }
 };
 
 // Made at the first use and ended by the library's destructor function (static objects
@@ -74,7 +101,7 @@ void report(const std::string& why)
 {
     if (state().reported) return;
     state().reported = true;
-    std::fprintf(stderr, "Síť (E1.31 / Art-Net): %s\n", why.c_str());
+    std::fprintf(stderr, "%s: %s\n", kName, why.c_str());
 }
 
 void openSocket()
@@ -83,8 +110,9 @@ void openSocket()
     if (s.fd >= 0) ::close(s.fd);
     s.fd = -1;
     s.toLength = 0;
-    const std::string host = s.multicast && !s.artNet ? E131Multicast(std::uint16_t(s.universe)) : s.host.toStdString();
-    const std::string port = std::to_string(s.artNet ? kArtNetPort : kE131Port);
+    const bool group = s.multicast && s.protocol == Protocol::E131;
+    const std::string host = group ? E131Multicast(std::uint16_t(s.universe)) : s.host.toStdString();
+    const std::string port = std::to_string(s.port());
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_DGRAM;
@@ -110,7 +138,7 @@ void sendTo(int universe, const std::vector<std::uint8_t>& packet)
     sockaddr_in group{};
     const sockaddr* to = reinterpret_cast<const sockaddr*>(&s.to);
     socklen_t length = s.toLength;
-    if (s.multicast && !s.artNet) {
+    if (s.multicast && s.protocol == Protocol::E131) {
         group.sin_family = AF_INET;
         group.sin_port = htons(kE131Port);
         inet_pton(AF_INET, E131Multicast(std::uint16_t(universe)).c_str(), &group.sin_addr);
@@ -121,26 +149,42 @@ void sendTo(int universe, const std::vector<std::uint8_t>& packet)
         report(std::string("odeslání selhalo: ") + std::strerror(errno));
 }
 
-// With the lock held.
-void sendFrame()
+// The universes of one state, each with its own sequence number, then the synchronisation
+// packet when there is more than one.
+void sendUniverses(const std::vector<std::vector<std::uint8_t>>& universes)
+{
+    State& s = state();
+    const bool artNet = s.protocol == Protocol::ArtNet;
+    const bool sync = !artNet && universes.size() > 1;
+    for (std::size_t i = 0; i < universes.size(); ++i) {
+        const int universe = s.universe + int(i);
+        if (universe > (artNet ? 32767 : 63999)) break;
+        std::uint8_t& seq = s.sequence[universe];
+        ++seq;
+        sendTo(universe, artNet ? ArtDmxPacket(seq, std::uint16_t(universe), universes[i])
+                                : E131Packet(s.cid, s.sourceName.toStdString(), std::uint8_t(s.priority), seq,
+                                             std::uint16_t(universe), universes[i],
+                                             sync ? std::uint16_t(s.syncUniverse) : 0));
+    }
+    if (sync) sendTo(s.syncUniverse, E131SyncPacket(s.cid, ++s.syncSequence, std::uint16_t(s.syncUniverse)));
+}
+
+// The last state, with the lock held. last: the plug-in is released, and WLED is to hold
+// this state rather than go back to its own effects.
+void sendFrame(bool last = false)
 {
     State& s = state();
     s.lastSent = std::chrono::steady_clock::now();
-    if (s.fd < 0 || s.lastUniverses.empty()) return;
-    // The universes of one state, each with its own sequence number, then the
-    // synchronisation packet when there is more than one.
-    const bool sync = !s.artNet && s.lastUniverses.size() > 1;
-    for (std::size_t i = 0; i < s.lastUniverses.size(); ++i) {
-        const int universe = s.universe + int(i);
-        if (universe > (s.artNet ? 32767 : 63999)) break;
-        std::uint8_t& seq = s.sequence[universe];
-        ++seq;
-        sendTo(universe, s.artNet ? ArtDmxPacket(seq, std::uint16_t(universe), s.lastUniverses[i])
-                                  : E131Packet(s.cid, s.sourceName.toStdString(), std::uint8_t(s.priority), seq,
-                                               std::uint16_t(universe), s.lastUniverses[i],
-                                               sync ? std::uint16_t(s.syncUniverse) : 0));
+    if (s.fd < 0 || !s.sentOnce) return;
+    const std::size_t leds = s.lastRgb.size() / 3;
+    if (s.protocol == Protocol::Ddp) {
+        for (const auto& p : DdpPackets(s.lastRgb.data(), leds, s.ddpSequence)) sendTo(0, p);
+    } else if (s.protocol == Protocol::Wled) {
+        for (const auto& p : DnrgbPackets(s.lastRgb.data(), leds, last ? kWledHold : kWledTimeout)) sendTo(0, p);
+    } else {
+        sendUniverses(s.pixels ? PixelUniverses(s.lastRgb.data(), leds, std::size_t(s.channelsPerUniverse))
+                               : DmxUniverses(s.lastFormat.c_str()));
     }
-    if (sync) sendTo(s.syncUniverse, E131SyncPacket(s.cid, ++s.syncSequence, std::uint16_t(s.syncUniverse)));
 }
 
 // The last frame again a second after it went out, until the plug-in is unloaded.
@@ -156,18 +200,27 @@ void keepAlive()
     }
 }
 
+// A new frame is out: the keep-alive counts its second from now.
+void sent()
+{
+    State& s = state();
+    if (!s.keepAlive.joinable()) s.keepAlive = std::thread(keepAlive);
+    s.wake.notify_one();
+}
+
 void load()
 {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.lock);
     const QSettings ini(settingsPath(), QSettings::IniFormat);
-    s.artNet = ini.value("Protocol", "E1.31").toString() == "Art-Net";
+    s.protocol = Protocol(std::max<qsizetype>(0, kProtocols.indexOf(ini.value("Protocol", "E1.31").toString())));
+    s.pixels = ini.value("Pixels", false).toBool();
     s.multicast = ini.value("Multicast", false).toBool();
     s.host = ini.value("Host", "127.0.0.1").toString();
-    const char* who = "Síť (E1.31 / Art-Net)";
-    s.universe = IniInteger(ini, "Universe", 1, 0, 63999, who);
-    s.syncUniverse = IniInteger(ini, "SyncUniverse", 63999, 1, 63999, who);
-    s.priority = IniInteger(ini, "Priority", 100, 0, 200, who);
+    s.universe = IniInteger(ini, "Universe", 1, 0, 63999, kName);
+    s.syncUniverse = IniInteger(ini, "SyncUniverse", 63999, 1, 63999, kName);
+    s.priority = IniInteger(ini, "Priority", 100, 0, 200, kName);
+    s.channelsPerUniverse = IniInteger(ini, "ChannelsPerUniverse", 510, 3, 512, kName);
     s.sourceName = ini.value("SourceName", "Blinkora").toString();
     // The source keeps its CID from run to run, as receivers expect.
     QString cid = ini.value("Cid").toString();
@@ -189,16 +242,29 @@ void Init(void* hostModule)
     load();
 }
 
-const char* GetName(void) { return "Síť (E1.31 / Art-Net)"; }
+const char* GetName(void) { return kName; }
 
 void SetLED(const char* format)
 {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.lock);
-    s.lastUniverses = DmxUniverses(format);
+    s.lastFormat = format;
+    // The colours of the same state come next, in SetLEDColors.
+    if (s.colours()) return;
+    s.sentOnce = true;
     sendFrame();
-    if (!s.keepAlive.joinable()) s.keepAlive = std::thread(keepAlive);
-    s.wake.notify_one();  // a second from now
+    sent();
+}
+
+void SetLEDColors(const unsigned char* rgb, int count)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
+    s.lastRgb.assign(rgb, rgb + 3 * std::max(count, 0));
+    if (!s.colours()) return;
+    s.sentOnce = true;
+    sendFrame();
+    sent();
 }
 
 void SetLEDSettings(void)
@@ -208,35 +274,39 @@ void SetLEDSettings(void)
     std::unique_lock<std::mutex> lock(s.lock);
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("NetworkSettings");
-    dialog.setWindowTitle(QString::fromUtf8("Síť (E1.31 / Art-Net) – nastavení"));
+    dialog.setWindowTitle(QString::fromUtf8("%1 – nastavení").arg(QString::fromUtf8(kName)));
     auto* form = new QFormLayout(&dialog);
     auto* protocol = new QComboBox(&dialog);
     protocol->setObjectName("Protocol");
-    protocol->addItems({"E1.31", "Art-Net"});
-    protocol->setCurrentIndex(s.artNet ? 1 : 0);
+    protocol->addItems(kProtocols);
+    protocol->setCurrentIndex(int(s.protocol));
     auto* host = new QLineEdit(s.host, &dialog);
     host->setObjectName("Host");
     auto* multicast = new QCheckBox(QString::fromUtf8("E1.31 do skupiny vesmíru (multicast)"), &dialog);
     multicast->setObjectName("Multicast");
     multicast->setChecked(s.multicast);
-    auto* universe = new QSpinBox(&dialog);
-    universe->setObjectName("Universe");
-    universe->setRange(0, 63999);
-    universe->setValue(s.universe);
-    auto* sync = new QSpinBox(&dialog);
-    sync->setObjectName("SyncUniverse");
-    sync->setRange(1, 63999);
-    sync->setValue(s.syncUniverse);
-    auto* priority = new QSpinBox(&dialog);
-    priority->setObjectName("Priority");
-    priority->setRange(0, 200);
-    priority->setValue(s.priority);
+    auto* pixels = new QCheckBox(QString::fromUtf8("E1.31 a Art-Net v barvách: 3 kanály na LED"), &dialog);
+    pixels->setObjectName("Pixels");
+    pixels->setChecked(s.pixels);
+    auto spin = [&](const char* name, int min, int max, int value) {
+        auto* box = new QSpinBox(&dialog);
+        box->setObjectName(name);
+        box->setRange(min, max);
+        box->setValue(value);
+        return box;
+    };
+    QSpinBox* channels = spin("ChannelsPerUniverse", 3, 512, s.channelsPerUniverse);
+    QSpinBox* universe = spin("Universe", 0, 63999, s.universe);
+    QSpinBox* sync = spin("SyncUniverse", 1, 63999, s.syncUniverse);
+    QSpinBox* priority = spin("Priority", 0, 200, s.priority);
     auto* name = new QLineEdit(s.sourceName, &dialog);
     name->setObjectName("SourceName");
     name->setMaxLength(63);
     form->addRow(QString::fromUtf8("Protokol:"), protocol);
     form->addRow(QString::fromUtf8("Adresa přijímače:"), host);
     form->addRow(multicast);
+    form->addRow(pixels);
+    form->addRow(QString::fromUtf8("Kanálů ve vesmíru (barvy):"), channels);
     form->addRow(QString::fromUtf8("Vesmír (universe):"), universe);
     form->addRow(QString::fromUtf8("Synchronizace (E1.31, víc vesmírů):"), sync);
     form->addRow(QString::fromUtf8("Priorita (E1.31):"), priority);
@@ -248,6 +318,8 @@ void SetLEDSettings(void)
     ini.setValue("Protocol", protocol->currentText());
     ini.setValue("Host", host->text());
     ini.setValue("Multicast", multicast->isChecked());
+    ini.setValue("Pixels", pixels->isChecked());
+    ini.setValue("ChannelsPerUniverse", channels->value());
     ini.setValue("Universe", universe->value());
     ini.setValue("SyncUniverse", sync->value());
     ini.setValue("Priority", priority->value());
@@ -256,7 +328,8 @@ void SetLEDSettings(void)
     load();
 }
 
-// Runs when the library is unloaded, or at the end of the process.
+// Runs when the library is unloaded, or at the end of the process: the last state once
+// more (the off state after a regular end), which WLED then holds.
 __attribute__((destructor)) static void unload()
 {
     if (!current) return;
@@ -264,6 +337,7 @@ __attribute__((destructor)) static void unload()
     {
         std::lock_guard<std::mutex> lock(s.lock);
         s.quit = true;
+        sendFrame(true);
     }
     s.wake.notify_one();
     if (s.keepAlive.joinable()) s.keepAlive.join();

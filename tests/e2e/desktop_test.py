@@ -544,7 +544,7 @@ class DesktopTest(unittest.TestCase):
             self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.net_wm_state(win))
             self.close_dialog(win, "Vybrat barvu")
         self.assertEqual(places[0], places[1])
-        title = "Síť (E1.31 / Art-Net) – nastavení"
+        title = "Síť (E1.31, Art-Net, DDP, WLED) – nastavení"
         win, _, _, ww, _ = self.open_dialog(page(196 + 36, 58 + 12), title)  # the plug-in's "Nastavit"
         self.assertGreaterEqual(ww, title_width(title) + 100)
         self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.net_wm_state(win))

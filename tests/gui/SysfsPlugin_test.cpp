@@ -136,7 +136,7 @@ TEST_F(MainFormTest, TheNetworkPluginSendsFramesToTheReceiver)
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[General]\nHost=127.0.0.2\nUniverse=3\nSourceName=Test\n");
     ini.close();
-    startWith(form, dir.path(), "Network.xdll", "Síť (E1.31 / Art-Net)");
+    startWith(form, dir.path(), "Network.xdll", "Síť (E1.31, Art-Net, DDP, WLED)");
     auto receive = [](QUdpSocket& s, int ms) {
         (void)QTest::qWaitFor([&] { return s.hasPendingDatagrams(); }, ms);
         QByteArray d;
