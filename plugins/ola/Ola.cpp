@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QCheckBox>
 #include <QSpinBox>
 
 #include <chrono>
@@ -42,7 +43,7 @@ public:
             layout_ = layout;
             port_ = port;
             quit_ = false;
-            dirty_ = !last_.empty();
+            dirty_ = have_;
         }
         worker_ = std::thread([this] { run(); });
     }
@@ -57,13 +58,25 @@ public:
         if (worker_.joinable()) worker_.join();
     }
 
-    // Hands a state over; the worker sends it.
+    // Hands a state over (or in pixel mode its colours, which come right after it); the
+    // worker sends it.
     void send(const char* format)
     {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             last_ = format;
-            dirty_ = true;
+            if (layout_.pixels) return;
+            have_ = dirty_ = true;
+        }
+        wake_.notify_one();
+    }
+    void sendColours(const unsigned char* rgb, int count)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lastRgb_.assign(rgb, rgb + 3 * std::max(count, 0));
+            if (!layout_.pixels) return;
+            have_ = dirty_ = true;
         }
         wake_.notify_one();
     }
@@ -82,6 +95,7 @@ private:
         auto lastSent = std::chrono::steady_clock::now();
         for (;;) {
             std::string state;
+            std::vector<std::uint8_t> rgb;
             OlaLayout layout;
             unsigned port;
             {
@@ -91,8 +105,9 @@ private:
                 wake_.wait_for(lock, std::chrono::milliseconds(client ? 1000 : 500), [this] { return quit_ || dirty_; });
                 if (quit_) return;
                 const bool keepAlive = std::chrono::steady_clock::now() - lastSent >= std::chrono::milliseconds(1000);
-                if (last_.empty() || (!dirty_ && client && !keepAlive)) continue;
+                if (!have_ || (!dirty_ && client && !keepAlive)) continue;
                 state = last_;
+                rgb = lastRgb_;
                 layout = layout_;
                 port = port_;
                 dirty_ = false;
@@ -114,7 +129,9 @@ private:
                 }
             }
             bool ok = true;
-            for (const auto& [universe, channels] : OlaUniverses(state, layout)) {
+            const auto universes =
+                layout.pixels ? OlaPixelUniverses(rgb.data(), rgb.size() / 3, layout) : OlaUniverses(state, layout);
+            for (const auto& [universe, channels] : universes) {
                 ola::DmxBuffer buffer(channels.data(), unsigned(channels.size()));
                 ok = ok && client->SendDmx(universe, buffer);
             }
@@ -133,6 +150,8 @@ private:
     std::condition_variable wake_;
     std::thread worker_;
     std::string last_;
+    std::vector<std::uint8_t> lastRgb_;
+    bool have_ = false;  // a state to send
     bool dirty_ = false;
     bool quit_ = false;
     OlaLayout layout_;
@@ -154,6 +173,8 @@ void load()
     layout.firstChannel = unsigned(IniInteger(ini, "FirstChannel", 1, 1, 512, who));
     layout.lit = std::uint8_t(IniInteger(ini, "Lit", 255, 0, 255, who));
     layout.dark = std::uint8_t(IniInteger(ini, "Dark", 0, 0, 255, who));
+    layout.pixels = ini.value("Pixels", false).toBool();
+    layout.channelsPerUniverse = unsigned(IniInteger(ini, "ChannelsPerUniverse", 510, 3, 512, who));
     const unsigned port = unsigned(IniInteger(ini, "Port", 9010, 1, 65535, who));
     sender().start(layout, port);
 }
@@ -171,6 +192,8 @@ void Init(void* hostModule)
 const char* GetName(void) { return "OLA (Open Lighting Architecture)"; }
 
 void SetLED(const char* format) { sender().send(format); }
+
+void SetLEDColors(const unsigned char* rgb, int count) { sender().sendColours(rgb, count); }
 
 void SetLEDSettings(void)
 {
@@ -191,10 +214,16 @@ void SetLEDSettings(void)
     QSpinBox* first = spin("FirstChannel", 1, 512, int(now.firstChannel));
     QSpinBox* lit = spin("Lit", 0, 255, now.lit);
     QSpinBox* dark = spin("Dark", 0, 255, now.dark);
+    auto* pixels = new QCheckBox(QString::fromUtf8("V barvách: 3 kanály na LED"), &dialog);
+    pixels->setObjectName("Pixels");
+    pixels->setChecked(now.pixels);
+    QSpinBox* channels = spin("ChannelsPerUniverse", 3, 512, int(now.channelsPerUniverse));
     form->addRow(QString::fromUtf8("Vesmír (universe) olad:"), universe);
     form->addRow(QString::fromUtf8("První kanál LED 1:"), first);
     form->addRow(QString::fromUtf8("Hodnota rozsvícené LED:"), lit);
     form->addRow(QString::fromUtf8("Hodnota zhasnuté LED:"), dark);
+    form->addRow(pixels);
+    form->addRow(QString::fromUtf8("Kanálů ve vesmíru (barvy):"), channels);
     AddOkCancel(dialog, form);
     if (dialog.exec() != QDialog::Accepted) return;
     QSettings ini(settingsPath(), QSettings::IniFormat);
@@ -202,6 +231,8 @@ void SetLEDSettings(void)
     ini.setValue("FirstChannel", first->value());
     ini.setValue("Lit", lit->value());
     ini.setValue("Dark", dark->value());
+    ini.setValue("Pixels", pixels->isChecked());
+    ini.setValue("ChannelsPerUniverse", channels->value());
     ini.sync();
     load();
 }

@@ -81,13 +81,16 @@ class OlaTest(unittest.TestCase):
             self.olad.terminate()
             self.olad.wait(10)
 
-    def start_program(self, name, ini):
-        """The program without its window, with Ola.xdll and the given Ola.ini, once it
-        answers on the bus: (executable, environment, process)."""
+    def start_program(self, name, ini, settings=None):
+        """The program without its window, with Ola.xdll and the given Ola.ini (and
+        Settings.ini), once it answers on the bus: (executable, environment, process)."""
         root = os.path.join(self.tmp, name)
         exe = program_folder(ARGS.build, root, [(os.path.join(ARGS.build, "Plugins", "Ola.xdll"), "Ola.xdll")])
         with open(os.path.join(root, "Plugins", "Ola.ini"), "w") as f:
             f.write("[General]\n" + ini)
+        if settings:
+            with open(os.path.join(root, "Settings.ini"), "w", newline="") as f:
+                f.write(settings)
         env = dict(os.environ, XDG_RUNTIME_DIR=self.tmp, HOME=self.tmp)
         env.pop("DISPLAY", None)
         proc = subprocess.Popen([exe, "--headless"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
@@ -131,6 +134,21 @@ class OlaTest(unittest.TestCase):
         err = proc.communicate()[1]
         told = [l for l in err.splitlines() if l.startswith("OLA:")]
         self.assertEqual(len(told), 1, err)  # said once while olad was gone
+
+    def test_pixel_mode_sends_the_colours_of_the_colour_list(self):
+        leds = 171  # 170 in universe 3 (510 channels), the last in universe 4
+        colours = [((k * 5) % 256, (k * 11) % 256, (200 - k) % 256) for k in range(leds)]
+        listed = "\r\n".join("$00%02X%02X%02X" % (b, g, r) for r, g, b in colours)
+        exe, env, proc = self.start_program(
+            "pixels", "Universe=3\nPixels=1\n",
+            "[Colour]\r\nGamma=1.0\r\n[>Colors<]\r\n%s\r\n[><]\r\n" % listed)
+        subprocess.run([exe, "--send", "1" * 170 + "0"], env=env, check=True, capture_output=True, timeout=20)
+        flat = [v for c in colours for v in c]
+        got = wait_for(lambda: (fetch(3) or [])[:3] == flat[:3] and fetch(3), "universe 3 in colour", timeout=10, step=0.1)
+        self.assertEqual(got, flat[:510])
+        self.assertEqual(fetch(4), [0, 0, 0])  # LED 171 dark
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
 
     def test_junk_in_ola_ini_falls_back_to_the_defaults_and_is_said(self):
         found = subprocess.run(["ola_dev_info"], capture_output=True, text=True).stdout

@@ -29,3 +29,21 @@ TEST(OlaSlots, LedsFromTheFirstChannelRunOnIntoTheNextUniverses)
     EXPECT_EQ(many.at(4).size(), 88u);
     EXPECT_TRUE(OlaUniverses("", layout).empty());  // no LED, no channel
 }
+
+TEST(OlaSlots, PixelsTakeThreeChannelsALedAcrossUniverses)
+{
+    std::vector<std::uint8_t> rgb;
+    for (int k = 1; k <= 171; ++k) rgb.insert(rgb.end(), {std::uint8_t(k), 0x11, 0x22});
+    OlaLayout layout;
+    layout.universe = 5;
+    layout.pixels = true;  // 510 channels a universe: 170 LEDs
+    const auto u = OlaPixelUniverses(rgb.data(), 171, layout);
+    ASSERT_EQ(u.size(), 2u);
+    ASSERT_EQ(u.at(5).size(), 510u);
+    EXPECT_EQ(std::vector<std::uint8_t>(u.at(5).begin() + 507, u.at(5).end()), (std::vector<std::uint8_t>{170, 0x11, 0x22}));
+    EXPECT_EQ(u.at(6), (std::vector<std::uint8_t>{171, 0x11, 0x22}));
+    // From channel 4: LED 1 is channels 4, 5, 6.
+    layout.firstChannel = 4;
+    const auto shifted = OlaPixelUniverses(rgb.data(), 1, layout);
+    EXPECT_EQ(shifted.at(5), (std::vector<std::uint8_t>{0, 0, 0, 1, 0x11, 0x22}));
+}
