@@ -66,6 +66,26 @@ static void BM_SendFormatLeds(benchmark::State& state)
 }
 BENCHMARK(BM_SendFormatLeds)->Arg(8)->Arg(512)->Arg(4096);
 
+// The same with a plug-in that takes colours: every LED's colour worked out from the
+// colour list (one entry a LED, as a strip has) and handed over with the state.
+static void BM_ColourStateLeds(benchmark::State& state)
+{
+    Folder folder;
+    QFile::remove(folder.path() + "Plugins/Null.xdll");
+    QFile::copy(TEST_PLUGIN_DIR "/NullColours.xdll", folder.path() + "Plugins/NullColours.xdll");
+    Engine engine;
+    engine.Output.LoadPlugins(folder.path());
+    if (!engine.Output.Host.WantsColours()) state.SkipWithError("the plug-in of colours did not load");
+    const int leds = int(state.range(0));
+    const char* names[] = {"clLime", "$000080FF", "clWhite", "clBlue", "clBtnFace", ""};
+    engine.Output.Colors.clear();
+    for (int k = 0; k < leds; ++k) engine.Output.Colors << names[k % 6];
+    const std::string formats[] = {alternating(leds, 0), alternating(leds, 1)};
+    std::size_t i = 0;
+    for (auto _ : state) engine.Output.SendFormat(formats[i++ & 1]);
+}
+BENCHMARK(BM_ColourStateLeds)->Arg(8)->Arg(512)->Arg(4096);
+
 static void BM_StripPaintLeds(benchmark::State& state)
 {
     const int leds = int(state.range(0));

@@ -17,6 +17,9 @@ GBENCH_TARGETS = {
     "BM_SendFormatLeds/8": ("SendFormat, 8 LEDs", 1000),
     "BM_SendFormatLeds/512": ("SendFormat, 512 LEDs", None),
     "BM_SendFormatLeds/4096": ("SendFormat, 4,096 LEDs", None),
+    "BM_ColourStateLeds/8": ("SendFormat with every LED's colour, 8 LEDs", None),
+    "BM_ColourStateLeds/512": ("SendFormat with every LED's colour, 512 LEDs", 5000),
+    "BM_ColourStateLeds/4096": ("SendFormat with every LED's colour, 4,096 LEDs", None),
     "BM_StripPaintLeds/8": ("strip drawn, 8 LEDs", None),
     "BM_StripPaintLeds/512": ("strip drawn, 512 LEDs", None),
     "BM_StripPaintLeds/4096": ("strip drawn, 4,096 LEDs", None),
@@ -29,7 +32,7 @@ GBENCH_TARGETS = {
 }
 # Size series whose growth is judged: the cost per unit of work at the largest size
 # against the middle one (a fit over three sizes is too loose to call).
-GROWTH_SERIES = ("BM_SendFormatLeds", "BM_StripPaintLeds", "BM_KeyPassLines")
+GROWTH_SERIES = ("BM_SendFormatLeds", "BM_ColourStateLeds", "BM_StripPaintLeds", "BM_KeyPassLines")
 
 
 class Report:

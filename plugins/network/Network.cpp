@@ -131,27 +131,47 @@ void openSocket()
     freeaddrinfo(found);
 }
 
-// Where the packets of universe go: the receiver, or the universe's own multicast group.
-void sendTo(int universe, const std::vector<std::uint8_t>& packet)
+// The packets of one state, with the universe each is for (its multicast group, or the
+// receiver), sent with one call.
+using Packets = std::vector<std::pair<int, std::vector<std::uint8_t>>>;
+
+void sendAll(const Packets& packets)
 {
     State& s = state();
-    sockaddr_in group{};
-    const sockaddr* to = reinterpret_cast<const sockaddr*>(&s.to);
-    socklen_t length = s.toLength;
-    if (s.multicast && s.protocol == Protocol::E131) {
-        group.sin_family = AF_INET;
-        group.sin_port = htons(kE131Port);
-        inet_pton(AF_INET, E131Multicast(std::uint16_t(universe)).c_str(), &group.sin_addr);
-        to = reinterpret_cast<const sockaddr*>(&group);
-        length = sizeof group;
+    const bool groups = s.multicast && s.protocol == Protocol::E131;
+    std::vector<sockaddr_in> group(groups ? packets.size() : 0);
+    std::vector<iovec> data(packets.size());
+    std::vector<mmsghdr> messages(packets.size());
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        data[i] = {const_cast<std::uint8_t*>(packets[i].second.data()), packets[i].second.size()};
+        msghdr& m = messages[i].msg_hdr;
+        m = {};
+        m.msg_iov = &data[i];
+        m.msg_iovlen = 1;
+        if (groups) {
+            group[i].sin_family = AF_INET;
+            group[i].sin_port = htons(kE131Port);
+            inet_pton(AF_INET, E131Multicast(std::uint16_t(packets[i].first)).c_str(), &group[i].sin_addr);
+            m.msg_name = &group[i];
+            m.msg_namelen = sizeof group[i];
+        } else {
+            m.msg_name = &s.to;
+            m.msg_namelen = s.toLength;
+        }
     }
-    if (::sendto(s.fd, packet.data(), packet.size(), 0, to, length) < 0)
-        report(std::string("odeslání selhalo: ") + std::strerror(errno));
+    for (std::size_t at = 0; at < messages.size();) {
+        const int n = ::sendmmsg(s.fd, messages.data() + at, unsigned(messages.size() - at), 0);
+        if (n <= 0) {
+            report(std::string("odeslání selhalo: ") + std::strerror(errno));
+            return;
+        }
+        at += std::size_t(n);
+    }
 }
 
 // The universes of one state, each with its own sequence number, then the synchronisation
 // packet when there is more than one.
-void sendUniverses(const std::vector<std::vector<std::uint8_t>>& universes)
+void addUniverses(Packets& packets, const std::vector<std::vector<std::uint8_t>>& universes)
 {
     State& s = state();
     const bool artNet = s.protocol == Protocol::ArtNet;
@@ -161,12 +181,12 @@ void sendUniverses(const std::vector<std::vector<std::uint8_t>>& universes)
         if (universe > (artNet ? 32767 : 63999)) break;
         std::uint8_t& seq = s.sequence[universe];
         ++seq;
-        sendTo(universe, artNet ? ArtDmxPacket(seq, std::uint16_t(universe), universes[i])
-                                : E131Packet(s.cid, s.sourceName.toStdString(), std::uint8_t(s.priority), seq,
-                                             std::uint16_t(universe), universes[i],
-                                             sync ? std::uint16_t(s.syncUniverse) : 0));
+        packets.emplace_back(universe, artNet ? ArtDmxPacket(seq, std::uint16_t(universe), universes[i])
+                                              : E131Packet(s.cid, s.sourceName.toStdString(), std::uint8_t(s.priority),
+                                                           seq, std::uint16_t(universe), universes[i],
+                                                           sync ? std::uint16_t(s.syncUniverse) : 0));
     }
-    if (sync) sendTo(s.syncUniverse, E131SyncPacket(s.cid, ++s.syncSequence, std::uint16_t(s.syncUniverse)));
+    if (sync) packets.emplace_back(s.syncUniverse, E131SyncPacket(s.cid, ++s.syncSequence, std::uint16_t(s.syncUniverse)));
 }
 
 // The last state, with the lock held. last: the plug-in is released, and WLED is to hold
@@ -177,14 +197,17 @@ void sendFrame(bool last = false)
     s.lastSent = std::chrono::steady_clock::now();
     if (s.fd < 0 || !s.sentOnce) return;
     const std::size_t leds = s.lastRgb.size() / 3;
+    Packets packets;
     if (s.protocol == Protocol::Ddp) {
-        for (const auto& p : DdpPackets(s.lastRgb.data(), leds, s.ddpSequence)) sendTo(0, p);
+        for (auto& p : DdpPackets(s.lastRgb.data(), leds, s.ddpSequence)) packets.emplace_back(0, std::move(p));
     } else if (s.protocol == Protocol::Wled) {
-        for (const auto& p : DnrgbPackets(s.lastRgb.data(), leds, last ? kWledHold : kWledTimeout)) sendTo(0, p);
+        for (auto& p : DnrgbPackets(s.lastRgb.data(), leds, last ? kWledHold : kWledTimeout))
+            packets.emplace_back(0, std::move(p));
     } else {
-        sendUniverses(s.pixels ? PixelUniverses(s.lastRgb.data(), leds, std::size_t(s.channelsPerUniverse))
-                               : DmxUniverses(s.lastFormat.c_str()));
+        addUniverses(packets, s.pixels ? PixelUniverses(s.lastRgb.data(), leds, std::size_t(s.channelsPerUniverse))
+                                       : DmxUniverses(s.lastFormat.c_str()));
     }
+    sendAll(packets);
 }
 
 // The last frame again a second after it went out, until the plug-in is unloaded.
@@ -200,12 +223,12 @@ void keepAlive()
     }
 }
 
-// A new frame is out: the keep-alive counts its second from now.
+// A new frame is out: the keep-alive, waking at the second of the frame before, counts
+// its second from this one (it is not woken for every frame).
 void sent()
 {
     State& s = state();
     if (!s.keepAlive.joinable()) s.keepAlive = std::thread(keepAlive);
-    s.wake.notify_one();
 }
 
 void load()

@@ -39,8 +39,9 @@ bool busMayAnswer()
 
 BusService::BusService(Engine& engine, QObject* parent) : QObject(parent), engine_(engine), bus_(kConnection)
 {
-    connect(&engine_.Commands, &CommandLayer::stateShown, this,
-            [this] { propertiesChanged("CurrentFormat", currentFormat()); });
+    connect(&engine_.Commands, &CommandLayer::stateShown, this, [this] {
+        if (registered_) propertiesChanged("CurrentFormat", currentFormat());
+    });
     connect(&engine_.Commands, &CommandLayer::modeChanged, this, [this](const QString& now) {
         if (now == lastMode_) return;
         lastMode_ = now;
