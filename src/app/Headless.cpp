@@ -8,11 +8,14 @@
 #include "platform/AppPaths.h"
 #include "platform/Errors.h"
 #include "platform/SignalQuit.h"
+#include "web/WebServer.h"
 
 namespace blinkora {
 
 int RunHeadless(const QString& file)
 {
+    // A signal from the first moment on ends the run once its event loop runs.
+    InstallQuitSignals([] { QCoreApplication::quit(); });
     Engine engine;
     BusService bus(engine);
     bus.Register();
@@ -22,7 +25,8 @@ int RunHeadless(const QString& file)
     } catch (...) {
         ReportError(CurrentExceptionText());
     }
-    InstallQuitSignals([] { QCoreApplication::quit(); });
+    WebServer web(engine);
+    web.Apply();
     QCoreApplication::exec();
     const Engine::Ending end = engine.Shutdown(SettingsFile());
     for (const QString& error : end.errors) std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());

@@ -15,6 +15,7 @@
 #include "platform/SignalQuit.h"
 #include "ui/widgets/SecondaryWindows.h"
 #include "ui/FrmMain.h"
+#include "web/WebServer.h"
 
 using namespace blinkora;
 
@@ -44,6 +45,9 @@ int runWindow(int argc, char** argv, const QString& file)
     BusService bus(mainForm->engine);
     bus.OnRaise = [mainForm] { mainForm->Zobrazit1Click(); };
     bus.Register();
+    auto web = std::make_unique<WebServer>(mainForm->engine);
+    mainForm->settingsPage->SetWebServer(web.get());
+    web->Apply();
 
     QObject::connect(mainForm, &TMainForm::closed, &app, [] { QCoreApplication::exit(0); });
     InstallQuitSignals([mainForm] { mainForm->CloseFromSystem(); });
@@ -60,6 +64,7 @@ int runWindow(int argc, char** argv, const QString& file)
     // A failed save is the run's failure, for systemd and scripts to see.
     if (!end.saved) rc = 1;
     if (end.pluginStuck) EndNow(rc);
+    web.reset();
     delete mainForm;
     return rc;
 }

@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "platform/Errors.h"
 #include "platform/ProfileFile.h"
 #include "platform/SaveFile.h"
+#include "platform/Secrets.h"
 
 namespace blinkora {
 
@@ -178,11 +180,69 @@ const std::vector<SettingKey>& settingKeys()
          [](const Engine& e, ProfileFile& ini, const SettingKey& k) {
              ini.WriteString(k.section, k.key, QString::number(e.Output.Colouring.Gamma(), 'g', 3));
          }},
+        {"Web", "Enabled",
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) { e.Web.Enabled = ini.ReadBool(k.section, k.key, true); },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) { ini.WriteBool(k.section, k.key, e.Web.Enabled); }},
+        {"Web", "Port",
+         // A number that is no port keeps the default.
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+             const int port = ini.ReadInteger(k.section, k.key, kDefaultWebPort);
+             e.Web.Port = port >= 1 && port <= 65535 ? port : kDefaultWebPort;
+         },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) { ini.WriteInteger(k.section, k.key, e.Web.Port); }},
+        {"Web", "Lan",
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) { e.Web.Lan = ini.ReadBool(k.section, k.key, false); },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) { ini.WriteBool(k.section, k.key, e.Web.Lan); }},
+        {"Web", "Token",
+         // A token as the program makes them, or none (one is made when first needed): a
+         // short one typed by hand would let a guess in.
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+             const QString token = ini.ReadString(k.section, k.key, "").trimmed();
+             e.Web.Token = IsWebToken(token) ? token : QString();
+         },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) {
+             if (!e.Web.Token.isEmpty()) ini.WriteString(k.section, k.key, e.Web.Token);
+         }},
     };
     return keys;
 }
 
 }  // namespace
+
+bool IsWebToken(const QString& token)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9A-Za-z_-]{32,256}$"));
+    return form.match(token).hasMatch();
+}
+
+void Engine::SetWeb(bool enabled, int port, bool lan)
+{
+    const WebSettings before = Web;
+    Web.Enabled = enabled;
+    Web.Port = port;
+    Web.Lan = lan;
+    if (Web != before) emit webChanged();
+}
+
+QString Engine::WebToken()
+{
+    if (Web.Token.isEmpty()) {
+        Web.Token = RandomHex(kWebTokenBytes);
+        // Kept from now on; a file that cannot be saved now is saved (or said) at the end.
+        try {
+            SaveSettings(SettingsFile());
+        } catch (const AppError&) {
+        }
+    }
+    return Web.Token;
+}
+
+void Engine::RenewWebToken()
+{
+    Web.Token = RandomHex(kWebTokenBytes);
+    emit webTokenRenewed();
+    SaveSettings(SettingsFile());
+}
 
 void Engine::LoadSettings(const QString& path)
 {
@@ -212,7 +272,9 @@ void Engine::SaveSettings(const QString& path)
 {
     // The new file replaces the old one only once it is complete, so a failed save
     // (a full disk, a folder without write access) keeps every earlier setting.
-    if (const QString why = SaveWholeFile(path, FileText(SettingsLines()), WriteSettingsBytes); !why.isEmpty())
+    // The web token is a secret: a file that holds it is its owner's alone.
+    const FileAccess access = Web.Token.isEmpty() ? FileAccess::AsItWas : FileAccess::OwnerOnly;
+    if (const QString why = SaveWholeFile(path, FileText(SettingsLines()), WriteSettingsBytes, access); !why.isEmpty())
         throw AppError(QString::fromUtf8("Nastavení nelze uložit do %1: %2").arg(path, why).toStdString());
 }
 

@@ -30,6 +30,23 @@ struct WindowSettings {
     int ExternTopPos = 10;
 };
 
+// The web page and API ([Web] of Settings.ini): on by default, on this machine's loopback
+// only unless Lan says every interface. The token opens them to whoever has it.
+inline constexpr int kDefaultWebPort = 8460;
+struct WebSettings {
+    bool Enabled = true;
+    int Port = kDefaultWebPort;
+    bool Lan = false;
+    QString Token;
+    bool operator==(const WebSettings&) const = default;
+};
+
+// 128 random bits, as 32 hex characters.
+inline constexpr int kWebTokenBytes = 16;
+// Whether token has the form of a token the program makes (32 or more letters, digits,
+// '-' and '_').
+bool IsWebToken(const QString& token);
+
 struct ModeRow;
 
 class Engine : public QObject {
@@ -46,6 +63,15 @@ public:
     WindowSettings Window;
     // Every way in changes the engine's state through these.
     CommandLayer Commands;
+    // Read from the settings; changed from then on through SetWeb and RenewWebToken,
+    // which tell the server.
+    WebSettings Web;
+    void SetWeb(bool enabled, int port, bool lan);
+    // The token, made at random on first use and saved with the settings at once.
+    QString WebToken();
+    // A new token in place of the old one, saved at once (throws when it cannot be: the
+    // old one would come back at the next start); whoever had the old one is shut out.
+    void RenewWebToken();
 
     // What a front adds to the start sequence, each at its place; every one may be empty.
     struct StartSteps {
@@ -95,6 +121,12 @@ public:
     // as the command line does; throws, changing nothing, for a name of no scheme kind
     // and for a file that cannot be read.
     void OpenSchemeFile(const QString& path);
+
+signals:
+    // Enabled, Port or Lan changed.
+    void webChanged();
+    // A new token: every client that came in with the old one is shut out.
+    void webTokenRenewed();
 };
 
 }  // namespace blinkora

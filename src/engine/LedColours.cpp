@@ -43,8 +43,9 @@ void LedColours::setSystemColours(SystemColours colours)
     prepared_ = false;
 }
 
-Rgb LedColours::colourOf(TColor value) const
+Rgb LedColours::ColourOf(TColor value) const
 {
+    if (value == clNone) return 0;
     const auto bits = std::uint32_t(value);
     if (value == clDefault || (bits >> 24) == 0xFF) return system_ ? system_(value) : DefaultSystemColour(value);
     // $00BBGGRR
@@ -58,7 +59,7 @@ void LedColours::prepare(const QStringList& list, TColor background)
     if (prepared_ && list.isSharedWith(list_) && background == background_) return;
     list_ = list;
     background_ = background;
-    backgroundRgb_ = background == clNone ? 0 : colourOf(background);
+    backgroundRgb_ = background == clNone ? 0 : ColourOf(background);
     entries_.clear();
     entries_.reserve(std::size_t(list.size()));
     for (const QString& text : list) {
@@ -66,7 +67,7 @@ void LedColours::prepare(const QStringList& list, TColor background)
         if (!value)
             entries_.push_back(std::nullopt);
         else
-            entries_.push_back(*value == clNone ? backgroundRgb_ : colourOf(*value));
+            entries_.push_back(*value == clNone ? backgroundRgb_ : ColourOf(*value));
     }
     prepared_ = true;
 }

@@ -38,10 +38,11 @@ public:
     // keeps the colour of the previous lit LED; a first lit LED without one takes the
     // background; a dark LED is black. Brightness and gamma applied.
     void Resolve(std::string_view format, const QStringList& list, TColor background, std::vector<std::uint8_t>& out);
+    // The colour value stands for, before brightness and gamma (clNone is black here).
+    Rgb ColourOf(TColor value) const;
 
 private:
     void prepare(const QStringList& list, TColor background);
-    Rgb colourOf(TColor value) const;
     int brightness_ = 100;
     double gamma_ = 2.2;
     SystemColours system_;

@@ -12,7 +12,16 @@ LedOutput::LedOutput(QObject* parent) : QObject(parent)
 {
     // A plug-in's settings wait for it on the program's own thread, from its event loop.
     Host.Post = [this](std::function<void()> f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); };
+    screen_.setGamma(1.0);
 }
+
+void LedOutput::setSystemColours(const SystemColours& colours)
+{
+    Colouring.setSystemColours(colours);
+    screen_.setSystemColours(colours);
+}
+
+void LedOutput::ScreenColours(std::vector<std::uint8_t>& rgb) { screen_.Resolve(CurrentFormat, Colors, background_, rgb); }
 
 namespace {
 [[noreturn]] void tooLong(std::size_t leds)

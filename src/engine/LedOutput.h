@@ -47,6 +47,12 @@ public:
     // The colour of every LED for the plug-ins that take colours, with their brightness
     // and gamma.
     LedColours Colouring;
+    // The colours of the desktop for the system colours, for the plug-ins and the screen.
+    void setSystemColours(const SystemColours& colours);
+    // R, G, B of every LED of CurrentFormat as the strips show it: the rule of Colouring
+    // without its brightness and gamma, for whoever shows the state elsewhere.
+    void ScreenColours(std::vector<std::uint8_t>& rgb);
+    Rgb ScreenBackground() const { return screen_.ColourOf(background_); }
     TColor Background() const { return background_; }
     void setBackground(TColor value);
 
@@ -60,6 +66,7 @@ private:
     QString ledNumber_ = "8";
     int ledCount_ = 8;
     TColor background_ = 0;
+    LedColours screen_;
 };
 
 }  // namespace blinkora

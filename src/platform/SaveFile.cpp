@@ -5,9 +5,12 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace blinkora {
 
-QString SaveWholeFile(const QString& path, const QByteArray& bytes, const SaveWriter& write)
+QString SaveWholeFile(const QString& path, const QByteArray& bytes, const SaveWriter& write, FileAccess access)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
@@ -15,10 +18,14 @@ QString SaveWholeFile(const QString& path, const QByteArray& bytes, const SaveWr
     // Root may replace any file, and Qt's save file would give a read-only one the
     // owner's write bit: a file that says nobody writes it is not written.
     if (existed && (st.st_mode & 0222) == 0) return QString::fromUtf8("Soubor je jen pro čtení (nikdo do něj nesmí zapisovat).");
+    const bool ownerOnly = access == FileAccess::OwnerOnly;
+    const mode_t mode = existed ? (st.st_mode & (ownerOnly ? 07700 : 07777)) : 0600;
     QSaveFile file(path);
-    if (!file.open(kSaveFileMode) || (write ? write(file, bytes) : file.write(bytes)) != bytes.size() || !file.commit())
-        return file.errorString();
-    if (existed) ::chmod(name.constData(), st.st_mode & 07777);
+    if (!file.open(kSaveFileMode)) return file.errorString();
+    // Closed to everyone else before the secret is written.
+    if (ownerOnly && ::fchmod(file.handle(), mode) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+    if ((write ? write(file, bytes) : file.write(bytes)) != bytes.size() || !file.commit()) return file.errorString();
+    if (existed || ownerOnly) ::chmod(name.constData(), mode);
     return {};
 }
 

@@ -16,8 +16,11 @@ inline constexpr QIODevice::OpenMode kSaveFileMode = QIODevice::WriteOnly | QIOD
 // Writes bytes to path as above (write, when given, does the writing and returns what it
 // wrote); empty when saved, else the reason. A file that nobody may write (no write bit)
 // is left alone whoever runs the program, root too, and a file that is replaced keeps
-// its mode.
+// its mode. A file that holds a secret (OwnerOnly) is readable by its owner alone from
+// its first byte on: a new one is made 0600, and one replaced keeps its owner's bits only.
 using SaveWriter = std::function<qint64(QIODevice& file, const QByteArray& bytes)>;
-QString SaveWholeFile(const QString& path, const QByteArray& bytes, const SaveWriter& write = {});
+enum class FileAccess { AsItWas, OwnerOnly };
+QString SaveWholeFile(const QString& path, const QByteArray& bytes, const SaveWriter& write = {},
+                      FileAccess access = FileAccess::AsItWas);
 
 }  // namespace blinkora

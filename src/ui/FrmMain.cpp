@@ -143,7 +143,7 @@ void TMainForm::buildFrame()
     // Shown once the handler has returned, so that a start from a script gets its answer
     // at once; one box at a time, however many starts come meanwhile.
     // System colours go to the plug-ins as the strip shows them: in this window's palette.
-    engine.Output.Colouring.setSystemColours([this](TColor c) { return Rgb(ToQColor(c, palette()).rgb() & 0xFFFFFF); });
+    engine.Output.setSystemColours([this](TColor c) { return Rgb(ToQColor(c, palette()).rgb() & 0xFFFFFF); });
     engine.Music.OnNoAudioDevice = [this] {
         if (noAudioBoxDue_) return;
         noAudioBoxDue_ = true;
@@ -332,6 +332,7 @@ void TMainForm::LoadSettings()
     s->CheckBox1Click();
     s->CheckBox2Click();
     s->showColors();
+    s->showWeb();
 }
 
 void TMainForm::SetVersionTitle() { setWindowTitle(u(kApplicationTitle) + " - " + QString::number(2)); }

@@ -18,6 +18,7 @@
 #include "ui/FrmAddItm.h"
 #include "ui/FrmSL.h"
 #include "ui/LedPainter.h"
+#include "web/WebServer.h"
 
 namespace blinkora {
 
@@ -66,7 +67,7 @@ SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidg
     connect(Button2, &QPushButton::clicked, this, guard([this] { Button2Click(); }));
 
     label(page, "Barvy LED diod:", 8, 142, 120);
-    Barvy = place(new TDragListBox(page), "Barvy", 8, 158, 150, 112);
+    Barvy = place(new TDragListBox(page), "Barvy", 8, 158, 150, 78);
     Barvy->OnDrawItem = [this](QPainter& p, const QRect& r, int, const QString& text) {
         // An entry that names no colour is drawn on white.
         const auto value = TryTextToColor(text.toStdString());
@@ -82,12 +83,12 @@ SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidg
     SpeedButton4 = speedButton(page, "SpeedButton4", "-", 164, 188, 26, 26);
     connect(SpeedButton2, &QToolButton::clicked, this, guard([this] { SpeedButton2Click(); }));
     connect(SpeedButton4, &QToolButton::clicked, this, guard([this] { SpeedButton4Click(); }));
-    label(page, "Jas LED (%):", 196, 160, 72);
-    Brightness = place(new QSpinBox(page), "Brightness", 196, 176, 66, 20);
+    label(page, "Jas LED (%):", 196, 158, 72);
+    Brightness = place(new QSpinBox(page), "Brightness", 196, 172, 66, 20);
     Brightness->setRange(0, 100);
     Brightness->setToolTip(u("Jas barev, které dostane plugin barevného pásku"));
-    label(page, "Gama:", 196, 204, 72);
-    Gamma = place(new QDoubleSpinBox(page), "Gamma", 196, 220, 66, 20);
+    label(page, "Gama:", 196, 196, 72);
+    Gamma = place(new QDoubleSpinBox(page), "Gamma", 196, 210, 66, 20);
     Gamma->setRange(1.0, 3.0);
     Gamma->setSingleStep(0.1);
     Gamma->setDecimals(1);
@@ -96,14 +97,14 @@ SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidg
     connect(Brightness, &QSpinBox::valueChanged, this, [this](int v) { engine_.Output.Colouring.setBrightness(v); });
     connect(Gamma, &QDoubleSpinBox::valueChanged, this, [this](double v) { engine_.Output.Colouring.setGamma(v); });
 
-    auto* start = place(new QGroupBox(u("Start aplikace:"), page), "GroupBox1", 272, 2, 224, 126);
-    MinimizeOnStart = place(new QCheckBox(u("Minimalizovat"), start), "MinimizeOnStart", 10, 20, 200, 18);
-    SetToStart = button(start, "SetToStart", "Nastavit na start PC", 10, 40, 204, 24);
+    auto* start = place(new QGroupBox(u("Start aplikace:"), page), "GroupBox1", 272, 2, 224, 118);
+    MinimizeOnStart = place(new QCheckBox(u("Minimalizovat"), start), "MinimizeOnStart", 10, 18, 200, 18);
+    SetToStart = button(start, "SetToStart", "Nastavit na start PC", 10, 38, 204, 24);
     connect(SetToStart, &QPushButton::clicked, this, guard([this] { SetToStartClick(); }));
-    DeleteFromStart = button(start, "DeleteFromStart", "Odstranit ze startu PC", 10, 66, 204, 24);
+    DeleteFromStart = button(start, "DeleteFromStart", "Odstranit ze startu PC", 10, 64, 204, 24);
     connect(DeleteFromStart, &QPushButton::clicked, this, guard([this] { DeleteFromStartClick(); }));
-    label(start, "Spustit:", 10, 98, 50);
-    ComboBox1 = place(new QComboBox(start), "ComboBox1", 60, 95, 154, 22);
+    label(start, "Spustit:", 10, 94, 50);
+    ComboBox1 = place(new QComboBox(start), "ComboBox1", 60, 91, 154, 22);
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     // "nic", then the modes by their items.
@@ -113,21 +114,78 @@ SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidg
     ComboBox1->addItems(items);
     ComboBox1->setCurrentIndex(0);
 
-    Button3 = button(page, "Button3", "Aktualizovat", 272, 132, 224, 24);
+    Button3 = button(page, "Button3", "Aktualizovat", 272, 122, 224, 24);
     connect(Button3, &QPushButton::clicked, this, guard([this] { Button3Click(); }));
 
-    auto* ext = place(new QGroupBox(u("Externí okno:"), page), "GroupBox2", 272, 160, 224, 110);
-    CheckBox1 = place(new QCheckBox(u("Zobrazovat stav v externím okně"), ext), "CheckBox1", 10, 18, 210, 18);
-    CheckBox2 = place(new QCheckBox(u("Nechat externí okno nad ostatními"), ext), "CheckBox2", 10, 38, 210, 18);
+    auto* ext = place(new QGroupBox(u("Externí okno:"), page), "GroupBox2", 272, 150, 224, 88);
+    CheckBox1 = place(new QCheckBox(u("Zobrazovat stav v externím okně"), ext), "CheckBox1", 10, 16, 210, 18);
+    CheckBox2 = place(new QCheckBox(u("Nechat externí okno nad ostatními"), ext), "CheckBox2", 10, 34, 210, 18);
     CheckBox2->setChecked(true);
-    label(ext, "Průhlednost (Win2000,WinXP):", 10, 60, 200);
-    TrackBar1 = place(new QSlider(Qt::Horizontal, ext), "TrackBar1", 10, 78, 204, 22);
+    label(ext, "Průhlednost (Win2000,WinXP):", 10, 52, 200);
+    TrackBar1 = place(new QSlider(Qt::Horizontal, ext), "TrackBar1", 10, 66, 204, 18);
     TrackBar1->setRange(0, 100);
     TrackBar1->setValue(100);
     // A changed state runs the handler, whether the user or the settings changed it.
     connect(CheckBox1, &QCheckBox::toggled, this, guard([this] { CheckBox1Click(); }));
     connect(CheckBox2, &QCheckBox::toggled, this, guard([this] { CheckBox2Click(); }));
     connect(TrackBar1, &QSlider::valueChanged, this, guard([this] { TrackBar1Change(); }));
+
+    // The web page, on one row under the rest.
+    WebEnabled = place(new QCheckBox(u("Webový ovladač"), page), "WebEnabled", 8, 246, 118, 20);
+    WebEnabled->setToolTip(u("Stránka a API pro telefon nebo jiný počítač"));
+    label(page, "Port:", 128, 248, 30);
+    WebPort = place(new QSpinBox(page), "WebPort", 158, 245, 60, 22);
+    WebPort->setRange(1, 65535);
+    WebLan = place(new QCheckBox(u("Z místní sítě"), page), "WebLan", 224, 246, 98, 20);
+    WebLan->setToolTip(u("Naslouchat na všech sítích počítače; každý pak potřebuje klíč z adresy"));
+    WebAddress = place(new QLineEdit(page), "WebAddress", 324, 245, 104, 22);
+    WebAddress->setReadOnly(true);
+    WebNewToken = button(page, "WebNewToken", "Nový klíč", 432, 244, 64, 24);
+    WebNewToken->setToolTip(u("Vytvořit nový klíč: kdo měl starý, už se nepřipojí"));
+    showWeb();
+    connect(WebEnabled, &QCheckBox::toggled, this, guard([this] { takeWeb(); }));
+    connect(WebLan, &QCheckBox::toggled, this, guard([this] { takeWeb(); }));
+    connect(WebPort, &QSpinBox::editingFinished, this, guard([this] { takeWeb(); }));
+    connect(WebNewToken, &QPushButton::clicked, this, guard([this] { WebNewTokenClick(); }));
+}
+
+// ---- The web page -------------------------------------------------------------------
+
+void SettingsPage::SetWebServer(WebServer* server)
+{
+    web_ = server;
+    if (web_) connect(web_, &WebServer::statusChanged, this, [this] { showWeb(); });
+    showWeb();
+}
+
+void SettingsPage::showWeb()
+{
+    const WebSettings& w = engine_.Web;
+    showing_ = true;
+    WebEnabled->setChecked(w.Enabled);
+    WebPort->setValue(w.Port);
+    WebLan->setChecked(w.Lan);
+    showing_ = false;
+    // The address holds the token: shown only where the server runs to be opened.
+    const bool on = web_ && web_->Listening();
+    WebAddress->setText(on ? web_->PageAddress() : QString());
+    WebAddress->setCursorPosition(0);
+    WebAddress->setToolTip(on ? u("Tuto adresu otevřete v prohlížeči telefonu nebo počítače")
+                              : web_ && !web_->Problem().isEmpty() ? web_->Problem() : u("Webový ovladač neběží"));
+    WebNewToken->setEnabled(w.Enabled);
+}
+
+void SettingsPage::takeWeb()
+{
+    if (showing_) return;
+    engine_.SetWeb(WebEnabled->isChecked(), WebPort->value(), WebLan->isChecked());
+    showWeb();
+}
+
+void SettingsPage::WebNewTokenClick()
+{
+    engine_.RenewWebToken();
+    showWeb();
 }
 
 // ---- The LED count and the plug-ins -------------------------------------------------

@@ -19,6 +19,8 @@
 
 namespace blinkora {
 
+class WebServer;
+
 class SettingsPage : public QObject {
     Q_OBJECT
 public:
@@ -78,6 +80,18 @@ public:
     void CheckBox1Click();
     void CheckBox2Click();
     void TrackBar1Change();
+    // The web page: on or off, its port, open to the local network or not, and the
+    // address to open it at with its token, which "Nový klíč" replaces.
+    QCheckBox* WebEnabled;
+    QSpinBox* WebPort;
+    QCheckBox* WebLan;
+    QLineEdit* WebAddress;
+    QPushButton* WebNewToken;
+    // The server the controls show (none: the settings alone are changed).
+    void SetWebServer(WebServer* server);
+    void WebNewTokenClick();
+    void showWeb();
+
     // Told when "Zobrazovat stav v externím okně" changes.
     std::function<void(bool)> OnShowExtern;
 
@@ -92,6 +106,8 @@ private:
     QWidget* window_;
     QWidget* pageControl_;
     QColorDialog* colorDialog_ = nullptr;
+    WebServer* web_ = nullptr;
+    void takeWeb();
     bool showing_ = false;
 };
 

@@ -223,6 +223,6 @@ TEST_F(ModesTest, ThePageShowsTheBandsAndTheDevicesAndKeepsTheAutomaticGain)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray saved = f.readAll();
     EXPECT_TRUE(saved.contains("Timer=25\r\n[Analysis]\r\nAgc=1\r\n[Keys]\r\nDevices=/dev/input\r\nLayout=\r\n"
-                              "[Colour]\r\nBrightness=100\r\nGamma=2.2\r\n[>Sestava<]"))
+                              "[Colour]\r\nBrightness=100\r\nGamma=2.2\r\n[Web]\r\nEnabled=1\r\nPort=8460\r\nLan=0\r\n[>Sestava<]"))
         << saved.toStdString();
 }

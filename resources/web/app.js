@@ -1,0 +1,314 @@
+// Blinkora's web page: the LEDs live, the modes, a state to send, the rows of the light
+// show and the condition lines, all through the program's own API. Every text from the
+// program goes in as text, never as markup.
+'use strict';
+
+const $ = (id) => document.getElementById(id);
+const TOKEN_KEY = 'blinkora-token';
+
+const state = {
+  token: null,
+  ws: null,
+  retry: 500,
+  nextId: 1,
+  pending: new Map(),
+  rows: [],
+  selected: -1,
+  mode: '',
+  leds: [],
+};
+
+// The token comes in the address after '#', once: it is kept for this page's address
+// alone and taken out of the address bar and the history.
+function takeToken() {
+  const hash = decodeURIComponent(location.hash.slice(1));
+  if (hash) {
+    localStorage.setItem(TOKEN_KEY, hash);
+    history.replaceState(null, '', location.pathname + location.search);
+  }
+  state.token = localStorage.getItem(TOKEN_KEY);
+}
+
+function headers(extra = {}) {
+  const h = { ...extra };
+  if (state.token) h.Authorization = 'Bearer ' + state.token;
+  return h;
+}
+
+function say(text) { $('connection').textContent = text; }
+function showError(text) { $('message').textContent = text || ''; }
+
+async function connect() {
+  let response;
+  try {
+    response = await fetch('/api/state', { headers: headers(), cache: 'no-store' });
+  } catch (e) {
+    return reconnectLater();
+  }
+  if (response.status === 401) return showLogin(state.token ? 'Klíč neplatí (mohl být mezitím změněn).' : '');
+  if (!response.ok) {
+    say('Chyba ' + response.status);
+    return reconnectLater();
+  }
+  showApp();
+  applyState(await response.json());
+  openLive();
+}
+
+function reconnectLater() {
+  say('Odpojeno, připojuji znovu…');
+  setTimeout(connect, state.retry);
+  state.retry = Math.min(state.retry * 2, 10000);
+}
+
+function openLive() {
+  const url = new URL('/api/live', location.href);
+  url.protocol = location.protocol === 'https:' ? 'wss:' : 'ws:';
+  if (state.token) url.searchParams.set('token', state.token);
+  const ws = new WebSocket(url);
+  state.ws = ws;
+  ws.onopen = () => {
+    state.retry = 500;
+    say('Připojeno');
+  };
+  ws.onmessage = (event) => heard(JSON.parse(event.data));
+  ws.onclose = () => {
+    if (state.ws !== ws) return;
+    state.ws = null;
+    for (const [, p] of state.pending) p.reject(new Error('Spojení se přerušilo.'));
+    state.pending.clear();
+    reconnectLater();
+  };
+}
+
+function heard(m) {
+  switch (m.type) {
+  case 'state': applyState(m); break;
+  case 'format': showFormat(m); break;
+  case 'mode': showMode(m.mode); break;
+  case 'rows': showRows(m.rows); break;
+  case 'lines': showLines(m.mode, m.lines); break;
+  case 'reply': {
+    const p = state.pending.get(m.id);
+    if (!p) break;
+    state.pending.delete(m.id);
+    if (m.ok) p.resolve(m); else p.reject(new Error(m.error || ('Chyba ' + m.status)));
+    break;
+  }
+  }
+}
+
+// A command over the live stream when it is open, else over HTTP; errors are shown.
+async function command(name, args = {}) {
+  showError('');
+  try {
+    if (state.ws && state.ws.readyState === WebSocket.OPEN) {
+      const id = state.nextId++;
+      const done = new Promise((resolve, reject) => state.pending.set(id, { resolve, reject }));
+      state.ws.send(JSON.stringify({ command: name, id, ...args }));
+      const reply = await done;
+      if (reply.problem) showError(reply.problem);
+      return true;
+    }
+    const response = await fetch('/api/' + name, {
+      method: 'POST',
+      headers: headers({ 'Content-Type': 'application/json' }),
+      body: JSON.stringify(args),
+    });
+    const body = await response.json().catch(() => ({}));
+    if (!response.ok) throw new Error(body.error || ('Chyba ' + response.status));
+    if (body.problem) showError(body.problem);
+    return true;
+  } catch (e) {
+    showError(e.message);
+    return false;
+  }
+}
+
+// ---- What the program shows ----------------------------------------------------------
+
+function applyState(s) {
+  showFormat(s);
+  showMode(s.mode);
+  showRows(s.rows);
+  for (const [mode, lines] of Object.entries(s.lines || {})) showLines(mode, lines);
+}
+
+function showFormat(s) {
+  const strip = $('strip');
+  const count = Math.max(0, Math.min(s.ledCount, 4096));
+  strip.classList.toggle('many', count > 64);
+  strip.style.background = s.background;
+  while (state.leds.length < count) {
+    const led = document.createElement('span');
+    led.className = 'led';
+    strip.appendChild(led);
+    state.leds.push({ el: led, colour: '' });
+  }
+  while (state.leds.length > count) state.leds.pop().el.remove();
+  let lit = 0;
+  for (let i = 0; i < count; i++) {
+    const on = s.format[i] === '1';
+    const colour = on ? (s.colors[i] || '#000000') : '';
+    const led = state.leds[i];
+    if (on) lit++;
+    if (led.colour === colour) continue;
+    led.colour = colour;
+    led.el.classList.toggle('lit', on);
+    led.el.style.background = colour;
+    led.el.style.boxShadow = on ? '0 0 8px ' + colour : '';
+  }
+  strip.setAttribute('aria-label', 'LEDky: svítí ' + lit + ' z ' + count);
+  $('current').textContent = s.format;
+}
+
+function showMode(mode) {
+  state.mode = mode;
+  for (const b of document.querySelectorAll('#modes [data-mode]'))
+    b.setAttribute('aria-pressed', String(b.dataset.mode === mode));
+}
+
+function showRows(rows) {
+  state.rows = rows.slice();
+  if (state.selected >= rows.length) state.selected = rows.length - 1;
+  const list = $('rows');
+  const focused = list.contains(document.activeElement);
+  list.replaceChildren();
+  rows.forEach((text, i) => {
+    const li = document.createElement('li');
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.textContent = text === '' ? ' ' : text;
+    b.setAttribute('aria-selected', String(i === state.selected));
+    b.tabIndex = i === Math.max(state.selected, 0) ? 0 : -1;
+    b.addEventListener('click', () => selectRow(i, true));
+    b.addEventListener('keydown', (e) => rowKey(e, i));
+    li.appendChild(b);
+    list.appendChild(li);
+  });
+  if (focused && state.selected >= 0) list.children[state.selected].firstChild.focus();
+}
+
+function selectRow(i, focus) {
+  state.selected = i;
+  const buttons = $('rows').querySelectorAll('button');
+  buttons.forEach((b, k) => {
+    b.setAttribute('aria-selected', String(k === i));
+    b.tabIndex = k === i ? 0 : -1;
+  });
+  if (i >= 0 && i < state.rows.length) {
+    $('row').value = state.rows[i];
+    if (focus) buttons[i].focus();
+  }
+}
+
+function rowKey(e, i) {
+  if (e.key === 'ArrowDown' && i + 1 < state.rows.length) selectRow(i + 1, true);
+  else if (e.key === 'ArrowUp' && i > 0) selectRow(i - 1, true);
+  else if (e.key === 'Delete') deleteRow();
+  else return;
+  e.preventDefault();
+}
+
+function showLines(mode, lines) {
+  const area = document.querySelector(`textarea[data-mode="${mode}"]`);
+  if (!area) return;
+  const memo = area.closest('.memo');
+  // Lines being edited here are not overwritten; they are marked as changed.
+  if (memo.classList.contains('changed')) return;
+  area.value = lines.join('\n');
+}
+
+// ---- What the user does -----------------------------------------------------------------
+
+function setRows(rows, select) {
+  state.selected = select;
+  return command('rows', { rows });
+}
+
+function addRow(event) {
+  event.preventDefault();
+  const text = $('row').value;
+  const rows = state.rows.slice();
+  const at = state.selected >= 0 ? state.selected + 1 : rows.length;
+  rows.splice(at, 0, text);
+  setRows(rows, at);
+}
+
+function changeRow() {
+  if (state.selected < 0) return showError('Není vybrán žádný řádek!');
+  const rows = state.rows.slice();
+  rows[state.selected] = $('row').value;
+  setRows(rows, state.selected);
+}
+
+function deleteRow() {
+  if (state.selected < 0) return showError('Není vybrán žádný řádek!');
+  const rows = state.rows.slice();
+  rows.splice(state.selected, 1);
+  setRows(rows, Math.min(state.selected, rows.length - 1));
+}
+
+function moveRow(by) {
+  const i = state.selected, j = i + by;
+  if (i < 0) return showError('Není vybrán žádný řádek!');
+  if (j < 0 || j >= state.rows.length) return;
+  const rows = state.rows.slice();
+  [rows[i], rows[j]] = [rows[j], rows[i]];
+  setRows(rows, j);
+}
+
+function showLogin(error) {
+  $('app').hidden = true;
+  $('login').hidden = false;
+  $('login-error').textContent = error || '';
+  say('Nepřihlášeno');
+  $('token').focus();
+}
+
+function showApp() {
+  $('login').hidden = true;
+  $('app').hidden = false;
+}
+
+function login(event) {
+  event.preventDefault();
+  let text = $('token').value.trim();
+  const hash = text.indexOf('#');
+  if (hash >= 0) text = text.slice(hash + 1);
+  localStorage.setItem(TOKEN_KEY, text);
+  state.token = text;
+  $('token').value = '';
+  connect();
+}
+
+function wire() {
+  for (const b of document.querySelectorAll('#modes [data-mode]'))
+    b.addEventListener('click', () => command('start', { mode: b.dataset.mode }));
+  $('stop').addEventListener('click', () => command('stop'));
+  $('send-form').addEventListener('submit', (e) => {
+    e.preventDefault();
+    command('send', { format: $('format').value });
+  });
+  $('row-form').addEventListener('submit', addRow);
+  $('row-change').addEventListener('click', changeRow);
+  $('row-delete').addEventListener('click', deleteRow);
+  $('row-up').addEventListener('click', () => moveRow(-1));
+  $('row-down').addEventListener('click', () => moveRow(1));
+  for (const area of document.querySelectorAll('textarea[data-mode]'))
+    area.addEventListener('input', () => area.closest('.memo').classList.add('changed'));
+  for (const b of document.querySelectorAll('[data-save]')) {
+    b.addEventListener('click', async () => {
+      const area = document.querySelector(`textarea[data-mode="${b.dataset.save}"]`);
+      const memo = area.closest('.memo');
+      const lines = area.value === '' ? [] : area.value.split('\n');
+      memo.classList.remove('changed');
+      if (!(await command('lines', { mode: b.dataset.save, lines }))) memo.classList.add('changed');
+    });
+  }
+  $('login-form').addEventListener('submit', login);
+}
+
+takeToken();
+wire();
+connect();

@@ -1,0 +1,52 @@
+#pragma once
+// The web API in JSON, the same for HTTP and the live stream: the state as a snapshot and
+// as the messages of its changes, and the commands, each run through the command layer
+// with its answer (an HTTP status and a JSON object; errors in Czech).
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <vector>
+
+#include "engine/ModeSwitch.h"
+
+namespace blinkora {
+
+class Engine;
+
+struct ApiAnswer {
+    int status = 200;
+    QJsonObject body;  // {"ok": true, …} or {"error": "…"}
+};
+
+class WebApi {
+public:
+    explicit WebApi(Engine& engine) : engine_(engine) {}
+
+    // The whole state: format, colors (one "#rrggbb" per LED of the format, as the strip
+    // shows it), background, mode ("" when none runs), ledCount, rows, lines (by mode
+    // name), modes (the names Start takes).
+    QJsonObject State();
+    // The messages of the live stream, each with its "type".
+    QJsonObject StateMessage();
+    QJsonObject FormatMessage();
+    QJsonObject ModeMessage();
+    QJsonObject RowsMessage();
+    QJsonObject LinesMessage(Mode mode);
+
+    // Runs command (send, start, stop, rows, lines) with its arguments.
+    ApiAnswer Run(const QString& command, const QJsonObject& args);
+    // The JSON object of a request's body (an empty body is an empty object); false with
+    // the answer that refuses it.
+    static bool ParseObject(const QByteArray& body, QJsonObject& out, ApiAnswer& refusal);
+    static ApiAnswer Error(int status, const QString& message);
+
+private:
+    void addFormat(QJsonObject& o);
+    Engine& engine_;
+    std::vector<std::uint8_t> rgb_;
+};
+
+// JSON text of o, compact.
+QByteArray JsonText(const QJsonObject& o);
+
+}  // namespace blinkora
