@@ -291,8 +291,12 @@ WebServer::WebServer(Engine& engine, QObject* parent) : QObject(parent), d_(std:
     connect(&engine, &Engine::webChanged, this, &WebServer::Apply);
     // Whoever came in with the old token is shut out; the owner's own pages stay.
     connect(&engine, &Engine::webTokenRenewed, this, [this] {
+        // Closing one may drop it from the list at once.
+        QList<QPointer<QWebSocket>> out;
         for (const auto& v : d_->viewers)
-            if (v->byToken) v->socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
+            if (v->byToken) out << v->socket.get();
+        for (const auto& ws : out)
+            if (ws) ws->close(QWebSocketProtocol::CloseCodePolicyViolated);
     });
     d_->lastMode = commands.ModeName();
 }
@@ -622,7 +626,7 @@ void WebServer::Private::heard(Viewer* v, const QString& text)
 {
     QJsonObject message;
     ApiAnswer answer;
-    QJsonValue id;
+    QJsonValue id(QJsonValue::Undefined);
     if (WebApi::ParseObject(text.toUtf8(), message, answer)) {
         id = message.value("id");
         const QJsonValue command = message.value("command");
@@ -632,6 +636,7 @@ void WebServer::Private::heard(Viewer* v, const QString& text)
     QJsonObject reply = answer.body;
     reply["type"] = "reply";
     reply["status"] = answer.status;
+    reply["ok"] = answer.status == 200;
     if (!id.isUndefined()) reply["id"] = id;
     // The viewer may have gone with the command (the server stopped by it).
     if (std::none_of(viewers.begin(), viewers.end(), [v](const auto& p) { return p.get() == v; })) return;

@@ -1,0 +1,387 @@
+// The web API over real sockets: every verb and what the plug-in got of it, every error,
+// the live stream, and every refusal (a foreign name or page, no token or a wrong or old
+// one, another user of the machine, too much at once).
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include "platform/Errors.h"
+#include "WebFixture.h"
+
+class WebServerTest : public WebFixture {};
+
+TEST_F(WebServerTest, TheSnapshotHoldsTheWholeStateInTheStripsColours)
+{
+    startWeb();
+    engine->Commands.SendFormat("10100000");
+    const HttpAnswer a = request("GET", "/api/state");
+    ASSERT_EQ(a.status, 200);
+    EXPECT_EQ(a.header("content-type"), "application/json; charset=utf-8");
+    const QJsonObject s = a.json();
+    EXPECT_EQ(s["format"].toString(), "10100000");
+    EXPECT_EQ(s["ledCount"].toInt(), 8);
+    EXPECT_EQ(s["mode"].toString(), "");
+    // Lit LEDs in the colour list's colours (clLime, $000080FF is orange), dark ones black.
+    const QJsonArray colours = s["colors"].toArray();
+    ASSERT_EQ(colours.size(), 8);
+    EXPECT_EQ(colours[0].toString(), "#00ff00");
+    EXPECT_EQ(colours[1].toString(), "#000000");
+    EXPECT_EQ(colours[2].toString(), "#ffffff");
+    EXPECT_EQ(s["background"].toString(), "#000000");
+    EXPECT_EQ(s["rows"].toArray().size(), 3);
+    EXPECT_EQ(s["lines"].toObject().keys(), QStringList({"cpuram", "keyboard", "music"}));
+    EXPECT_EQ(s["lines"]["music"].toArray().first().toString(), "11111111 SND > 10;");
+    EXPECT_EQ(s["modes"].toArray().size(), 5);
+}
+
+TEST_F(WebServerTest, EveryVerbChangesTheEngineAsItsCommandDoes)
+{
+    startWeb();
+    const int before = int(calls().size());
+    EXPECT_EQ(post("/api/send", R"({"format":"1?01"})").status, 200);
+    EXPECT_EQ(sentSince(before), QStringList({"1001"}));
+
+    EXPECT_EQ(post("/api/rows", R"({"rows":["I=20","11000000","00110000"]})").status, 200);
+    EXPECT_EQ(engine->Sequence.Rows(), QStringList({"I=20", "11000000", "00110000"}));
+    const HttpAnswer started = post("/api/start", R"({"mode":"up"})");
+    EXPECT_EQ(started.status, 200);
+    EXPECT_TRUE(started.json()["ok"].toBool());
+    EXPECT_EQ(engine->Commands.ModeName(), "up");
+    const int playing = int(calls().size());
+    QTest::qWait(120);
+    EXPECT_TRUE(sentSince(playing).contains("00110000"));
+    EXPECT_EQ(post("/api/stop").status, 200);
+    EXPECT_EQ(engine->Modes.current(), Mode::None);
+
+    EXPECT_EQ(post("/api/lines", R"({"mode":"music","lines":["10000000 SND > 1;"]})").status, 200);
+    EXPECT_EQ(engine->Music.Lines(), QStringList({"10000000 SND > 1;"}));
+}
+
+TEST_F(WebServerTest, BadInputIsAFourHundredInCzechAndChangesNothing)
+{
+    startWeb();
+    const QStringList rows = engine->Sequence.Rows();
+    const struct {
+        const char* method;
+        const char* path;
+        QByteArray body;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"POST", "/api/send", "{\"format\":", 400, "není platný JSON"},
+        {"POST", "/api/send", "[1,2]", 400, "musí být objekt JSON"},
+        {"POST", "/api/send", R"({"format":5})", 400, "„format“ musí být text"},
+        {"POST", "/api/send", "{}", 400, "Chybí „format“"},
+        {"POST", "/api/start", R"({"mode":"disco"})", 400, "Neznámý režim „disco“"},
+        {"POST", "/api/rows", R"({"rows":["11",3]})", 400, "„rows“ musí být pole textů"},
+        {"POST", "/api/rows", R"({"rows":"11"})", 400, "„rows“ musí být pole textů"},
+        {"POST", "/api/lines", R"({"mode":"down","lines":[]})", 400, "Režim nemá podmínky"},
+        {"POST", "/api/lines", R"({"mode":"nope","lines":[]})", 400, "Neznámý režim „nope“"},
+        {"POST", "/api/lines", R"({"mode":"music"})", 400, "Chybí „lines“"},
+        {"POST", "/api/fly", "{}", 404, "Neznámá adresa"},
+        {"GET", "/api/send", {}, 405, "Metoda GET tu není povolena"},
+        {"POST", "/api/state", {}, 405, "Metoda POST tu není povolena"},
+        {"DELETE", "/api/rows", {}, 405, "Metoda DELETE"},
+        {"GET", "/nothing.html", {}, 404, "Neznámá adresa"},
+    };
+    for (const auto& c : cases) {
+        const HttpAnswer a = request(c.method, c.path, c.body);
+        EXPECT_EQ(a.status, c.status) << c.path << " " << c.body.constData();
+        EXPECT_TRUE(a.error().contains(QString::fromUtf8(c.says))) << a.error().toStdString();
+    }
+    EXPECT_EQ(engine->Sequence.Rows(), rows);
+    EXPECT_EQ(engine->Modes.current(), Mode::None);
+    // A light show without rows cannot start: the command layer's own text.
+    EXPECT_EQ(post("/api/rows", R"({"rows":[]})").status, 200);
+    const HttpAnswer empty = post("/api/start", R"({"mode":"down"})");
+    EXPECT_EQ(empty.status, 409);
+    EXPECT_EQ(empty.error(), QString::fromUtf8("Sestava je prázdná"));
+    EXPECT_EQ(engine->Modes.current(), Mode::None);
+    // The long state the engine refuses, and every command while the program ends.
+    EXPECT_EQ(post("/api/send", "{\"format\":\"" + QByteArray(70000, '1') + "\"}").status, 400);
+    engine->ShuttingDown = true;
+    EXPECT_EQ(post("/api/stop").error(), QString::fromUtf8(kEnding));
+}
+
+TEST_F(WebServerTest, ThePageIsServedFromTheProgramWithAPolicyOfItsOwn)
+{
+    startWeb();
+    const HttpAnswer page = request("GET", "/");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_EQ(page.header("content-type"), "text/html; charset=utf-8");
+    EXPECT_TRUE(page.body.contains("<html lang=\"cs\">"));
+    // Nothing from elsewhere: every script, style and image is the program's own.
+    EXPECT_FALSE(page.body.contains("http"));
+    const QByteArray policy = page.header("content-security-policy");
+    EXPECT_TRUE(policy.contains("default-src 'none'"));
+    EXPECT_TRUE(policy.contains("frame-ancestors 'none'"));
+    EXPECT_EQ(page.header("x-content-type-options"), "nosniff");
+    for (const char* file : {"/app.js", "/style.css", "/icon.svg"}) EXPECT_EQ(request("GET", file).status, 200) << file;
+    EXPECT_EQ(request("GET", "/app.js").header("content-type"), "text/javascript; charset=utf-8");
+}
+
+TEST_F(WebServerTest, AForeignNameOrPageIsRefusedAndChangesNothing)
+{
+    startWeb();
+    const int before = int(calls().size());
+    // DNS rebinding: a page of evil.example whose name now points here.
+    const HttpAnswer rebound = post("/api/send", R"({"format":"11111111"})", "Host: evil.example:" + QByteArray::number(port) + "\r\n");
+    EXPECT_EQ(rebound.status, 403);
+    EXPECT_EQ(request("GET", "/", {}, "Host: evil.example:" + QByteArray::number(port) + "\r\n").status, 403);
+    // A page elsewhere posting to us, and opening the live stream.
+    EXPECT_EQ(post("/api/send", R"({"format":"11111111"})", "Origin: http://evil.example\r\n").status, 403);
+    EXPECT_EQ(post("/api/stop", {}, "Origin: null\r\n").status, 403);
+    Viewer foreign(liveUrl(), "http://evil.example");
+    EXPECT_FALSE(foreign.open());
+    EXPECT_EQ(sentSince(before), QStringList());
+    // Our own page's origin may.
+    EXPECT_EQ(post("/api/send", R"({"format":"11111111"})", "Origin: http://" + host() + "\r\n").status, 200);
+    Viewer own(liveUrl(), "http://" + host());
+    EXPECT_TRUE(own.open());
+}
+
+TEST_F(WebServerTest, OnTheNetworkEveryCallNeedsTheTokenAndANewOneShutsTheOldOut)
+{
+    // A settings file that others could read: once it holds the token, they cannot.
+    QFile ini(dir.path() + "/Settings.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Web]\r\nToken=short\r\n");  // no token the program would make: a new one is
+    ini.close();
+    ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    startWeb(true);
+    const QByteArray token = engine->WebToken().toLatin1();
+    EXPECT_TRUE(IsWebToken(QString::fromLatin1(token)));
+    const HttpAnswer none = request("GET", "/api/state");
+    EXPECT_EQ(none.status, 401);
+    EXPECT_TRUE(none.body.isEmpty());  // nothing more
+    const HttpAnswer wrong = request("GET", "/api/state", {}, "Authorization: Bearer " + QByteArray(32, '0') + "\r\n");
+    EXPECT_EQ(wrong.status, 401);
+    EXPECT_EQ(wrong.headers, none.headers);  // the same answer, whatever was wrong
+    EXPECT_EQ(post("/api/send", R"({"format":"1"})").status, 401);
+    EXPECT_EQ(request("GET", "/api/state", {}, "Authorization: " + bearer() + "\r\n").status, 200);
+    EXPECT_EQ(request("GET", "/").status, 200);  // the page holds nothing: it asks for the token
+    Viewer noToken(liveUrl());
+    EXPECT_FALSE(noToken.open());
+    Viewer byQuery(liveUrl("token=" + QString::fromLatin1(token)));
+    ASSERT_TRUE(byQuery.open());
+    Viewer byHeader(liveUrl(), {}, bearer());
+    ASSERT_TRUE(byHeader.open());
+
+    // A new token: the page's address shows it, the file keeps it, for its owner alone.
+    engine->RenewWebToken();
+    const QByteArray renewed = engine->WebToken().toLatin1();
+    EXPECT_NE(renewed, token);
+    EXPECT_TRUE(web->PageAddress().endsWith("/#" + QString::fromLatin1(renewed)));
+    EXPECT_TRUE(spinUntil([&] { return !byQuery.open() && !byHeader.open(); }));
+    EXPECT_EQ(request("GET", "/api/state", {}, "Authorization: Bearer " + token + "\r\n").status, 401);
+    EXPECT_EQ(request("GET", "/api/state", {}, "Authorization: Bearer " + renewed + "\r\n").status, 200);
+    QFile settings(SettingsFile());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains("Token=" + renewed));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(SettingsFile()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(WebServerTest, OnLoopbackAnotherUserOfTheMachineNeedsTheToken)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "becoming another user needs root";
+    startWeb();
+    EXPECT_EQ(request("GET", "/api/state").status, 200);  // the owner, without a token
+    // A process of nobody's on the same machine asks over loopback: the answer's status.
+    auto askAsNobody = [&](const QByteArray& headers) {
+        const QByteArray bytes = "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\n" + headers + "Connection: close\r\n\r\n";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(port);
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) ::_exit(98);
+            if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()) ::_exit(97);
+            char answer[16] = {};
+            if (::read(fd, answer, 12) < 12) ::_exit(96);
+            ::_exit(std::atoi(answer + 9) / 100);  // "HTTP/1.1 401": 4
+        }
+        int status = 0;
+        spinUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(askAsNobody({}), 4);
+    EXPECT_EQ(askAsNobody("Authorization: Bearer " + QByteArray(32, 'a') + "\r\n"), 4);
+    EXPECT_EQ(askAsNobody("Authorization: " + bearer() + "\r\n"), 2);
+}
+
+TEST_F(WebServerTest, RequestsAndConnectionsAreBounded)
+{
+    startWeb();
+    const QStringList rows = engine->Sequence.Rows();
+    // A body over the limit is refused at its head, before it is taken in.
+    HttpClient big(port);
+    const HttpAnswer tooLarge = big.exchange("POST /api/rows HTTP/1.1\r\nHost: " + host() +
+                                             "\r\nContent-Length: 3000000\r\n\r\n{\"rows\":[\"1");
+    EXPECT_EQ(tooLarge.status, 413);
+    EXPECT_TRUE(tooLarge.closed);
+    EXPECT_TRUE(tooLarge.error().contains(QString::fromUtf8("příliš velký")));
+    QByteArray headers;
+    for (int i = 0; i < 100; ++i) headers += "X-" + QByteArray::number(i) + ": 1\r\n";
+    EXPECT_EQ(post("/api/stop", {}, headers).status, 431);
+    EXPECT_EQ(request("GET", "/api/state", {}, "X: " + QByteArray(20000, 'a') + "\r\n").status, 431);
+    EXPECT_EQ(post("/api/stop", {}, "Transfer-Encoding: chunked\r\n").status, 411);
+    EXPECT_EQ(HttpClient(port).exchange("NOT HTTP\r\n\r\n").status, 400);
+    EXPECT_EQ(engine->Sequence.Rows(), rows);
+    // Just under the limit is taken, in pieces as a slow client sends it.
+    QByteArray body = "{\"rows\":[\"" + QByteArray(2 * 1024 * 1024 - 13, '1') + "\"]}";
+    HttpClient slow(port);
+    slow.socket().write("POST /api/rows HTTP/1.1\r\nHost: " + host() + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n");
+    for (qsizetype i = 0; i < body.size(); i += 300000) {
+        slow.socket().write(body.mid(i, 300000));
+        spinUntil([&] { return slow.socket().bytesToWrite() == 0; });
+    }
+    EXPECT_EQ(slow.read().status, 200);
+    EXPECT_EQ(engine->Sequence.Rows().first().size(), body.size() - 13);
+
+    // Keep-alive: one connection, several requests, in one write too.
+    HttpClient keep(port);
+    const QByteArray get = "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\n\r\n";
+    EXPECT_EQ(keep.exchange(get).status, 200);
+    EXPECT_EQ(keep.exchange(get).status, 200);
+
+    // One connection over the number allowed is answered and closed at once.
+    std::vector<std::unique_ptr<HttpClient>> many;
+    for (int i = 0; i < WebServer::kMaxConnections - 2; ++i) many.push_back(std::make_unique<HttpClient>(port));
+    ASSERT_TRUE(spinUntil([&] { return web->Connections() == WebServer::kMaxConnections; })) << web->Connections();
+    const HttpAnswer busy = HttpClient(port).read();
+    EXPECT_EQ(busy.status, 503);
+    EXPECT_TRUE(busy.closed);
+    many.clear();
+    ASSERT_TRUE(spinUntil([&] { return web->Connections() <= 2; }));
+    EXPECT_EQ(request("GET", "/api/state").status, 200);
+}
+
+TEST_F(WebServerTest, ThePortInUseIsOneMessageAndTheProgramRunsOn)
+{
+    start();
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+    QStringList reported;
+    SetErrorReporter([&](const QString& m) {
+        reported << m;
+        return true;
+    });
+    engine->SetWeb(true, other.serverPort(), false);
+    WebServer server(*engine);
+    server.Apply();
+    SetErrorReporter({});
+    EXPECT_FALSE(server.Listening());
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains(QString::fromUtf8("port už používá jiný program"))) << reported[0].toStdString();
+    EXPECT_EQ(server.Problem(), reported[0]);
+    engine->Commands.SendFormat("1");  // the engine runs on
+    // Off, and on again at a free port: listening, with nothing more said.
+    const quint16 free = freePort();
+    engine->SetWeb(false, free, false);
+    EXPECT_FALSE(server.Listening());
+    EXPECT_TRUE(server.Problem().isEmpty());
+    engine->SetWeb(true, free, false);
+    EXPECT_TRUE(server.Listening());
+}
+
+TEST_F(WebServerTest, TheLiveStreamSendsTheStateThenEveryChangeAndTakesCommands)
+{
+    startWeb();
+    Viewer a(liveUrl()), b(liveUrl());
+    ASSERT_TRUE(a.open() && b.open());
+    const QJsonObject first = a.waitFor("state");
+    EXPECT_EQ(first["format"].toString(), "00000000");
+    EXPECT_EQ(first["rows"].toArray().size(), 3);
+
+    // A command of one viewer: its reply, and the change seen by both.
+    a.send({{"command", "rows"}, {"rows", QJsonArray{"I=10", "10000000", "01000000"}}, {"id", 7}});
+    const QJsonObject reply = a.waitFor("reply");
+    EXPECT_EQ(reply["id"].toInt(), 7);
+    EXPECT_EQ(reply["status"].toInt(), 200);
+    EXPECT_TRUE(reply["ok"].toBool());
+    for (Viewer* v : {&a, &b})
+        EXPECT_EQ(v->waitFor("rows")["rows"].toArray().size(), 3);
+    b.send({{"command", "start"}, {"mode", "down"}, {"id", "x"}});
+    EXPECT_EQ(a.waitFor("mode")["mode"].toString(), "down");
+    EXPECT_EQ(a.waitFor("format", [](const QJsonObject& m) { return m["format"] == "01000000"; })["colors"].toArray()[1], "#ff8000");
+    b.send({{"command", "stop"}});
+    EXPECT_EQ(a.waitFor("mode", [](const QJsonObject& m) { return m["mode"] == ""; })["mode"].toString(), "");
+    // Lines of a condition mode, and a refused command with its Czech reason.
+    engine->Commands.SetLines(Mode::CpuRam, {"11111111 CPU > 50;"});
+    EXPECT_EQ(b.waitFor("lines")["mode"].toString(), "cpuram");
+    a.send({{"command", "start"}, {"mode", "disco"}, {"id", 8}});
+    const QJsonObject refused = a.waitFor("reply", [](const QJsonObject& m) { return m["id"] == 8; });
+    EXPECT_EQ(refused["status"].toInt(), 400);
+    EXPECT_FALSE(refused["ok"].toBool());
+    EXPECT_TRUE(refused["error"].toString().contains(QString::fromUtf8("Neznámý režim")));
+    a.socket.sendTextMessage("not json");
+    EXPECT_EQ(a.waitFor("reply", [](const QJsonObject& m) { return m["status"] == 400 && !m.contains("id"); })["status"].toInt(), 400);
+    a.send({{"format", "1"}});
+    EXPECT_TRUE(a.waitFor("reply", [](const QJsonObject& m) { return m["error"].toString().contains("command"); })["error"].isString());
+
+    // Many states at once: at most one a frame, the last one always.
+    const qsizetype from = b.messages.size();
+    for (int i = 0; i < 50; ++i) engine->Commands.SendFormat(i % 2 ? "10101010" : "01010101");
+    engine->Commands.SendFormat("11110000");
+    b.waitFor("format", [](const QJsonObject& m) { return m["format"] == "11110000"; }, from);
+    QTest::qWait(50);
+    const auto formats = std::count_if(b.messages.begin() + from, b.messages.end(), [](const QJsonObject& m) { return m["type"] == "format"; });
+    EXPECT_LE(formats, 3);
+    EXPECT_EQ(b.messages.back()["format"].toString(), "11110000");
+}
+
+TEST_F(WebServerTest, AViewerThatStopsReadingHoldsUpNobodyAndThenGetsTheNewestState)
+{
+    startWeb();
+    engine->Output.setLedNumber("4096");
+    // A viewer that opens the stream and then reads nothing, on a small window.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const QByteArray upgrade = "GET /api/live HTTP/1.1\r\nHost: " + host() + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    ASSERT_EQ(::write(fd, upgrade.constData(), size_t(upgrade.size())), upgrade.size());
+    ASSERT_TRUE(spinUntil([&] { return web->Viewers() == 1; }));
+    Viewer reading(liveUrl());
+    ASSERT_TRUE(reading.open());
+    // Big states, many frames: the reading viewer gets them as they come.
+    QByteArray state(4096, '0');
+    for (int i = 0; i < 200; ++i) {
+        state[i] = '1';
+        engine->Commands.SendFormat(state.toStdString());
+        QTest::qWait(17);
+    }
+    const QByteArray last = state;
+    EXPECT_TRUE(reading.waitFor("format", [&](const QJsonObject& m) { return m["format"].toString().toLatin1() == last; })
+                    .contains("colors"));
+    const auto frames = std::count_if(reading.messages.begin(), reading.messages.end(), [](const QJsonObject& m) { return m["type"] == "format"; });
+    EXPECT_GT(frames, 100);
+    // Reading again, the stalled one catches up: what was on its way, then the whole
+    // state as it is now, never all the frames it missed.
+    QByteArray got;
+    spinUntil([&] {
+        char buffer[65536];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;) got.append(buffer, n);
+        return got.contains(last) && got.lastIndexOf("\"type\":\"state\"") > got.lastIndexOf("\"type\":\"format\"");
+    });
+    ::close(fd);
+    EXPECT_TRUE(got.contains(last));
+    EXPECT_GT(got.lastIndexOf("\"type\":\"state\""), got.lastIndexOf("\"type\":\"format\""));
+    EXPECT_LT(got.count("\"type\":\"format\""), frames / 2);
+}
