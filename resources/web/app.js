@@ -309,6 +309,17 @@ function wire() {
   $('login-form').addEventListener('submit', login);
 }
 
+// An address with a token opened over this page (pasted into the same tab).
+function tokenArrived() {
+  if (!location.hash) return;
+  takeToken();
+  const ws = state.ws;
+  state.ws = null;
+  ws?.close();
+  connect();
+}
+
 takeToken();
 wire();
+window.addEventListener('hashchange', tokenArrived);
 connect();

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "platform/Errors.h"
-#include "WebFixture.h"
+#include "web/WebFixture.h"
 
 class WebServerTest : public WebFixture {};
 

@@ -1,0 +1,262 @@
+// The web page in a real browser (Debian's chromium, driven by playwright-core) against the
+// real program without its window, with the recording plug-in: the live strip follows a
+// light show, the buttons start and stop modes, a row added on the page is played and
+// saved, two pages see each other's changes, the token is asked for and kept, and the
+// page fits a phone. Run: node web_test.mjs --build <build dir> --plugins <plug-in dir>
+// [--screenshot <png>].
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { parseArgs } from 'node:util';
+
+// Installed by scripts/install-deps --with-tests; without it the test is skipped (77).
+let chromium;
+try {
+  ({ chromium } = await import('playwright-core'));
+} catch {
+  console.log('playwright-core is not installed (scripts/install-deps --with-tests): skipped');
+  process.exit(77);
+}
+
+const { values: args } = parseArgs({
+  options: { build: { type: 'string' }, plugins: { type: 'string' }, screenshot: { type: 'string' } },
+});
+
+// The browser on PATH, or the one named by CHROMIUM.
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
+}
+
+function freePort() {
+  return new Promise((resolve) => {
+    const s = net.createServer().listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function until(what, check, ms = 10000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error('gave up waiting for ' + what);
+    await sleep(50);
+  }
+}
+
+// A program folder of its own, the program started without its window on a free port.
+class Program {
+  static async start(settings = '') {
+    const p = new Program();
+    p.root = fs.mkdtempSync(path.join(os.tmpdir(), 'blinkora-web-'));
+    fs.mkdirSync(path.join(p.root, 'Plugins'));
+    for (const name of ['blinkora', 'blinkora-headless']) fs.copyFileSync(path.join(args.build, name), path.join(p.root, name));
+    fs.chmodSync(path.join(p.root, 'blinkora'), 0o755);
+    fs.chmodSync(path.join(p.root, 'blinkora-headless'), 0o755);
+    fs.copyFileSync(path.join(args.plugins, 'Recorder.xdll'), path.join(p.root, 'Plugins', 'Recorder.xdll'));
+    p.port = await freePort();
+    fs.writeFileSync(path.join(p.root, 'Settings.ini'), `[Settings]\r\nPlay=-1\r\n[Web]\r\nPort=${p.port}\r\n${settings}`);
+    p.log = path.join(p.root, 'calls.log');
+    const runtime = path.join(p.root, 'runtime');
+    fs.mkdirSync(runtime, { mode: 0o700 });
+    const env = { ...process.env, RECORDER_LOG: p.log, XDG_RUNTIME_DIR: runtime, HOME: p.root,
+      XDG_CONFIG_HOME: path.join(p.root, 'config'), XDG_DATA_HOME: path.join(p.root, 'data') };
+    for (const name of ['DISPLAY', 'WAYLAND_DISPLAY', 'PULSE_SERVER']) delete env[name];
+    p.proc = spawn(path.join(p.root, 'blinkora'), ['--headless'], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+    p.stderr = '';
+    p.proc.stderr.on('data', (d) => { p.stderr += d; });
+    p.url = `http://127.0.0.1:${p.port}/`;
+    await until('the program to answer', async () => {
+      try { return (await fetch(p.url)).ok; } catch { return false; }
+    });
+    return p;
+  }
+
+  token() {
+    return /Token=([0-9a-f]+)/.exec(fs.readFileSync(path.join(this.root, 'Settings.ini'), 'latin1'))[1];
+  }
+
+  // The states the plug-in got.
+  states() {
+    if (!fs.existsSync(this.log)) return [];
+    return fs.readFileSync(this.log, 'utf8').split('\n').filter((l) => l.startsWith('Recorder.xdll SetLED '))
+      .map((l) => l.slice('Recorder.xdll SetLED '.length));
+  }
+
+  async api(method, what, body, headers = {}) {
+    const r = await fetch(this.url + 'api/' + what, {
+      method, headers: { 'Content-Type': 'application/json', ...headers }, body: body && JSON.stringify(body),
+    });
+    return { status: r.status, body: await r.json().catch(() => ({})) };
+  }
+
+  // Ends it as systemd does, and returns the settings file it saved.
+  async stop() {
+    if (this.proc.exitCode === null) {
+      const ended = new Promise((r) => this.proc.once('exit', r));
+      this.proc.kill('SIGTERM');
+      await ended;
+    }
+    return fs.readFileSync(path.join(this.root, 'Settings.ini'), 'latin1');
+  }
+
+  async remove() {
+    await this.stop();
+    fs.rmSync(this.root, { recursive: true, force: true });
+  }
+}
+
+let browser;
+let program;
+
+before(async () => {
+  browser = await chromium.launch({ executablePath: chromiumPath() });
+  program = await Program.start();
+});
+
+after(async () => {
+  await browser?.close();
+  await program?.remove();
+});
+
+async function openPage(url = program.url, viewport = { width: 1000, height: 900 }) {
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => { throw e; });
+  await page.goto(url);
+  await page.waitForSelector('#app:not([hidden])');
+  await page.waitForFunction(() => document.querySelector('#connection').textContent === 'Připojeno');
+  return page;
+}
+
+// The colours of the LEDs on the page's strip: '' for a dark one.
+const stripColours = (page) => page.$$eval('#strip .led', (leds) => leds.map((l) => (l.classList.contains('lit') ? getComputedStyle(l).backgroundColor : '')));
+
+test('the live strip follows a light show in the LEDs colours', async () => {
+  const page = await openPage();
+  assert.equal((await program.api('POST', 'rows', { rows: ['I=400', '10000000', '01000000'] })).status, 200);
+  await page.click('button[data-mode="down"]');
+  // LED 1 in clLime, then LED 2 in orange ($000080FF), each state the plug-in got.
+  await until('the first state', async () => (await stripColours(page))[0] === 'rgb(0, 255, 0)');
+  assert.deepEqual((await stripColours(page)).slice(1), ['', '', '', '', '', '', '']);
+  await until('the second state', async () => (await stripColours(page))[1] === 'rgb(255, 128, 0)');
+  assert.equal((await stripColours(page))[0], '');
+  assert.equal(await page.textContent('#current'), '01000000');
+  assert.ok(program.states().includes('10000000') && program.states().includes('01000000'));
+  await page.click('#stop');
+  await page.context().close();
+});
+
+test('the mode buttons start and stop the modes, the running one marked', async () => {
+  const page = await openPage();
+  const pressed = () => page.$$eval('#modes [aria-pressed="true"]', (b) => b.map((x) => x.dataset.mode));
+  await page.click('button[data-mode="cpuram"]');
+  await until('cpuram marked', async () => (await pressed()).join() === 'cpuram');
+  assert.equal((await program.api('GET', 'state')).body.mode, 'cpuram');
+  await page.click('button[data-mode="up"]');
+  await until('up marked', async () => (await pressed()).join() === 'up');
+  await page.click('#stop');
+  await until('none marked', async () => (await pressed()).length === 0);
+  assert.equal((await program.api('GET', 'state')).body.mode, '');
+  // A refusal is shown in Czech: a light show without rows.
+  await program.api('POST', 'rows', { rows: [] });
+  await page.click('button[data-mode="down"]');
+  await until('the refusal', async () => (await page.textContent('#message')) === 'Sestava je prázdná');
+  await page.context().close();
+});
+
+test('two pages see each others changes and those from elsewhere', async () => {
+  const one = await openPage();
+  const two = await openPage();
+  const rows = (page) => page.$$eval('#rows button', (b) => b.map((x) => x.textContent));
+  await one.fill('#row', '10011001');
+  await one.click('#row-add');
+  await until('the row on the other page', async () => (await rows(two)).includes('10011001'));
+  // Lines saved on the second page appear on the first.
+  await two.fill('#lines-music', '11110000 SND > 5;\n00001111 SND < 5;');
+  await two.click('[data-save="music"]');
+  await until('the lines on the first page', async () => (await one.inputValue('#lines-music')) === '11110000 SND > 5;\n00001111 SND < 5;');
+  // A state sent on one page, and one sent by a script: both pages show it.
+  await one.fill('#format', '00000011');
+  await one.press('#format', 'Enter');
+  await until('the state on the second page', async () => (await two.textContent('#current')) === '00000011');
+  await program.api('POST', 'send', { format: '11000000' });
+  for (const page of [one, two]) await until('the scripts state', async () => (await page.textContent('#current')) === '11000000');
+  await one.context().close();
+  await two.context().close();
+});
+
+test('the page fits a phone and works from the keyboard', async () => {
+  const page = await openPage(program.url, { width: 360, height: 740 });
+  const width = await page.evaluate(() => document.documentElement.scrollWidth);
+  assert.ok(width <= 360, `the page is ${width} pixels wide`);
+  // Tab to the first mode button and start it with the keyboard.
+  await program.api('POST', 'rows', { rows: ['I=300', '11111111', '00000000'] });
+  for (let i = 0; i < 20; i++) {
+    await page.keyboard.press('Tab');
+    if (await page.evaluate(() => document.activeElement?.dataset?.mode === 'down')) break;
+  }
+  await page.keyboard.press('Enter');
+  await until('the mode started', async () => (await program.api('GET', 'state')).body.mode === 'down');
+  // The rows: arrows move the selection, which fills the row field.
+  await page.focus('#rows li:first-child button');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await page.inputValue('#row'), '11111111');
+  if (args.screenshot) await page.screenshot({ path: args.screenshot });
+  await page.click('#stop');
+  await page.context().close();
+});
+
+test('a row added on the page is played and saved with the settings', async () => {
+  const page = await openPage();
+  await program.api('POST', 'rows', { rows: ['I=100', '00000000'] });
+  await until('the rows shown', async () => (await page.$$('#rows li')).length === 2);
+  await page.fill('#row', '10101010');
+  await page.click('#row-add');
+  // Selected, edited, moved: the rows as the page left them.
+  await page.fill('#row', '10101011');
+  await page.click('#row-change');
+  await page.click('#row-up');
+  await until('the rows changed', async () => (await program.api('GET', 'state')).body.rows.join() === 'I=100,10101011,00000000');
+  await page.click('button[data-mode="down"]');
+  await until('the row played', async () => program.states().includes('10101011'));
+  await page.click('#stop');
+  const saved = await program.stop();
+  assert.match(saved, /\[>Sestava<\]\r\nI=100\r\n10101011\r\n00000000\r\n/);
+  await page.context().close();
+});
+
+test('on the network the page asks for the token, keeps it and forgets it from the address', async () => {
+  const lan = await Program.start('Lan=1\r\n');
+  try {
+    const token = lan.token();
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(lan.url);
+    await page.waitForSelector('#login:not([hidden])');
+    await page.fill('#token', '0'.repeat(32));
+    await page.click('#login-form button');
+    await until('the refusal', async () => (await page.textContent('#login-error')).includes('Klíč neplatí'));
+    // The address from the settings page: in, and the token gone from the address bar.
+    await page.goto(lan.url + '#' + token);
+    await page.waitForSelector('#app:not([hidden])');
+    await page.waitForFunction(() => document.querySelector('#connection').textContent === 'Připojeno');
+    assert.equal(page.url(), lan.url);
+    await page.reload();
+    await page.waitForFunction(() => document.querySelector('#connection').textContent === 'Připojeno');
+    await page.click('button[data-mode="cpuram"]');
+    await until('cpuram', async () => (await lan.api('GET', 'state', undefined, { Authorization: 'Bearer ' + token })).body.mode === 'cpuram');
+    await context.close();
+  } finally {
+    await lan.remove();
+  }
+});

@@ -1,0 +1,99 @@
+// The web server beside the window: its settings on the settings page, and the window's
+// own changes seen live by a viewer of the stream.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "MainFormFixture.h"
+#include "ui/CustomPage.h"
+#include "ui/KeyboardPage.h"
+#include "ui/SettingsPage.h"
+#include "web/WebClients.h"
+#include "web/WebServer.h"
+
+class WebWindowTest : public MainFormTest {
+protected:
+    std::unique_ptr<WebServer> web;
+    quint16 port = 0;
+
+    void TearDown() override
+    {
+        web.reset();
+        MainFormTest::TearDown();
+    }
+    void startWithWeb()
+    {
+        start();
+        port = freePort();
+        form->engine.SetWeb(true, port, false);
+        web = std::make_unique<WebServer>(form->engine);
+        form->settingsPage->SetWebServer(web.get());
+        web->Apply();
+        ASSERT_TRUE(web->Listening());
+    }
+    QUrl live(const QString& query = {})
+    {
+        QUrl url(QStringLiteral("ws://127.0.0.1:%1/api/live").arg(port));
+        url.setQuery(query);
+        return url;
+    }
+};
+
+TEST_F(WebWindowTest, TheSettingsPageTurnsTheServerAndShowsItsAddressWithTheToken)
+{
+    startWithWeb();
+    SettingsPage* s = form->settingsPage;
+    EXPECT_TRUE(s->WebEnabled->isChecked());
+    EXPECT_EQ(s->WebPort->value(), port);
+    EXPECT_FALSE(s->WebLan->isChecked());
+    const QString token = form->engine.WebToken();
+    EXPECT_EQ(s->WebAddress->text(), QStringLiteral("http://127.0.0.1:%1/#%2").arg(port).arg(token));
+
+    // Open to the network: every call needs the token from now on.
+    s->WebLan->setChecked(true);
+    EXPECT_TRUE(form->engine.Web.Lan);
+    EXPECT_TRUE(web->Listening());
+    EXPECT_TRUE(s->WebAddress->text().endsWith("/#" + token));
+    Viewer withToken(live("token=" + token));
+    ASSERT_TRUE(withToken.open());
+    // A new token: the old one's viewer is shut out, the address shows the new one.
+    QTest::mouseClick(s->WebNewToken, Qt::LeftButton);
+    const QString renewed = form->engine.WebToken();
+    EXPECT_NE(renewed, token);
+    EXPECT_TRUE(s->WebAddress->text().endsWith("/#" + renewed));
+    EXPECT_TRUE(spinUntil([&] { return !withToken.open(); }));
+    EXPECT_FALSE(Viewer(live("token=" + token)).open());
+    EXPECT_TRUE(Viewer(live("token=" + renewed)).open());
+
+    // Another port, then off: the address goes with the server.
+    const quint16 other = freePort();
+    s->WebPort->setValue(other);
+    emit s->WebPort->editingFinished();
+    EXPECT_EQ(form->engine.Web.Port, other);
+    EXPECT_TRUE(s->WebAddress->text().startsWith(QStringLiteral("http://")));
+    EXPECT_TRUE(s->WebAddress->text().contains(QStringLiteral(":%1/#").arg(other)));
+    s->WebEnabled->setChecked(false);
+    EXPECT_FALSE(web->Listening());
+    EXPECT_TRUE(s->WebAddress->text().isEmpty());
+}
+
+TEST_F(WebWindowTest, AViewerSeesTheWindowsChangesLive)
+{
+    startWithWeb();
+    Viewer v(live());
+    ASSERT_TRUE(v.open());
+    v.waitFor("state");
+    // The light show's rows, edited in the window.
+    form->customPage->Sestava->item(0)->setSelected(true);
+    form->customPage->SpeedButton5Click();  // "- Smazat"
+    const QJsonObject rows = v.waitFor("rows");
+    EXPECT_EQ(rows["rows"].toArray().size(), 2);
+    // A condition typed in the keyboard page's memo.
+    form->keyboardPage->KeyPodminky->setPlainText("11110000 KEY = 65;");
+    EXPECT_EQ(v.waitFor("lines")["lines"].toArray().first().toString(), "11110000 KEY = 65;");
+    // A mode started and stopped with the window's buttons, and the state it sends.
+    QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
+    EXPECT_EQ(v.waitFor("mode")["mode"].toString(), "down");
+    EXPECT_FALSE(v.waitFor("format", [](const QJsonObject& m) { return m["format"] == "11111111"; }).isEmpty());
+    QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(v.waitFor("mode", [](const QJsonObject& m) { return m["mode"] == ""; })["mode"].toString(), "");
+}
