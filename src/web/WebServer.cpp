@@ -203,7 +203,7 @@ struct WebServer::Private {
     void send(QTcpSocket* socket, const Reply& reply, const QByteArray& host);
     void takeViewers();
     void broadcast(const QJsonObject& message);
-    void sendTo(Viewer& v, const QByteArray& text);
+    void sendTo(Viewer& v, const QString& text);
     void drained(Viewer* v);
     void heard(Viewer* v, const QString& text);
     void dropViewer(Viewer* v);
@@ -594,32 +594,33 @@ void WebServer::Private::takeViewers()
         QObject::connect(ws, &QWebSocket::bytesWritten, &q, [this, raw] { drained(raw); });
         QObject::connect(ws, &QWebSocket::disconnected, &q, [this, raw] { dropViewer(raw); });
         viewers.push_back(std::move(v));
-        sendTo(*raw, JsonText(api.StateMessage()));
+        sendTo(*raw, QString::fromUtf8(JsonText(api.StateMessage())));
     }
 }
 
 void WebServer::Private::broadcast(const QJsonObject& message)
 {
     if (message.isEmpty()) return;
-    const QByteArray text = JsonText(message);
+    // Made once for every viewer.
+    const QString text = QString::fromUtf8(JsonText(message));
     for (const auto& v : viewers) sendTo(*v, text);
 }
 
-void WebServer::Private::sendTo(Viewer& v, const QByteArray& text)
+void WebServer::Private::sendTo(Viewer& v, const QString& text)
 {
     if (v.behind) return;
     if (v.socket->bytesToWrite() > kBacklog) {
         v.behind = true;
         return;
     }
-    v.socket->sendTextMessage(QString::fromUtf8(text));
+    v.socket->sendTextMessage(text);
 }
 
 void WebServer::Private::drained(Viewer* v)
 {
     if (!v->behind || v->socket->bytesToWrite() > kBacklog / 2) return;
     v->behind = false;
-    sendTo(*v, JsonText(api.StateMessage()));
+    sendTo(*v, QString::fromUtf8(JsonText(api.StateMessage())));
 }
 
 void WebServer::Private::heard(Viewer* v, const QString& text)
