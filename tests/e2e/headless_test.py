@@ -285,11 +285,14 @@ class HeadlessTest(unittest.TestCase):
                 self.settings(b"[Settings]\r\nPlay=1\r\n[>Sestava<]\r\nI=20\r\n10\r\n01\r\n[><]\r\n")
                 proc = self.start()
                 wait_for(lambda: "Recorder.xdll GetName" in self.calls(), "the plug-in loaded")
+                # The show's states are on their way to the plug-in; stopped, so that the
+                # next step cannot come between the last state sent and the look at it.
+                self.assertEqual(self.gdbus("Stop").returncode, 0)
                 for state in ("11", "00", "1?"):
                     began = time.monotonic()
                     self.assertEqual(self.gdbus("SendFormat", state).returncode, 0)
                     self.assertLess(time.monotonic() - began, 0.5)  # answered, not held up by the plug-in
-                self.assertIn(self.prop("CurrentFormat"), ("10", "11"))
+                self.assertEqual(self.prop("CurrentFormat"), "10")
                 began = time.monotonic()
                 proc.send_signal(signal.SIGTERM)
                 self.assertEqual(proc.wait(5), 0)
