@@ -21,7 +21,7 @@ Options::Options()
 {
     parser.setApplicationDescription(QString::fromUtf8("Blinkora: světelné efekty na LED diodách."));
     helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({help, helpAll, headless, send, start, stop, open});
+    parser.addOptions({help, helpAll, version, headless, send, start, stop, open});
     parser.addPositionalArgument(QString::fromUtf8("SOUBOR"),
                                  QString::fromUtf8("Soubor schématu (.cl, .kl, .ml, .crl), který se otevře."),
                                  QString::fromUtf8("[SOUBOR]"));
@@ -43,6 +43,10 @@ int Options::Parse(const QStringList& arguments)
         const qsizetype at = text.indexOf(" " + QCoreApplication::arguments().value(0) + " ");
         if (at >= 0 && at < text.indexOf('\n')) text.replace(at + 1, QCoreApplication::arguments().value(0).size(), "blinkora");
         print(stdout, text);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        print(stdout, QStringLiteral("blinkora " BLINKORA_VERSION "\n"));
         return 0;
     }
     const QStringList positional = parser.positionalArguments();

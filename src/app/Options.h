@@ -15,6 +15,7 @@ struct Options {
     QCommandLineOption help{{"h", "help"}, QString::fromUtf8("Vypíše tuto nápovědu.")};
     // Qt's own name for the help with its options: the same help (there are no others).
     QCommandLineOption helpAll{"help-all", QString::fromUtf8("Vypíše tuto nápovědu.")};
+    QCommandLineOption version{{"v", "version"}, QString::fromUtf8("Vypíše verzi programu.")};
     QCommandLineOption headless{"headless", QString::fromUtf8("Běh bez okna (například po startu systému); bez X displeje.")};
     QCommandLineOption send{"send", QString::fromUtf8("Pošle stav LED běžícímu programu (\"?\" ponechá LED)."),
                             QString::fromUtf8("STAV")};
@@ -27,7 +28,7 @@ struct Options {
 
     Options();
     // Parses the arguments (argv[0] first); -1 to go on, else the exit code: 0 after the
-    // help, 2 for an option or argument the program does not take.
+    // help or the version, 2 for an option or argument the program does not take.
     int Parse(const QStringList& arguments);
     int Parse(int argc, char** argv);
     bool Headless() const { return parser.isSet(headless); }

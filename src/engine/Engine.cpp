@@ -337,7 +337,7 @@ void Engine::StartUp(const QString& file, const StartSteps& steps)
     LoadSettings(SettingsFile());
     run(steps.settingsRead);
     Output.InitCurrentFormat();
-    Output.LoadPlugins(ProgramDir());
+    Output.LoadPlugins();
     run(steps.pluginsLoaded);
     Music.OpenAudioOutput();
     run(steps.audioOpened);

@@ -1,5 +1,7 @@
 #include "LedOutput.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 #include "engine/Format.h"
@@ -59,6 +61,13 @@ void LedOutput::SendFormat(std::string_view format)
 void LedOutput::InitCurrentFormat() { CurrentFormat = InitialFormat(LedCount()); }
 
 void LedOutput::LoadPlugins(const QString& programDir) { Host.LoadPlugins(PluginFolder(programDir).toStdString()); }
+
+void LedOutput::LoadPlugins()
+{
+    std::vector<std::string> folders;
+    for (const QString& f : PluginFolders()) folders.push_back(QFile::encodeName(f).toStdString());
+    Host.LoadPlugins(folders);
+}
 
 void LedOutput::ChoosePlugin() { Host.ChooseByFileName(PluginName); }
 

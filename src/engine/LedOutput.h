@@ -31,7 +31,8 @@ public:
     // The output plug-ins.
     PluginHost Host;
     std::string PluginName;  // the saved path of the plug-in to make current at start
-    void LoadPlugins(const QString& programDir);
+    void LoadPlugins(const QString& programDir);  // below programDir's Plugins/
+    void LoadPlugins();                           // below every plug-in folder of the program
     void ChoosePlugin();
 
     // The look of the LEDs. The LED count as typed, and its number: a text that is no

@@ -297,11 +297,13 @@ void PluginHost::stopCalls()
     calls_.reset();
 }
 
-void PluginHost::LoadPlugins(const std::string& pluginFolder)
+void PluginHost::LoadPlugins(const std::string& pluginFolder) { LoadPlugins(std::vector<std::string>{pluginFolder}); }
+
+void PluginHost::LoadPlugins(const std::vector<std::string>& pluginFolders)
 {
     UnloadPlugins(0);
     std::vector<std::string> found;
-    FindFiles(pluginFolder, ".xdll", found);
+    for (const std::string& folder : pluginFolders) FindFiles(folder, ".xdll", found);
     void* hostModule = ::dlopen(nullptr, RTLD_NOW);
     for (const auto& path : found) {
         if (const std::string problem = LibraryFileProblem(path); !problem.empty()) {

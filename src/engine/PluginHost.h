@@ -59,6 +59,8 @@ public:
     // Loads every plug-in below pluginFolder (ending in '/'). A file that does not load
     // or lacks one of the four exports is left out, with a line on standard error.
     void LoadPlugins(const std::string& pluginFolder);
+    // The same below each folder in turn, listed together in that order.
+    void LoadPlugins(const std::vector<std::string>& pluginFolders);
     // Releases every library, in list order, once the plug-ins have taken the newest state
     // sent (the states before it are dropped), waiting at most waitMs for that; the list
     // is empty afterwards. False when a plug-in was still inside a call at the end of the

@@ -1,6 +1,8 @@
 #include "SaveFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <sys/stat.h>
@@ -20,6 +22,8 @@ QString SaveWholeFile(const QString& path, const QByteArray& bytes, const SaveWr
     if (existed && (st.st_mode & 0222) == 0) return QString::fromUtf8("Soubor je jen pro čtení (nikdo do něj nesmí zapisovat).");
     const bool ownerOnly = access == FileAccess::OwnerOnly;
     const mode_t mode = existed ? (st.st_mode & (ownerOnly ? 07700 : 07777)) : 0600;
+    // The user's folder of an installed program is made by its first save.
+    if (!existed) QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(kSaveFileMode)) return file.errorString();
     // Closed to everyone else before the secret is written.

@@ -1,6 +1,9 @@
 #include "CustomPage.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QListWidgetItem>
+#include <QMap>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPainter>
@@ -87,17 +90,24 @@ void CustomPage::OpenSchemeFolder()
 {
     // A missing folder is made, so that saving and the list work from the first start.
     QDir().mkpath(SchemesFolder());
-    const QDir schemes(SchemesFolder());
+    // The user's schemes, then those shipped with an installed program that no file of
+    // the user's hides, in one list by name; each item knows its file.
+    QMap<QString, QString> files;  // lower-case name → path
+    for (const QString& folder : blinkora::SchemeFolders())
+        for (const QString& name : QDir(folder).entryList({"*.cl"}, QDir::Files | QDir::Hidden | QDir::System))
+            if (!files.contains(name.toLower())) files.insert(name.toLower(), folder + name);
     SestavyFB->clear();
-    SestavyFB->addItems(schemes.entryList({"*.cl"}, QDir::Files | QDir::Hidden | QDir::System,
-                                          QDir::Name | QDir::IgnoreCase));
+    for (const QString& path : files) {
+        auto* item = new QListWidgetItem(QFileInfo(path).fileName(), SestavyFB);
+        item->setData(Qt::UserRole, path);
+    }
 }
 
 QString CustomPage::selectedScheme() const
 {
     const auto selected = SestavyFB->selectedItems();
     // With nothing selected the file error names the folder, as a file list does.
-    return SchemesFolder() + (selected.isEmpty() ? QString() : selected.first()->text());
+    return selected.isEmpty() ? SchemesFolder() : selected.first()->data(Qt::UserRole).toString();
 }
 
 void CustomPage::VlozitDoSestavyClick() { Sestava->addItems(ReadSchemeFile(selectedScheme())); }

@@ -293,7 +293,12 @@ void TMainForm::FormCreate()
     }
 }
 
-void TMainForm::RegisterSchemeTypes() { RegisterSchemeKinds(ProgramFile(), IconsFolder()); }
+void TMainForm::RegisterSchemeTypes()
+{
+    // An installed program's package registers the kinds for every user.
+    if (ProgramLayout() == Layout::Installed) return;
+    RegisterSchemeKinds(ProgramFile(), IconsFolder());
+}
 
 void TMainForm::SetTrayPicture() { TrayIcon->setIcon(QApplication::windowIcon()); }
 

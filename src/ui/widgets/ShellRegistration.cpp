@@ -9,8 +9,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "engine/ModeTable.h"
-#include "platform/Autostart.h"
 #include "platform/SaveFile.h"
 
 namespace blinkora {
@@ -21,8 +19,6 @@ QString baseDir(const char* variable, const QString& fallback)
     const QString value = qEnvironmentVariable(variable);
     return value.isEmpty() || !QDir::isAbsolutePath(value) ? QDir::homePath() + fallback : value;
 }
-
-QString iconName(const SchemeKind& kind) { return QString(kind.mimeType).replace('/', '-'); }
 
 // Writes bytes to path unless it holds them already; true when it wrote.
 bool writeIfChanged(const QString& path, const QByteArray& bytes)
@@ -35,48 +31,7 @@ bool writeIfChanged(const QString& path, const QByteArray& bytes)
     return file.open(kSaveFileMode) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-QString escapeXml(QString s)
-{
-    return s.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;").replace('"', "&quot;");
-}
-
 }  // namespace
-
-const std::vector<SchemeKind>& SchemeKinds()
-{
-    static const std::vector<SchemeKind> kinds = [] {
-        std::vector<SchemeKind> out;
-        for (const ModeRow& row : ModeTable())
-            out.push_back({QString(".") + row.extension, row.mimeType, QString::fromUtf8(row.description), row.iconFile});
-        return out;
-    }();
-    return kinds;
-}
-
-// Scheme files are plain text. The globs weigh more than the usual 50: ".crl" is also the
-// extension of certificate revocation lists and ".cl" of OpenCL sources, and a scheme
-// file must open with this program.
-QString MimePackage()
-{
-    QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
-    for (const SchemeKind& k : SchemeKinds())
-        xml += "  <mime-type type=\"" + k.mimeType + "\">\n    <sub-class-of type=\"text/plain\"/>\n    <comment>" +
-               escapeXml(k.description) +
-               "</comment>\n    <icon name=\"" + iconName(k) + "\"/>\n    <glob pattern=\"*" + k.extension +
-               "\" weight=\"60\" case-sensitive=\"false\"/>\n  </mime-type>\n";
-    return xml + "</mime-info>\n";
-}
-
-QString SchemeDesktopEntry(const QString& executable)
-{
-    QStringList types;
-    for (const SchemeKind& k : SchemeKinds()) types << k.mimeType;
-    return "[Desktop Entry]\nType=Application\nName=Blinkora\n"
-           "Comment=" + QString::fromUtf8("Světelné efekty na LED diodách") + "\n"
-           "Exec=" + DesktopExecQuote(executable) + " %f\nIcon=blinkora\nTerminal=false\n"
-           "Categories=Utility;\nMimeType=" + types.join(';') + ";\n";
-}
 
 QString WithDefaults(const QString& mimeapps, const QString& desktopFile)
 {
@@ -113,7 +68,7 @@ QStringList RegisterSchemeKinds(const QString& executable, const QString& iconFo
         mimeChanged = true;
     }
     for (const SchemeKind& k : SchemeKinds()) {
-        const QString path = data + "/icons/hicolor/48x48/mimetypes/" + iconName(k) + ".png";
+        const QString path = data + "/icons/hicolor/48x48/mimetypes/" + SchemeIconName(k) + ".png";
         // An icon made from the program's icon file since that file last changed stands.
         const QFileInfo source(iconFolder + k.iconFile), target(path);
         if (target.exists() && target.lastModified() >= source.lastModified()) continue;

@@ -6,24 +6,11 @@
 // normal start costs next to nothing. A target that cannot be written is passed over.
 #include <QString>
 #include <QStringList>
-#include <vector>
+
+#include "engine/DesktopEntries.h"
 
 namespace blinkora {
 
-struct SchemeKind {
-    QString extension;    // ".cl"
-    QString mimeType;     // "application/x-blinkora-custom"
-    QString description;  // the comment shown by file managers
-    QString iconFile;     // in the Icons folder
-};
-
-// The kinds of the mode table, in its order.
-const std::vector<SchemeKind>& SchemeKinds();
-
-// The MIME package text for the four kinds.
-QString MimePackage();
-// The desktop entry that opens them with executable.
-QString SchemeDesktopEntry(const QString& executable);
 // mimeapps.list with the kinds' defaults set to desktopFile, other lines kept.
 QString WithDefaults(const QString& mimeapps, const QString& desktopFile);
 
