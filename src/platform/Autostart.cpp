@@ -1,5 +1,7 @@
 #include "Autostart.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,10 +24,16 @@ QString AutostartFile() { return AutostartFolder() + "/Blinkora.desktop"; }
 
 QString DesktopExecQuote(const QString& path)
 {
+    // "%" begins a field code wherever it stands.
+    QString value = QString(path).replace('%', "%%");
+    // A path without a reserved character stands as it is: xdg-open, where no desktop
+    // environment runs, takes the first word of Exec literally, quotes included.
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    if (std::none_of(value.begin(), value.end(), [](QChar c) { return reserved.contains(c); })) return value;
     // Inside a quoted Exec argument, ", `, $ and \ are escaped with a backslash; the
     // value as a whole then escapes every backslash once more.
     QString quoted;
-    for (QChar c : path) {
+    for (QChar c : value) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
         quoted += c;
     }

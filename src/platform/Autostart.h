@@ -15,8 +15,8 @@ void AutostartAdd(const QString& executable);
 // Removes the entry; whether there was one is not reported.
 void AutostartRemove();
 
-// The Exec= value that runs exactly this program file, quoted as the desktop entry
-// format requires.
+// The Exec= value that runs exactly this program file: as it is, or quoted where the
+// desktop entry format requires it.
 QString DesktopExecQuote(const QString& path);
 
 }  // namespace blinkora

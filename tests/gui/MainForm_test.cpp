@@ -354,7 +354,7 @@ TEST_F(MainFormTest, AutostartButtonsWriteAndRemoveTheEntry)
     QTest::mouseClick(form->settingsPage->SetToStart, Qt::LeftButton);
     QFile entry(AutostartFile());
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(entry.readAll()).contains("Exec=\"" + QCoreApplication::applicationFilePath() + "\"\n"));
+    EXPECT_TRUE(QString::fromUtf8(entry.readAll()).contains("Exec=" + QCoreApplication::applicationFilePath() + "\n"));
     QTest::mouseClick(form->settingsPage->DeleteFromStart, Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(AutostartFile()));
     QTest::mouseClick(form->settingsPage->DeleteFromStart, Qt::LeftButton);  // no entry: nothing is reported

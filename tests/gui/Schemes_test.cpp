@@ -155,3 +155,32 @@ TEST_F(SchemesTest, ASchemeOfTheWindowsProgramIsReadInItsCodePage)
     QTest::mouseClick(form->customPage->NahratJakoSestavu, Qt::LeftButton);
     EXPECT_EQ(rows(form->customPage->Sestava), (QStringList{"I=100", "11110000", QString::fromUtf8("Žluťoučký kůň")}));
 }
+
+TEST_F(SchemesTest, AnInstalledProgramListsTheUsersSchemesWithTheShippedOnesAndSavesInTheUsersFolder)
+{
+    QTemporaryDir home;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    SetProgramDirForTesting(dir.path(), Layout::Installed);
+    const QString own = home.path() + "/blinkora/Schemes/";
+    writeFile(schemes() + "Had.cl", "1000\r\n0100\r\n");
+    writeFile(schemes() + "Blikani.cl", "1111\r\n0000\r\n");
+    writeFile(own + "had.cl", "0011\r\n");  // the user's hides the shipped one of the same name
+    writeFile(own + "Moje.cl", "0101\r\n");
+    start({"a.xdll"});
+    EXPECT_EQ(rows(form->customPage->SestavyFB), (QStringList{"Blikani.cl", "had.cl", "Moje.cl"}));
+    select("had.cl");
+    QTest::mouseClick(form->customPage->NahratJakoSestavu, Qt::LeftButton);
+    EXPECT_EQ(rows(form->customPage->Sestava), QStringList{"0011"});
+    select("Blikani.cl");
+    QTest::mouseClick(form->customPage->NahratJakoSestavu, Qt::LeftButton);
+    EXPECT_EQ(rows(form->customPage->Sestava), (QStringList{"1111", "0000"}));
+    save("Nova");
+    EXPECT_EQ(readFile(own + "Nova.cl"), QByteArray("1111\r\n0000\r\n"));
+    EXPECT_FALSE(QFile::exists(schemes() + "Nova.cl"));
+    EXPECT_EQ(rows(form->customPage->SestavyFB), (QStringList{"Blikani.cl", "had.cl", "Moje.cl", "Nova.cl"}));
+    form.reset();
+    qputenv("XDG_DATA_HOME", oldData);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}

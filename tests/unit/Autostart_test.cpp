@@ -33,14 +33,17 @@ TEST(Autostart, AddTwiceLeavesOneEntryAndRemoveDeletesIt)
     EXPECT_EQ(QDir(home.dir.path() + "/autostart").entryList(QDir::Files).size(), 1);
     const QString entry = read(AutostartFile());
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
-    EXPECT_TRUE(entry.contains("\nExec=\"/opt/blinkora/blinkora\"\n")) << entry.toStdString();
+    EXPECT_TRUE(entry.contains("\nExec=/opt/blinkora/blinkora\n")) << entry.toStdString();
     AutostartRemove();
     EXPECT_FALSE(QFile::exists(AutostartFile()));
 }
 
 TEST(Autostart, PathsWithSpecialCharactersAreQuoted)
 {
+    EXPECT_EQ(DesktopExecQuote("/usr/lib/blinkora/blinkora"), "/usr/lib/blinkora/blinkora");  // as xdg-open needs it
     EXPECT_EQ(DesktopExecQuote("/a b/blinkora"), "\"/a b/blinkora\"");
+    EXPECT_EQ(DesktopExecQuote("/100%/blinkora"), "/100%%/blinkora");
+    EXPECT_EQ(DesktopExecQuote("/a~b/100%"), "\"/a~b/100%%\"");
     EXPECT_EQ(DesktopExecQuote("/a$b/x\"y"), "\"/a\\\\$b/x\\\\\"y\"");
     EXPECT_EQ(DesktopExecQuote("/a\\b"), "\"/a\\\\\\\\b\"");
 }
