@@ -41,7 +41,9 @@ extern "C" {
  * settings, say). anchor is any address inside the plug-in's library (one of its
  * functions). Writes the full path, NUL-terminated, into path (size bytes) and returns
  * its length without the NUL, or 0 when the host cannot tell; a path of size or more
- * bytes is cut. Ask each time: where the files go is the user's to change. */
+ * bytes is cut. Ask each time: where the files go is the user's to change. Today's
+ * host answers beside the plug-in, but for a plug-in shipped with an installed program
+ * (whose folder the user cannot write): $XDG_CONFIG_HOME/blinkora/Plugins/name. */
 typedef size_t (*BlinkoraPluginFileFn)(const void* anchor, const char* name, char* path, size_t size);
 
 /* Called once, right after the library is loaded and before GetName. hostModule is
