@@ -1,5 +1,6 @@
 """Whole-process figures of the real program under a private X desktop: time from start
-to the main window shown, resident memory after start, and processor time used while
+to the main window shown (beside a bare Qt Widgets window of the same size, started in
+the same run the same way), resident memory after start, and processor time used while
 idle. Run: python3 bench/process_bench.py --build build [--runs N] [--idle SECONDS]"""
 import argparse
 import os
@@ -48,12 +49,14 @@ def main():
         root = os.path.join(desk.tmp, "prog")
         exe = program_folder(args.build, root, [(os.path.join(args.build, "Plugins", "Console.xdll"),
                                                  "Console.xdll")])
-        starts, rss, private = [], [], []
+        starts, bare, rss, private = [], [], [], []
+        size = None
         for i in range(args.runs):
             began = time.monotonic()
             proc = subprocess.Popen([exe], env=desk.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            desk.wait_for(lambda: desk.find_window(TITLE), "main window", step=0.005)
+            window = desk.wait_for(lambda: desk.find_window(TITLE), "main window", step=0.005)
             starts.append((time.monotonic() - began) * 1000)
+            size = size or desk.geometry(window)[2:]
             time.sleep(1.5)  # past the one-shot start timers
             rss.append(rss_mb(proc.pid))
             private.append(private_mb(proc.pid))
@@ -63,9 +66,20 @@ def main():
                 idle = (cpu_seconds(proc.pid) - before) / args.idle * 100
             proc.terminate()
             proc.wait(10)
+            began = time.monotonic()
+            ref = subprocess.Popen([os.path.join(args.build, "bench", "bench_bare_window"), str(size[0]), str(size[1])],
+                                   env=desk.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            desk.wait_for(lambda: desk.find_window("bare window"), "bare window", step=0.005)
+            bare.append((time.monotonic() - began) * 1000)
+            ref.terminate()
+            ref.wait(10)
         report = Report()
         start = statistics.median(starts)
         report.add("start to main window, median of %d" % args.runs, "%.1f ms" % start, "< 150 ms", start < 150)
+        reference = statistics.median(bare)
+        report.add("  a bare Qt Widgets window of the same size, median", "%.1f ms" % reference, "-", True)
+        report.add("  the main window's start against it", "%.2f x" % (start / reference), "<= 1.4 x",
+                   start / reference <= 1.4)
         report.add("start to main window, maximum", "%.1f ms" % max(starts), "-", True)
         memory = statistics.median(rss)
         report.add("resident memory after start", "%.1f MB" % memory, "< 45 MB", memory < 45)

@@ -205,7 +205,7 @@ void PluginHost::SetLED(const char* format, std::vector<unsigned char> rgb)
     Calls& c = *calls_;
     const std::size_t size = std::strlen(format);
     const auto now = Clock::now();
-    std::lock_guard<std::mutex> lock(c.m);
+    std::unique_lock<std::mutex> lock(c.m);
     if (!c.queue.empty() && (now - c.queue.front().queued > kMaxBehind || c.queue.size() >= kMaxQueued ||
                              c.bytes + size + rgb.size() > kMaxQueuedBytes)) {
         // Held back for a settings window, the plug-in is not behind: nothing to say.
@@ -218,7 +218,10 @@ void PluginHost::SetLED(const char* format, std::vector<unsigned char> rgb)
     c.queue.push_back({plugin, std::string(format, size), std::move(rgb), now, ++c.pushed});
     c.bytes += bytes;
     ++undelivered;
-    if (c.waiting) c.wake.notify_one();
+    const bool wake = c.waiting;
+    // Woken after the lock is let go, so that the worker does not wake only to wait for it.
+    lock.unlock();
+    if (wake) c.wake.notify_one();
 }
 
 void PluginHost::SetLEDSettings()

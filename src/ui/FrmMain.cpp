@@ -124,11 +124,14 @@ void TMainForm::buildFrame()
     TabTMR->setObjectName("TabTMR");
     TabTMR->OnTimer = [this] { TabTMRTimer(); };
 
-    // Every state sent is shown: the strip of the main or the external window, and the
-    // status panel.
-    connect(&engine.Output, &LedOutput::formatSent, this, [this] {
+    // Every state sent is the status panel's caption; the strip of the main or the external
+    // window and the panel are drawn once a frame, the last state of a frame always, in
+    // one pass.
+    connect(&engine.Output, &LedOutput::formatSent, this,
+            [this] { StrPanel->holdCaption(FormatText(engine.Output.CurrentFormat)); });
+    connect(&engine.Commands, &CommandLayer::stateShown, this, [this] {
         PaintLEDs();
-        StrPanel->setCaption(FormatText(engine.Output.CurrentFormat));
+        StrPanel->update();
     });
     connect(&engine.Output, &LedOutput::backgroundChanged, this, [this] {
         // Both strips show the background at once: the main strip also while the

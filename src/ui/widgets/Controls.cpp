@@ -25,7 +25,8 @@ FrameUpdate::FrameUpdate(QWidget* widget) : widget_(widget)
 void FrameUpdate::request()
 {
     if (timer_.isActive()) return;  // the frame's end draws this change too
-    if (!last_.isValid() || last_.elapsed() >= kFrameMs) {
+    // A little early is the same frame: a request on each frame's tick draws at once.
+    if (!last_.isValid() || last_.elapsed() >= kFrameMs - 2) {
         last_.start();
         widget_->update();
     } else {

@@ -40,6 +40,9 @@ public:
     explicit TPanel(QWidget* parent = nullptr);
     const QString& caption() const { return caption_; }
     void setCaption(const QString& text);
+    // Takes the caption without a repaint of its own: whoever calls it repaints the panel
+    // (with update()) when the frame is drawn.
+    void holdCaption(const QString& text) { caption_ = text; }
 
 signals:
     void doubleClicked();
