@@ -152,6 +152,25 @@ struct PluginHost::Calls {
     std::set<const TTestPlugIn*> behindSaid;
     std::thread worker;
 
+    int idleWaiters = 0;  // threads waiting on idle: the worker tells it only when there are
+
+    // Waits on idle until done(), or until the time is up; done()'s answer.
+    template <class Done>
+    void waitIdle(std::unique_lock<std::mutex>& lock, Done done)
+    {
+        ++idleWaiters;
+        idle.wait(lock, done);
+        --idleWaiters;
+    }
+    template <class Done>
+    bool waitIdle(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds within, Done done)
+    {
+        ++idleWaiters;
+        const bool ok = idle.wait_for(lock, within, done);
+        --idleWaiters;
+        return ok;
+    }
+
     bool takable() const { return !queue.empty() && (!holdAfter || queue.front().seq <= *holdAfter); }
     bool heldTaken() const { return !busy && (queue.empty() || queue.front().seq > *holdAfter); }
     void drop(std::size_t n)
@@ -189,7 +208,7 @@ struct PluginHost::Calls {
             busy = false;
             --undelivered;
             if (holdAfter && onHeld && heldTaken()) std::exchange(onHeld, {})();
-            idle.notify_all();
+            if (idleWaiters) idle.notify_all();
         }
     }
 };
@@ -241,7 +260,7 @@ void PluginHost::SetLEDSettings()
                 c.posted = true;
                 return;
             }
-            c.idle.wait(lock, [&c] { return c.heldTaken(); });
+            c.waitIdle(lock, [&c] { return c.heldTaken(); });
         }
     }
     settingsWhenIdle();
@@ -268,8 +287,7 @@ bool PluginHost::WaitDelivered(int ms) const
 {
     if (!calls_) return true;
     std::unique_lock<std::mutex> lock(calls_->m);
-    return calls_->idle.wait_for(lock, std::chrono::milliseconds(ms),
-                                 [c = calls_.get()] { return !c->busy && c->queue.empty(); });
+    return calls_->waitIdle(lock, std::chrono::milliseconds(ms), [c = calls_.get()] { return !c->busy && c->queue.empty(); });
 }
 
 bool PluginHost::WaitAllDelivered(int ms)
@@ -364,7 +382,7 @@ bool PluginHost::UnloadPlugins(int waitMs)
         c.holdAfter.reset();
         c.onHeld = {};
         c.wake.notify_one();
-        c.idle.wait_for(lock, std::chrono::milliseconds(waitMs), [&c] { return !c.busy && c.queue.empty(); });
+        c.waitIdle(lock, std::chrono::milliseconds(waitMs), [&c] { return !c.busy && c.queue.empty(); });
         if (c.busy) {
             // Inside a call that does not end: the thread is left to it, with what it uses.
             released = false;
