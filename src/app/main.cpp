@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QScreen>
 #include <QSessionManager>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/Options.h"
@@ -44,10 +45,14 @@ int runWindow(int argc, char** argv, const QString& file)
     mainForm->CreateDialogs();
     BusService bus(mainForm->engine);
     bus.OnRaise = [mainForm] { mainForm->Zobrazit1Click(); };
-    bus.Register();
     auto web = std::make_unique<WebServer>(mainForm->engine);
     mainForm->settingsPage->SetWebServer(web.get());
-    web->Apply();
+    // On the bus and on the network once the window is on its way to the screen: a call
+    // that comes meanwhile waits for the name, as after a restart of the bus.
+    QTimer::singleShot(0, mainForm, [&bus, &web] {
+        bus.Register();
+        web->Apply();
+    });
 
     QObject::connect(mainForm, &TMainForm::closed, &app, [] { QCoreApplication::exit(0); });
     InstallQuitSignals([mainForm] { mainForm->CloseFromSystem(); });

@@ -1,13 +1,12 @@
 #include "SmtpMail.h"
 
-#include <curl/curl.h>
-
 #include <QLocale>
 #include <cstdlib>
 #include <cstring>
 #include <QUuid>
 
 #include "Convert.h"
+#include "CurlLibrary.h"
 
 namespace blinkora {
 namespace {
@@ -119,32 +118,31 @@ void SetMailCaFileForTesting(const QString& path) { caFileForTesting() = path.to
 
 void SendMail(const QString& host, int port, const MailMessage& m, long timeoutSeconds)
 {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised) throw AppError("libcurl se nepodařilo spustit");
+    const CurlLibrary& curl = Curl();
     const QByteArray domain = cleanAddress(m.fromAddress).split('@').value(1, "blinkora");
     Upload upload{ComposeMail(m, QDateTime::currentDateTime(),
                               QUuid::createUuid().toString(QUuid::WithoutBraces) + '@' + QString::fromUtf8(domain))};
-    CURL* curl = curl_easy_init();
+    CURL* easy = curl.easy_init();
     const QByteArray url = "smtp://" + cleanAddress(host) + ':' + QByteArray::number(port);
     const QByteArray fromAddr = '<' + cleanAddress(m.fromAddress) + '>';
     const QByteArray toAddr = '<' + cleanAddress(m.to) + '>';
-    curl_slist* recipients = curl_slist_append(nullptr, toAddr.constData());
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, fromAddr.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readMessage);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds * 3);
+    curl_slist* recipients = curl.slist_append(nullptr, toAddr.constData());
+    curl.easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl.easy_setopt(easy, CURLOPT_MAIL_FROM, fromAddr.constData());
+    curl.easy_setopt(easy, CURLOPT_MAIL_RCPT, recipients);
+    curl.easy_setopt(easy, CURLOPT_READFUNCTION, readMessage);
+    curl.easy_setopt(easy, CURLOPT_READDATA, &upload);
+    curl.easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+    curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
+    curl.easy_setopt(easy, CURLOPT_TIMEOUT, timeoutSeconds * 3);
     // TLS whenever the server offers STARTTLS, with its certificate checked; a server
     // that offers none still takes the mail in plain text.
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    if (!caFileForTesting().isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFileForTesting().constData());
-    const CURLcode result = curl_easy_perform(curl);
-    curl_slist_free_all(recipients);
-    curl_easy_cleanup(curl);
-    if (result != CURLE_OK) throw AppError(std::string("Odeslání selhalo: ") + curl_easy_strerror(result));
+    curl.easy_setopt(easy, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    if (!caFileForTesting().isEmpty()) curl.easy_setopt(easy, CURLOPT_CAINFO, caFileForTesting().constData());
+    const CURLcode result = curl.easy_perform(easy);
+    curl.slist_free_all(recipients);
+    curl.easy_cleanup(easy);
+    if (result != CURLE_OK) throw AppError(std::string("Odeslání selhalo: ") + curl.easy_strerror(result));
 }
 
 }  // namespace blinkora

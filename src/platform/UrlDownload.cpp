@@ -1,10 +1,9 @@
 #include "UrlDownload.h"
 
-#include <curl/curl.h>
-
 #include <QSaveFile>
 
 #include "Convert.h"
+#include "CurlLibrary.h"
 #include "SaveFile.h"
 
 namespace blinkora {
@@ -30,26 +29,25 @@ size_t onData(char* data, size_t size, size_t count, void* userdata)
 
 void UrlDownload::Execute()
 {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised) throw AppError("libcurl se nepodařilo spustit");
+    const CurlLibrary& curl = Curl();
     QSaveFile file(FileName);
     if (!file.open(kSaveFileMode))
         throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()).toStdString());
     Transfer transfer{&file};
-    CURL* easy = curl_easy_init();
-    CURLM* multi = curl_multi_init();
+    CURL* easy = curl.easy_init();
+    CURLM* multi = curl.multi_init();
     const QByteArray url = Url.toUtf8();
-    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectTimeout);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+    curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectTimeout);
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     char reason[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, reason);
-    curl_multi_add_handle(multi, easy);
+    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, reason);
+    curl.multi_add_handle(multi, easy);
 
     bool cancelled = false;
     int running = 1;
@@ -57,29 +55,29 @@ void UrlDownload::Execute()
     // The multi interface answers at once when bytes arrive, and reports at least every
     // 100 ms even while the server sends nothing.
     while (running && !cancelled) {
-        curl_multi_perform(multi, &running);
-        if (running) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        curl.multi_perform(multi, &running);
+        if (running) curl.multi_poll(multi, nullptr, 0, 100, nullptr);
         curl_off_t now = 0, total = 0;
-        curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &now);
-        curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        curl.easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &now);
+        curl.easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
         DownloadReport report{std::uint32_t(now), std::uint32_t(total > 0 ? total : 0),
                               now > 0 ? QStringLiteral("Stahování") : QStringLiteral("Připojování")};
         if (OnProgress) OnProgress(report, cancelled);
     }
     if (!cancelled) {
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+        while (CURLMsg* msg = curl.multi_info_read(multi, &left))
             if (msg->msg == CURLMSG_DONE) result = msg->data.result;
     }
     long httpStatus = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &httpStatus);
-    curl_multi_remove_handle(multi, easy);
-    curl_easy_cleanup(easy);
-    curl_multi_cleanup(multi);
+    curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &httpStatus);
+    curl.multi_remove_handle(multi, easy);
+    curl.easy_cleanup(easy);
+    curl.multi_cleanup(multi);
     if (cancelled) throw AppError("Stahování bylo zrušeno");
     if (transfer.writeFailed) throw AppError(QStringLiteral("Cannot write \"%1\"").arg(FileName).toStdString());
     if (result == CURLE_HTTP_RETURNED_ERROR) throw AppError("server odpověděl HTTP " + std::to_string(httpStatus));
-    if (result != CURLE_OK) throw AppError(*reason ? reason : curl_easy_strerror(result));
+    if (result != CURLE_OK) throw AppError(*reason ? reason : curl.easy_strerror(result));
     if (!file.commit())
         throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()).toStdString());
 }
