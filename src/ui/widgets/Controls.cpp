@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -53,7 +55,21 @@ void TPanel::paintEvent(QPaintEvent* e)
     QFrame::paintEvent(e);
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(contentsRect(), Qt::AlignCenter | Qt::TextSingleLine, caption_);
+    auto found = std::find_if(laid_.begin(), laid_.end(), [this](const Laid& l) { return l.text == caption_; });
+    if (found == laid_.end() || caption_.isEmpty()) {
+        found = laid_.begin() + qsizetype(nextLaid_);
+        nextLaid_ = (nextLaid_ + 1) % laid_.size();
+        found->text = caption_;
+        found->layout = QStaticText(caption_);
+        found->layout.setTextFormat(Qt::PlainText);
+        found->layout.prepare(QTransform(), p.font());
+    }
+    // Centred in the contents, as a single line.
+    const QRect r = contentsRect();
+    const QSizeF size = found->layout.size();
+    p.setClipRect(r);
+    p.drawStaticText(QPointF(r.x() + (r.width() - size.width()) / 2, r.y() + (r.height() - size.height()) / 2),
+                     found->layout);
 }
 
 void TPanel::mouseDoubleClickEvent(QMouseEvent* e)

@@ -1,10 +1,12 @@
 #pragma once
+#include <array>
 // Small controls the windows are built from, with the behaviour the forms rely on.
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QString>
+#include <QStaticText>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -54,6 +56,14 @@ protected:
 private:
     QString caption_;
     FrameUpdate repaint_{this};
+    // The layouts of the captions last drawn: a light show's states come round again, and
+    // laying a text out costs more than drawing it.
+    struct Laid {
+        QString text;
+        QStaticText layout;
+    };
+    std::array<Laid, 4> laid_;
+    std::size_t nextLaid_ = 0;
 };
 
 // A drawing surface whose content comes from a paint handler, run at each paint.
