@@ -131,7 +131,7 @@ void TMainForm::buildFrame()
             [this] { StrPanel->holdCaption(FormatText(engine.Output.CurrentFormat)); });
     connect(&engine.Commands, &CommandLayer::stateShown, this, [this] {
         PaintLEDs();
-        StrPanel->update();
+        StrPanel->updateCaption();
     });
     connect(&engine.Output, &LedOutput::backgroundChanged, this, [this] {
         // Both strips show the background at once: the main strip also while the

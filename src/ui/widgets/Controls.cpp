@@ -52,7 +52,8 @@ void TPanel::setCaption(const QString& text)
 
 void TPanel::paintEvent(QPaintEvent* e)
 {
-    QFrame::paintEvent(e);
+    // A new caption repaints the contents alone (updateCaption): the frame stays as drawn.
+    if (!contentsRect().contains(e->rect())) QFrame::paintEvent(e);
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
     auto found = std::find_if(laid_.begin(), laid_.end(), [this](const Laid& l) { return l.text == caption_; });

@@ -43,8 +43,10 @@ public:
     const QString& caption() const { return caption_; }
     void setCaption(const QString& text);
     // Takes the caption without a repaint of its own: whoever calls it repaints the panel
-    // (with update()) when the frame is drawn.
+    // (updateCaption) when the frame is drawn.
     void holdCaption(const QString& text) { caption_ = text; }
+    // Repaints the caption, not the frame around it.
+    void updateCaption() { update(contentsRect()); }
 
 signals:
     void doubleClicked();
