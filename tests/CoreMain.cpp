@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/AudioIO.h"
+#include "platform/Language.h"
 
 // The unit and engine tests run with Qt Core alone: no window, no display, no widget
 // library.
@@ -18,5 +19,8 @@ int main(int argc, char** argv)
     // No sound devices in these tests: buffers are handed in by the tests themselves.
     blinkora::TAudioIn::SetFakeForTesting(true);
     blinkora::TAudioOut::SetFakeForTesting(true);
+    // The tests compare the program's own texts, which are Czech; those of the English
+    // translation set it themselves.
+    blinkora::SetProgramLanguageForTesting(blinkora::Language::Czech);
     return RUN_ALL_TESTS();
 }

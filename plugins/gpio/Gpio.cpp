@@ -2,6 +2,7 @@
 // libgpiod. Its settings (chip, one line per LED, active-low) live in Gpio.ini beside
 // the plug-in.
 #include <blinkora/plugin.h>
+#include <QCoreApplication>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,7 +84,7 @@ void SetLEDSettings(void)
     State& s = state();
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("GpioSettings");
-    dialog.setWindowTitle(QString::fromUtf8("GPIO piny – nastavení"));
+    dialog.setWindowTitle(QCoreApplication::translate("Gpio", "GPIO piny – nastavení"));
     auto* form = new QFormLayout(&dialog);
     auto* chip = new QComboBox(&dialog);
     chip->setObjectName("Chip");
@@ -93,11 +94,11 @@ void SetLEDSettings(void)
     auto* lines = new QLineEdit(s.lines, &dialog);
     lines->setObjectName("Lines");
     lines->setPlaceholderText("17, 27, 22, 23, 24, 25, 5, 6");
-    auto* activeLow = new QCheckBox(QString::fromUtf8("Svítí při nízké úrovni (active-low)"), &dialog);
+    auto* activeLow = new QCheckBox(QCoreApplication::translate("Gpio", "Svítí při nízké úrovni (active-low)"), &dialog);
     activeLow->setObjectName("ActiveLow");
     activeLow->setChecked(s.activeLow);
-    form->addRow(new QLabel(QString::fromUtf8("Čísla linek pro LED 1, 2, 3, … oddělená čárkou."), &dialog));
-    form->addRow(QString::fromUtf8("Čip:"), chip);
+    form->addRow(new QLabel(QCoreApplication::translate("Gpio", "Čísla linek pro LED 1, 2, 3, … oddělená čárkou."), &dialog));
+    form->addRow(QCoreApplication::translate("Gpio", "Čip:"), chip);
     form->addRow(QString::fromUtf8("Linky:"), lines);
     form->addRow(activeLow);
     AddOkCancel(dialog, form);

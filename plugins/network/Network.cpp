@@ -9,6 +9,7 @@
 // SetLED from a thread without an event loop), and once more when the plug-in is released.
 // Settings live in Network.ini beside the plug-in.
 #include <arpa/inet.h>
+#include <QCoreApplication>
 #include <blinkora/plugin.h>
 #include <netdb.h>
 #include <sys/socket.h>
@@ -297,7 +298,7 @@ void SetLEDSettings(void)
     std::unique_lock<std::mutex> lock(s.lock);
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("NetworkSettings");
-    dialog.setWindowTitle(QString::fromUtf8("%1 – nastavení").arg(QString::fromUtf8(kName)));
+    dialog.setWindowTitle(QCoreApplication::translate("Network", "%1 – nastavení").arg(QString::fromUtf8(kName)));
     auto* form = new QFormLayout(&dialog);
     auto* protocol = new QComboBox(&dialog);
     protocol->setObjectName("Protocol");
@@ -305,10 +306,10 @@ void SetLEDSettings(void)
     protocol->setCurrentIndex(int(s.protocol));
     auto* host = new QLineEdit(s.host, &dialog);
     host->setObjectName("Host");
-    auto* multicast = new QCheckBox(QString::fromUtf8("E1.31 do skupiny vesmíru (multicast)"), &dialog);
+    auto* multicast = new QCheckBox(QCoreApplication::translate("Network", "E1.31 do skupiny vesmíru (multicast)"), &dialog);
     multicast->setObjectName("Multicast");
     multicast->setChecked(s.multicast);
-    auto* pixels = new QCheckBox(QString::fromUtf8("E1.31 a Art-Net v barvách: 3 kanály na LED"), &dialog);
+    auto* pixels = new QCheckBox(QCoreApplication::translate("Network", "E1.31 a Art-Net v barvách: 3 kanály na LED"), &dialog);
     pixels->setObjectName("Pixels");
     pixels->setChecked(s.pixels);
     auto spin = [&](const char* name, int min, int max, int value) {
@@ -326,14 +327,14 @@ void SetLEDSettings(void)
     name->setObjectName("SourceName");
     name->setMaxLength(63);
     form->addRow(QString::fromUtf8("Protokol:"), protocol);
-    form->addRow(QString::fromUtf8("Adresa přijímače:"), host);
+    form->addRow(QCoreApplication::translate("Network", "Adresa přijímače:"), host);
     form->addRow(multicast);
     form->addRow(pixels);
-    form->addRow(QString::fromUtf8("Kanálů ve vesmíru (barvy):"), channels);
-    form->addRow(QString::fromUtf8("Vesmír (universe):"), universe);
-    form->addRow(QString::fromUtf8("Synchronizace (E1.31, víc vesmírů):"), sync);
+    form->addRow(QCoreApplication::translate("Network", "Kanálů ve vesmíru (barvy):"), channels);
+    form->addRow(QCoreApplication::translate("Network", "Vesmír (universe):"), universe);
+    form->addRow(QCoreApplication::translate("Network", "Synchronizace (E1.31, víc vesmírů):"), sync);
     form->addRow(QString::fromUtf8("Priorita (E1.31):"), priority);
-    form->addRow(QString::fromUtf8("Název zdroje:"), name);
+    form->addRow(QCoreApplication::translate("Network", "Název zdroje:"), name);
     AddOkCancel(dialog, form);
     lock.unlock();  // the keep-alive goes on while the window is open
     if (dialog.exec() != QDialog::Accepted) return;

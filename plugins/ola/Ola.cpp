@@ -5,6 +5,7 @@
 // When olad is not running the plug-in says so once, keeps the last state and sends it as
 // soon as olad is back; it never starts or stops olad. Settings live in Ola.ini.
 #include <blinkora/plugin.h>
+#include <QCoreApplication>
 
 #include <ola/DmxBuffer.h>
 #include <ola/Logging.h>
@@ -201,7 +202,7 @@ void SetLEDSettings(void)
     const OlaLayout now = sender().layout();
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("OlaSettings");
-    dialog.setWindowTitle(QString::fromUtf8("OLA – nastavení"));
+    dialog.setWindowTitle(QCoreApplication::translate("Ola", "OLA – nastavení"));
     auto* form = new QFormLayout(&dialog);
     auto spin = [&](const char* name, int min, int max, int value) {
         auto* box = new QSpinBox(&dialog);
@@ -214,16 +215,16 @@ void SetLEDSettings(void)
     QSpinBox* first = spin("FirstChannel", 1, 512, int(now.firstChannel));
     QSpinBox* lit = spin("Lit", 0, 255, now.lit);
     QSpinBox* dark = spin("Dark", 0, 255, now.dark);
-    auto* pixels = new QCheckBox(QString::fromUtf8("V barvách: 3 kanály na LED"), &dialog);
+    auto* pixels = new QCheckBox(QCoreApplication::translate("Ola", "V barvách: 3 kanály na LED"), &dialog);
     pixels->setObjectName("Pixels");
     pixels->setChecked(now.pixels);
     QSpinBox* channels = spin("ChannelsPerUniverse", 3, 512, int(now.channelsPerUniverse));
-    form->addRow(QString::fromUtf8("Vesmír (universe) olad:"), universe);
-    form->addRow(QString::fromUtf8("První kanál LED 1:"), first);
-    form->addRow(QString::fromUtf8("Hodnota rozsvícené LED:"), lit);
-    form->addRow(QString::fromUtf8("Hodnota zhasnuté LED:"), dark);
+    form->addRow(QCoreApplication::translate("Ola", "Vesmír (universe) olad:"), universe);
+    form->addRow(QCoreApplication::translate("Ola", "První kanál LED 1:"), first);
+    form->addRow(QCoreApplication::translate("Ola", "Hodnota rozsvícené LED:"), lit);
+    form->addRow(QCoreApplication::translate("Ola", "Hodnota zhasnuté LED:"), dark);
     form->addRow(pixels);
-    form->addRow(QString::fromUtf8("Kanálů ve vesmíru (barvy):"), channels);
+    form->addRow(QCoreApplication::translate("Ola", "Kanálů ve vesmíru (barvy):"), channels);
     AddOkCancel(dialog, form);
     if (dialog.exec() != QDialog::Accepted) return;
     QSettings ini(settingsPath(), QSettings::IniFormat);

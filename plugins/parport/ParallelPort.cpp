@@ -2,6 +2,7 @@
 // the kernel's ppdev driver. Its setting (the port device) lives in ParallelPort.ini
 // beside the plug-in.
 #include <blinkora/plugin.h>
+#include <QCoreApplication>
 #include <dlfcn.h>
 
 #include <QApplication>
@@ -70,7 +71,7 @@ void SetLEDSettings(void)
     State& s = state();
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("ParallelPortSettings");
-    dialog.setWindowTitle(QString::fromUtf8("Paralelní port – nastavení"));
+    dialog.setWindowTitle(QCoreApplication::translate("ParallelPort", "Paralelní port – nastavení"));
     auto* form = new QFormLayout(&dialog);
     auto* device = new QComboBox(&dialog);
     device->setObjectName("Device");
@@ -78,7 +79,7 @@ void SetLEDSettings(void)
     const QStringList ports = QDir("/dev").entryList({"parport*"}, QDir::System);
     for (const QString& p : ports) device->addItem("/dev/" + p);
     device->setCurrentText(s.device);
-    form->addRow(new QLabel(QString::fromUtf8("LED 1 až 8 svítí na datových vodičích D0 až D7 (piny 2 až 9)."),
+    form->addRow(new QLabel(QCoreApplication::translate("ParallelPort", "LED 1 až 8 svítí na datových vodičích D0 až D7 (piny 2 až 9)."),
                             &dialog));
     form->addRow(QString::fromUtf8("Port:"), device);
     AddOkCancel(dialog, form);

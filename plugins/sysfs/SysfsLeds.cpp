@@ -2,6 +2,7 @@
 // Scroll Lock LEDs, the LEDs of a board, and others the kernel lists in /sys/class/leds.
 // Its settings (which entry each LED drives) live in SysfsLeds.ini beside the plug-in.
 #include <blinkora/plugin.h>
+#include <QCoreApplication>
 #include <dlfcn.h>
 
 #include <QApplication>
@@ -76,15 +77,15 @@ void SetLEDSettings(void)
     State& s = state();
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("SysfsLedsSettings");
-    dialog.setWindowTitle(QString::fromUtf8("LED diody systému – nastavení"));
+    dialog.setWindowTitle(QCoreApplication::translate("SysfsLeds", "LED diody systému – nastavení"));
     auto* form = new QFormLayout(&dialog);
-    form->addRow(new QLabel(QString::fromUtf8("Která LED dioda systému svítí za kterou LEDku:")));
+    form->addRow(new QLabel(QCoreApplication::translate("SysfsLeds", "Která LED dioda systému svítí za kterou LEDku:")));
     const auto entries = s.leds->Entries();
     std::vector<QComboBox*> boxes;
     for (int k = 0; k < kLeds; ++k) {
         auto* box = new QComboBox(&dialog);
         box->setObjectName(QString("LED%1").arg(k + 1));
-        box->addItem(QString::fromUtf8("(žádná)"), QString());
+        box->addItem(QCoreApplication::translate("SysfsLeds", "(žádná)"), QString());
         for (const auto& e : entries) box->addItem(QString::fromStdString(e), QString::fromStdString(e));
         const auto& current = s.leds->Mapping()[std::size_t(k)];
         const int at = box->findData(QString::fromStdString(current));

@@ -8,7 +8,7 @@
 #include "app/Options.h"
 #include "platform/Display.h"
 #include "platform/InstanceLock.h"
-#include "platform/QtTranslation.h"
+#include "platform/Language.h"
 #include "platform/SignalQuit.h"
 
 using namespace blinkora;
@@ -18,9 +18,9 @@ int main(int argc, char** argv)
     PrepareStandardStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("blinkora");
-    // Qt's own messages (a file that cannot be opened, the command line's) in Czech, as
-    // in the window.
-    InstallQtTranslation(app);
+    // The program's texts and Qt's own (a file that cannot be opened, the command line's)
+    // in the user's language, as in the window.
+    InstallLanguage(app);
     Options options;
     if (const int rc = options.Parse(QCoreApplication::arguments()); rc >= 0) return rc;
     if (options.CallsInstance()) return options.CallInstance();
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     if (!options.Headless()) {
         // Started for the window where there is no display to open it on.
         QString why = DisplayProblem();
-        if (why.isEmpty()) why = QString::fromUtf8("okno otevírá blinkora, blinkora-headless běží jen s --headless");
+        if (why.isEmpty()) why = QCoreApplication::translate("HeadlessMain", "okno otevírá blinkora, blinkora-headless běží jen s --headless");
         std::fprintf(stderr, "blinkora: %s\n", why.toLocal8Bit().constData());
         return 1;
     }

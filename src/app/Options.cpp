@@ -12,19 +12,19 @@ void print(FILE* to, const QString& text) { std::fprintf(to, "%s", text.toLocal8
 
 int usageError(const QString& text)
 {
-    print(stderr, "blinkora: " + text + "\n" + QString::fromUtf8("Nápověda: blinkora --help\n"));
+    print(stderr, "blinkora: " + text + "\n" + QCoreApplication::translate("Options", "Nápověda: blinkora --help") + "\n");
     return 2;
 }
 }  // namespace
 
 Options::Options()
 {
-    parser.setApplicationDescription(QString::fromUtf8("Blinkora: světelné efekty na LED diodách."));
+    parser.setApplicationDescription(QCoreApplication::translate("Options", "Blinkora: světelné efekty na LED diodách."));
     helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({help, helpAll, version, headless, send, start, stop, open});
-    parser.addPositionalArgument(QString::fromUtf8("SOUBOR"),
-                                 QString::fromUtf8("Soubor schématu (.cl, .kl, .ml, .crl), který se otevře."),
-                                 QString::fromUtf8("[SOUBOR]"));
+    parser.addPositionalArgument(QCoreApplication::translate("Options", "SOUBOR"),
+                                 QCoreApplication::translate("Options", "Soubor schématu (.cl, .kl, .ml, .crl), který se otevře."),
+                                 QCoreApplication::translate("Options", "[SOUBOR]"));
 }
 
 int Options::Parse(int argc, char** argv)
@@ -53,9 +53,9 @@ int Options::Parse(const QStringList& arguments)
     if (CallsInstance() && Headless())
         return usageError(QString::fromUtf8("--headless nelze spojit s --send, --start, --stop ani --open"));
     if (CallsInstance() && !positional.isEmpty())
-        return usageError(QString::fromUtf8("nadbytečný argument „%1“: volby --send, --start, --stop a --open jiný nepřijímají")
+        return usageError(QCoreApplication::translate("Options", "nadbytečný argument „%1“: volby --send, --start, --stop a --open jiný nepřijímají")
                               .arg(positional.first()));
-    if (positional.size() > 1) return usageError(QString::fromUtf8("nadbytečný argument „%1“").arg(positional[1]));
+    if (positional.size() > 1) return usageError(QCoreApplication::translate("Options", "nadbytečný argument „%1“").arg(positional[1]));
     file = positional.value(0);
     return -1;
 }
@@ -90,9 +90,11 @@ int HandOver(const QString& file)
         error = raiseError;
     }
     if (!ok)
-        print(stderr, (file.isEmpty() ? QString::fromUtf8("blinkora: Blinkora už běží, ale nelze ji přivolat: %1\n")
-                                      : QString::fromUtf8("blinkora: Blinkora už běží, soubor jí nelze předat: %1\n"))
-                          .arg(error));
+        print(stderr, "blinkora: " +
+                          (file.isEmpty() ? QCoreApplication::translate("Options", "Blinkora už běží, ale nelze ji přivolat: %1")
+                                          : QCoreApplication::translate("Options", "Blinkora už běží, soubor jí nelze předat: %1"))
+                              .arg(error) +
+                          "\n");
     return ok ? 0 : 1;
 }
 

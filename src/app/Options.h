@@ -3,6 +3,7 @@
 // one: parsing, help, the calls to the running instance and the hand-over of a second
 // start.
 #include <QCommandLineOption>
+#include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QStringList>
 
@@ -10,20 +11,22 @@
 
 namespace blinkora {
 
+// The texts are in the run's language once the application object exists (the window's
+// executable parses before it, and has nothing to say then: see WantsHeadless).
 struct Options {
     QCommandLineParser parser;
-    QCommandLineOption help{{"h", "help"}, QString::fromUtf8("Vypíše tuto nápovědu.")};
+    QCommandLineOption help{{"h", "help"}, QCoreApplication::translate("Options", "Vypíše tuto nápovědu.")};
     // Qt's own name for the help with its options: the same help (there are no others).
-    QCommandLineOption helpAll{"help-all", QString::fromUtf8("Vypíše tuto nápovědu.")};
-    QCommandLineOption version{{"v", "version"}, QString::fromUtf8("Vypíše verzi programu.")};
-    QCommandLineOption headless{"headless", QString::fromUtf8("Běh bez okna (například po startu systému); bez X displeje.")};
-    QCommandLineOption send{"send", QString::fromUtf8("Pošle stav LED běžícímu programu (\"?\" ponechá LED)."),
-                            QString::fromUtf8("STAV")};
-    QCommandLineOption start{"start", QString::fromUtf8("Spustí režim běžícího programu: %1.").arg(ModeNames()),
-                             QString::fromUtf8("REŽIM")};
-    QCommandLineOption stop{"stop", QString::fromUtf8("Zastaví režim běžícího programu.")};
-    QCommandLineOption open{"open", QString::fromUtf8("Otevře v běžícím programu soubor schématu."),
-                            QString::fromUtf8("SOUBOR")};
+    QCommandLineOption helpAll{"help-all", QCoreApplication::translate("Options", "Vypíše tuto nápovědu.")};
+    QCommandLineOption version{{"v", "version"}, QCoreApplication::translate("Options", "Vypíše verzi programu.")};
+    QCommandLineOption headless{"headless", QCoreApplication::translate("Options", "Běh bez okna (například po startu systému); bez X displeje.")};
+    QCommandLineOption send{"send", QCoreApplication::translate("Options", "Pošle stav LED běžícímu programu (\"?\" ponechá LED)."),
+                            QCoreApplication::translate("Options", "STAV")};
+    QCommandLineOption start{"start", QCoreApplication::translate("Options", "Spustí režim běžícího programu: %1.").arg(ModeNames()),
+                             QCoreApplication::translate("Options", "REŽIM")};
+    QCommandLineOption stop{"stop", QCoreApplication::translate("Options", "Zastaví režim běžícího programu.")};
+    QCommandLineOption open{"open", QCoreApplication::translate("Options", "Otevře v běžícím programu soubor schématu."),
+                            QCoreApplication::translate("Options", "SOUBOR")};
     QString file;  // the scheme file to open
 
     Options();

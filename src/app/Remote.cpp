@@ -1,5 +1,6 @@
 #include "Remote.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -20,8 +21,8 @@ bool CallInstance(const QString& method, const QVariant& argument, QString* erro
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        *error = QString::fromUtf8(waitForName ? "není spojení se sběrnicí sezení (%1)"
-                                               : "Blinkora neběží (není spojení se sběrnicí sezení: %1)")
+        *error = (waitForName ? QCoreApplication::translate("Remote", "není spojení se sběrnicí sezení (%1)")
+                              : QCoreApplication::translate("Remote", "Blinkora neběží (není spojení se sběrnicí sezení: %1)"))
                      .arg(bus.lastError().message());
         return false;
     }
@@ -42,7 +43,8 @@ bool CallInstance(const QString& method, const QVariant& argument, QString* erro
             continue;
         }
         if (unnamed)
-            *error = QString::fromUtf8(waitForName ? "není na sběrnici sezení" : "Blinkora neběží");
+            *error = waitForName ? QCoreApplication::translate("Remote", "není na sběrnici sezení")
+                                 : QCoreApplication::translate("Remote", "Blinkora neběží");
         else
             *error = reply.errorMessage();
         return false;

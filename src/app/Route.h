@@ -1,7 +1,7 @@
 #pragma once
 // Which of the two programs a command line is for, decided before any library of the
 // window loads: any option (help, the calls to a running instance, --headless, one the
-// program does not know) and a start where there is no display go to blinkora-headless,
+// program does not know), more than one file and a start where there is no display go to blinkora-headless,
 // which needs Qt Core alone; the rest opens the window.
 #include <unistd.h>
 
@@ -22,12 +22,19 @@ inline bool WantsHeadless(int argc, char** argv)
         return value && *value;
     };
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM")) return true;
+    int files = 0;
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        if (a == "--") break;
-        if (a.size() > 1 && a[0] == '-') return true;
+        if (options && a == "--") {
+            options = false;
+            continue;
+        }
+        if (options && a.size() > 1 && a[0] == '-') return true;
+        ++files;
     }
-    return false;
+    // More than one file is refused, by the program that can say so in the user's language.
+    return files > 1;
 }
 
 // Runs the program called name beside this executable with the same arguments; argv[0]

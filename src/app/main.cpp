@@ -12,7 +12,7 @@
 #include "engine/BusService.h"
 #include "platform/Display.h"
 #include "platform/InstanceLock.h"
-#include "platform/QtTranslation.h"
+#include "platform/Language.h"
 #include "platform/SignalQuit.h"
 #include "ui/widgets/SecondaryWindows.h"
 #include "ui/FrmMain.h"
@@ -26,7 +26,7 @@ int runWindow(int argc, char** argv, const QString& file)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("blinkora");
-    InstallQtTranslation(app);
+    InstallLanguage(app);
     QGuiApplication::setDesktopFileName("blinkora");
     QApplication::setWindowIcon(QIcon(":/icons/blinkora.svg"));
     // The windows are laid out in pixels for an 8-point sans-serif face at 96 dpi.
@@ -81,17 +81,21 @@ int main(int argc, char** argv)
     // Started by hand with an option or without a display: the headless program answers.
     if (WantsHeadless(argc, argv)) return ExecBeside("blinkora-headless", argv);
     PrepareStandardStreams();
+    // No option and at most one file is left here (see WantsHeadless): nothing to say yet,
+    // before the application object that brings the user's language.
     Options options;
     if (const int rc = options.Parse(argc, argv); rc >= 0) return rc;
     // A second start hands over without needing a display, and opens nothing of its own.
     InstanceLock lock;
     if (!lock.Take()) {
         QCoreApplication app(argc, argv);
-        InstallQtTranslation(app);
+        InstallLanguage(app);
         return HandOver(options.file);
     }
-    if (const QString why = DisplayProblem(); !why.isEmpty()) {
-        std::fprintf(stderr, "blinkora: %s\n", why.toLocal8Bit().constData());
+    if (!DisplayProblem().isEmpty()) {
+        QCoreApplication app(argc, argv);
+        InstallLanguage(app);
+        std::fprintf(stderr, "blinkora: %s\n", DisplayProblem().toLocal8Bit().constData());
         return 1;
     }
     return runWindow(argc, argv, options.file);

@@ -1,4 +1,5 @@
 #include "BusService.h"
+#include <QCoreApplication>
 
 #include <QDBusConnectionInterface>
 #include <QFileInfo>
@@ -14,7 +15,7 @@ namespace blinkora {
 namespace {
 const QString kConnection = QStringLiteral("blinkora");
 
-void say(const char* text) { std::fprintf(stderr, "blinkora: %s\n", text); }
+void say(const QString& text) { std::fprintf(stderr, "blinkora: %s\n", text.toLocal8Bit().constData()); }
 
 // Whether a session bus may answer now, without trying it: its address is known (the
 // environment's, or the runtime folder's socket that libdbus looks for) and, for a
@@ -56,8 +57,8 @@ BusService::BusService(Engine& engine, QObject* parent) : QObject(parent), engin
     connect(&retry_, &QTimer::timeout, this, [this] {
         if (!busMayAnswer() || connectBus() == Registration::NoBus) return;
         retry_.stop();
-        if (lostSaid_) say(registered_ ? "sběrnice sezení je zpět, Blinkora na ní opět přijímá příkazy"
-                                       : "sběrnice sezení je zpět, ale název cz.blinkora.Blinkora na ní drží jiný program");
+        if (lostSaid_) say(registered_ ? QCoreApplication::translate("BusService", "sběrnice sezení je zpět, Blinkora na ní opět přijímá příkazy")
+                                       : QCoreApplication::translate("BusService", "sběrnice sezení je zpět, ale název cz.blinkora.Blinkora na ní drží jiný program"));
         lostSaid_ = false;
     });
 }
@@ -74,13 +75,13 @@ BusService::~BusService()
 BusService::Registration BusService::Register()
 {
     const Registration r = connectBus();
-    if (r == Registration::NameTaken) say("název cz.blinkora.Blinkora na sběrnici sezení drží jiný program; příkazy ze skriptů dostane on");
+    if (r == Registration::NameTaken) say(QCoreApplication::translate("BusService", "název cz.blinkora.Blinkora na sběrnici sezení drží jiný program; příkazy ze skriptů dostane on"));
     if (r == Registration::NoBus && !lostSaid_) {
         lostSaid_ = true;
         // With no address of a bus there is none to wait for.
         const bool known = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || busMayAnswer();
-        say(known ? "není spojení se sběrnicí sezení; příkazy ze skriptů začne přijímat, jakmile sběrnice poběží"
-                  : "není žádná sběrnice sezení (DBUS_SESSION_BUS_ADDRESS): příkazy ze skriptů nepřijme");
+        say(known ? QCoreApplication::translate("BusService", "není spojení se sběrnicí sezení; příkazy ze skriptů začne přijímat, jakmile sběrnice poběží")
+                  : QCoreApplication::translate("BusService", "není žádná sběrnice sezení (DBUS_SESSION_BUS_ADDRESS): příkazy ze skriptů nepřijme"));
         if (known) retry_.start();
     }
     return r;
@@ -104,7 +105,7 @@ void BusService::busLost()
     registered_ = false;
     if (!lostSaid_) {
         lostSaid_ = true;
-        say("spojení se sběrnicí sezení se ztratilo; příkazy ze skriptů přijdou, až se obnoví");
+        say(QCoreApplication::translate("BusService", "spojení se sběrnicí sezení se ztratilo; příkazy ze skriptů přijdou, až se obnoví"));
     }
     retry_.start();
 }
@@ -169,7 +170,7 @@ void BusService::Open(const QString& path)
 void BusService::Raise()
 {
     call([&] {
-        if (engine_.ShuttingDown) throw CommandError(CommandError::Kind::Failed, QString::fromUtf8(kEnding));
+        if (engine_.ShuttingDown) throw CommandError(CommandError::Kind::Failed, QCoreApplication::translate("Commands", kEnding));
         if (OnRaise) OnRaise();
     });
 }

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include <QCoreApplication>
 
 #include "engine/ConditionMode.h"
 #include "engine/Engine.h"
@@ -36,7 +37,7 @@ CommandLayer::CommandLayer(Engine& engine) : engine_(engine)
 void CommandLayer::refuseWhileEnding() const
 {
     if (engine_.ShuttingDown)
-        throw CommandError(CommandError::Kind::Failed, QString::fromUtf8(kEnding));
+        throw CommandError(CommandError::Kind::Failed, QCoreApplication::translate("Commands", kEnding));
 }
 
 QString CommandLayer::Start(const QString& name)
@@ -45,7 +46,7 @@ QString CommandLayer::Start(const QString& name)
     const ModeStart* start = nullptr;
     if (!ModeRowOfName(name, &start))
         throw CommandError(CommandError::Kind::BadArgument,
-                           QString::fromUtf8("Neznámý režim „%1“; režimy jsou %2").arg(name, ModeNames()));
+                           QCoreApplication::translate("Commands", "Neznámý režim „%1“; režimy jsou %2").arg(name, ModeNames()));
     const Started started = start->start(engine_);
     if (!started.running) throw CommandError(CommandError::Kind::Failed, started.problem);
     return started.problem;
@@ -77,7 +78,7 @@ void CommandLayer::ChoosePlugin(int index)
 {
     refuseWhileEnding();
     if (index < 0 || std::size_t(index) >= engine_.Output.Host.PluginList.size())
-        throw CommandError(CommandError::Kind::BadArgument, QString::fromUtf8("Plugin číslo %1 není načten").arg(index));
+        throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Plugin číslo %1 není načten").arg(index));
     engine_.Output.Host.PluginIndex = index;
     emit pluginChanged(index);
 }
@@ -99,7 +100,7 @@ void CommandLayer::SetLines(Mode mode, const QStringList& lines)
     refuseWhileEnding();
     const ModeRow* row = ModeRowOf(mode);
     auto* runner = row ? qobject_cast<ConditionMode*>(&row->runner(engine_)) : nullptr;
-    if (!runner) throw CommandError(CommandError::Kind::BadArgument, QString::fromUtf8("Režim nemá podmínky"));
+    if (!runner) throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Režim nemá podmínky"));
     runner->loadLines(lines);
 }
 

@@ -15,8 +15,8 @@ namespace blinkora {
 
 class Engine;
 
-inline constexpr const char* kEmptySequence = "Sestava je prázdná";
-inline constexpr const char* kEnding = "Blinkora se právě ukončuje";
+inline constexpr const char* kEmptySequence = QT_TRANSLATE_NOOP("Commands", "Sestava je prázdná");
+inline constexpr const char* kEnding = QT_TRANSLATE_NOOP("Commands", "Blinkora se právě ukončuje");
 
 // A call refused with its reason; nothing changed. A bad argument (a name of no mode, a
 // state too long) is told apart from a call that could not be done now.

@@ -1,4 +1,5 @@
 #include "ConditionRules.h"
+#include <QCoreApplication>
 
 #include "platform/Convert.h"
 
@@ -15,7 +16,9 @@ Op parseOperator(std::string_view op)
     if (op == "=") return Op::Equal;
     if (op == ">=") return Op::GreaterOrEqual;
     if (op == "<=") return Op::LessOrEqual;
-    throw AppError("Neznámý operátor '" + std::string(op) + "' v podmínce (platí > < <> = >= <=)");
+    throw AppError(QCoreApplication::translate("ConditionRules", "Neznámý operátor '%1' v podmínce (platí > < <> = >= <=)")
+                       .arg(QString::fromUtf8(op.data(), qsizetype(op.size())))
+                       .toStdString());
 }
 
 template <class T>
@@ -84,7 +87,9 @@ std::optional<std::string_view> MatchCpuRamLine(std::string_view line, std::int3
         const std::int32_t constant = StrToInt(value);
         const std::string_view name = condition.substr(0, 3);
         if (name != "RAM" && name != "CPU")
-            throw AppError("Neznámá veličina '" + std::string(name) + "' v podmínce (platí CPU nebo RAM)");
+            throw AppError(QCoreApplication::translate("ConditionRules", "Neznámá veličina '%1' v podmínce (platí CPU nebo RAM)")
+                               .arg(QString::fromUtf8(name.data(), qsizetype(name.size())))
+                               .toStdString());
         return compare(name == "RAM" ? ramLoad : cpuLoad, parseOperator(op), constant);
     });
 }

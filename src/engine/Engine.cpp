@@ -1,4 +1,5 @@
 #include "Engine.h"
+#include <QCoreApplication>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -275,7 +276,7 @@ void Engine::SaveSettings(const QString& path)
     // The web token is a secret: a file that holds it is its owner's alone.
     const FileAccess access = Web.Token.isEmpty() ? FileAccess::AsItWas : FileAccess::OwnerOnly;
     if (const QString why = SaveWholeFile(path, FileText(SettingsLines()), WriteSettingsBytes, access); !why.isEmpty())
-        throw AppError(QString::fromUtf8("Nastavení nelze uložit do %1: %2").arg(path, why).toStdString());
+        throw AppError(QCoreApplication::translate("Engine", "Nastavení nelze uložit do %1: %2").arg(path, why).toStdString());
 }
 
 void Engine::OpenSchemeFile(const QString& path)
@@ -287,7 +288,7 @@ void Engine::OpenSchemeFile(const QString& path)
         QStringList extensions;
         for (const ModeRow& r : ModeTable()) extensions << QString(".") + r.extension;
         const QString last = extensions.takeLast();
-        throw AppError(QString::fromUtf8("„%1“ není soubor schématu: jeho název musí končit na %2 nebo %3.")
+        throw AppError(QCoreApplication::translate("Engine", "„%1“ není soubor schématu: jeho název musí končit na %2 nebo %3.")
                            .arg(QuotedPath(path), extensions.join(", "), last)
                            .toStdString());
     }
@@ -320,7 +321,7 @@ Engine::Ending Engine::Shutdown(const QString& settingsPath, const std::function
     try {
         end.pluginStuck = !Output.Host.UnloadPlugins();
         if (end.pluginStuck)
-            errors << QString::fromUtf8("Plugin se nevrátil z posledního volání: program končí bez jeho uvolnění.");
+            errors << QCoreApplication::translate("Engine", "Plugin se nevrátil z posledního volání: program končí bez jeho uvolnění.");
         if (Music.AudioIn1->Active()) Music.AudioIn1->StopAtOnce();
         if (Music.AudioOut1->Active()) Music.AudioOut1->StopAtOnce();
     } catch (...) {

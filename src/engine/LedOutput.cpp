@@ -1,4 +1,5 @@
 #include "LedOutput.h"
+#include <QCoreApplication>
 
 #include <QFile>
 
@@ -28,7 +29,7 @@ void LedOutput::ScreenColours(std::vector<std::uint8_t>& rgb) { screen_.Resolve(
 namespace {
 [[noreturn]] void tooLong(std::size_t leds)
 {
-    throw AppError(QString::fromUtf8("Stav LED má %1 znaků, nejvýše jich může mít %2 (jeden na LED): neodeslán.")
+    throw AppError(QCoreApplication::translate("LedOutput", "Stav LED má %1 znaků, nejvýše jich může mít %2 (jeden na LED): neodeslán.")
                        .arg(leds)
                        .arg(kMaxLeds)
                        .toStdString());

@@ -1,4 +1,5 @@
 #include "ModeTable.h"
+#include <QCoreApplication>
 
 #include "engine/Commands.h"
 #include "engine/Engine.h"
@@ -11,7 +12,7 @@ namespace {
 Started playing(Engine& e, TPlayDirection direction)
 {
     if (e.Sequence.Play(direction)) return {};
-    return {false, QString::fromUtf8(kEmptySequence)};
+    return {false, QCoreApplication::translate("Commands", kEmptySequence)};
 }
 
 template <class Runner, Runner Engine::*member>
@@ -50,14 +51,14 @@ const std::vector<ModeRow>& ModeTable()
          {{"down", [](Engine& e) { return playing(e, TPlayDirection::Down); }},
           {"up", [](Engine& e) { return playing(e, TPlayDirection::Up); }}},
          [](const Engine& e) { return QString(e.Sequence.PlayDirection == TPlayDirection::Up ? "up" : "down"); },
-         1, "vlastní", 0, "cl", "application/x-blinkora-custom", "Soubor vlastního schémata aplikace Blinkora",
+         1, QT_TRANSLATE_NOOP("ModeTable", "vlastní"), 0, "cl", "application/x-blinkora-custom", "Soubor vlastního schémata aplikace Blinkora",
          "custom.ico", runnerOf<SequencePlayer, &Engine::Sequence>},
-        {Mode::Keyboard, {{kKeyboard, starting<KeyboardMode, &Engine::Keyboard>}}, fixedName<kKeyboard>, 2, "klávesnice", 3, "kl", "application/x-blinkora-keyboard",
+        {Mode::Keyboard, {{kKeyboard, starting<KeyboardMode, &Engine::Keyboard>}}, fixedName<kKeyboard>, 2, QT_TRANSLATE_NOOP("ModeTable", "klávesnice"), 3, "kl", "application/x-blinkora-keyboard",
          "Soubor schémata klávesnice a myši aplikace Blinkora", "keyboard.ico", runnerOf<KeyboardMode, &Engine::Keyboard>},
-        {Mode::Music, {{kMusic, starting<MusicMode, &Engine::Music>}}, fixedName<kMusic>, 3, "hudba",
+        {Mode::Music, {{kMusic, starting<MusicMode, &Engine::Music>}}, fixedName<kMusic>, 3, QT_TRANSLATE_NOOP("ModeTable", "hudba"),
          1, "ml", "application/x-blinkora-music", "Soubor schémata hudby aplikace Blinkora", "music.ico",
          runnerOf<MusicMode, &Engine::Music>},
-        {Mode::CpuRam, {{kCpuRam, starting<CpuRamMode, &Engine::CpuRam>}}, fixedName<kCpuRam>, 4, "cpu", 2, "crl", "application/x-blinkora-cpuram",
+        {Mode::CpuRam, {{kCpuRam, starting<CpuRamMode, &Engine::CpuRam>}}, fixedName<kCpuRam>, 4, QT_TRANSLATE_NOOP("ModeTable", "cpu"), 2, "crl", "application/x-blinkora-cpuram",
          "Soubor schémata CPU nebo RAM aplikace Blinkora", "CpuRam.ico", runnerOf<CpuRamMode, &Engine::CpuRam>},
     };
     return rows;

@@ -33,7 +33,7 @@ struct ModeRow {
     // The name it runs under now, for the bus.
     std::function<QString(const Engine&)> runningName;
     int playItem;              // the ComboBox1 item that starts it with the program
-    const char* playItemText;  // that item's text
+    const char* playItemText;  // that item's text, to be translated in context "ModeTable"
     int listBlock;             // its block in Settings.ini: an index of kBlockHeaders
     // The scheme files of the mode, as the desktop is told of them.
     const char* extension;  // "cl": a file whose own name ends in it loads into the mode

@@ -1,4 +1,5 @@
 #include "MusicMode.h"
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -25,8 +26,8 @@ MusicMode::MusicMode(ModeSwitch& modes, LedOutput& output)
         Analysis.Silence();
         emit levelChanged();
         if (!serverLostSaid_)
-            serverLostSaid_ = ReportError(QString::fromUtf8(
-                "Zvukový server přestal odpovídat: režim hudby vidí ticho a znovu nahrává, jakmile server poběží."));
+            serverLostSaid_ = ReportError(QCoreApplication::translate(
+                "MusicMode", "Zvukový server přestal odpovídat: režim hudby vidí ticho a znovu nahrává, jakmile server poběží."));
     };
     AudioOut1->setObjectName("AudioOut1");
     AudioOut1->OnFillBuffer = [this](char* data, int size) { return AudioOut1FillBuffer(data, size); };
@@ -92,9 +93,9 @@ QString MusicMode::Start()
     Started();
     const bool input = AudioIn1->Start();
     if (!output || AudioIn1->WaitingForServer())
-        return QString::fromUtf8("No audio device opened: zvukový server neběží; režim hudby běží na tichu a začne "
+        return QCoreApplication::translate("MusicMode", "No audio device opened: zvukový server neběží; režim hudby běží na tichu a začne "
                                  "nahrávat, jakmile server poběží");
-    if (!input) return QString::fromUtf8("Nahrávací zařízení %1 nelze otevřít").arg(AudioIn1->WaveDevice());
+    if (!input) return QCoreApplication::translate("MusicMode", "Nahrávací zařízení %1 nelze otevřít").arg(AudioIn1->WaveDevice());
     return {};
 }
 

@@ -30,6 +30,8 @@
 namespace blinkora {
 namespace {
 
+void say(const QString& text) { std::fprintf(stderr, "blinkora: %s\n", text.toLocal8Bit().constData()); }
+
 using DirId = std::pair<dev_t, ino_t>;
 
 bool lessIgnoringCase(const std::string& a, const std::string& b)
@@ -75,12 +77,12 @@ std::string LibraryFileProblem(const std::string& path)
 {
     // Not blocking: a FIFO named like a plug-in would otherwise hold the start forever.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::string("nelze ho otevřít: ") + std::strerror(errno);
+    if (fd < 0) return QCoreApplication::translate("PluginHost", "nelze ho otevřít: %1").arg(qt_error_string(errno)).toStdString();
     std::string problem;
     struct stat st {};
     Elf64_Ehdr eh {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        problem = "není to obyčejný soubor";
+        problem = QCoreApplication::translate("PluginHost", "není to obyčejný soubor").toStdString();
     } else if (readAt(fd, &eh, sizeof eh, 0) && std::memcmp(eh.e_ident, ELFMAG, SELFMAG) == 0 &&
                eh.e_ident[EI_CLASS] == ELFCLASS64) {
         // The loader maps every loadable segment from the file and touches its pages: a
@@ -89,11 +91,13 @@ std::string LibraryFileProblem(const std::string& path)
         for (unsigned i = 0; i < eh.e_phnum && problem.empty(); ++i) {
             Elf64_Phdr ph {};
             if (eh.e_phentsize != sizeof ph || !readAt(fd, &ph, sizeof ph, off_t(eh.e_phoff + i * sizeof ph)))
-                problem = "jeho hlavičky programu jsou poškozené";
+                problem = QCoreApplication::translate("PluginHost", "jeho hlavičky programu jsou poškozené").toStdString();
             else if (ph.p_type == PT_LOAD && (ph.p_offset > std::uint64_t(st.st_size) ||
                                               ph.p_filesz > std::uint64_t(st.st_size) - ph.p_offset))
-                problem = "soubor je zkrácený (" + std::to_string(st.st_size) + " bajtů, segment končí na " +
-                          std::to_string(ph.p_offset + ph.p_filesz) + ")";
+                problem = QCoreApplication::translate("PluginHost", "soubor je zkrácený (%1 bajtů, segment končí na %2)")
+                              .arg(qint64(st.st_size))
+                              .arg(quint64(ph.p_offset + ph.p_filesz))
+                              .toStdString();
         }
     }
     // Anything else (no ELF file, another class or machine) is for the loader to refuse.
@@ -229,8 +233,8 @@ void PluginHost::SetLED(const char* format, std::vector<unsigned char> rgb)
                              c.bytes + size + rgb.size() > kMaxQueuedBytes)) {
         // Held back for a settings window, the plug-in is not behind: nothing to say.
         if (!c.holdAfter && c.behindSaid.insert(plugin).second)
-            std::fprintf(stderr, "blinkora: plugin %s nestíhá přebírat stavy LED: dostává vždy ten nejnovější\n",
-                         plugin->FileName.c_str());
+            say(QCoreApplication::translate("PluginHost", "plugin %1 nestíhá přebírat stavy LED: dostává vždy ten nejnovější")
+                    .arg(QString::fromStdString(plugin->FileName)));
         c.drop(c.queue.size());
     }
     const std::size_t bytes = size + rgb.size();
@@ -328,13 +332,16 @@ void PluginHost::LoadPlugins(const std::vector<std::string>& pluginFolders)
     void* hostModule = ::dlopen(nullptr, RTLD_NOW);
     for (const auto& path : found) {
         if (const std::string problem = LibraryFileProblem(path); !problem.empty()) {
-            std::fprintf(stderr, "blinkora: plugin %s nenačten: %s\n", path.c_str(), problem.c_str());
+            say(QCoreApplication::translate("PluginHost", "plugin %1 nenačten: %2")
+                    .arg(QString::fromStdString(path), QString::fromStdString(problem)));
             continue;
         }
         void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* why = ::dlerror();
-            std::fprintf(stderr, "blinkora: plugin %s nenačten: %s\n", path.c_str(), why ? why : "neznámá chyba");
+            say(QCoreApplication::translate("PluginHost", "plugin %1 nenačten: %2")
+                    .arg(QString::fromStdString(path),
+                         why ? QString::fromLocal8Bit(why) : QCoreApplication::translate("PluginHost", "neznámá chyba")));
             continue;
         }
         auto init = reinterpret_cast<InitFn>(::dlsym(handle, "Init"));
@@ -348,8 +355,8 @@ void PluginHost::LoadPlugins(const std::vector<std::string>& pluginFolders)
                                     {reinterpret_cast<void*>(setLed), "SetLED"},
                                     {reinterpret_cast<void*>(setLedSettings), "SetLEDSettings"}})
                 if (!fn) missing += std::string(missing.empty() ? "" : ", ") + name;
-            std::fprintf(stderr, "blinkora: plugin %s nenačten: neexportuje %s\n", path.c_str(),
-                         missing.c_str());
+            say(QCoreApplication::translate("PluginHost", "plugin %1 nenačten: neexportuje %2")
+                    .arg(QString::fromStdString(path), QString::fromStdString(missing)));
             ::dlclose(handle);
             continue;
         }

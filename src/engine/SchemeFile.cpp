@@ -31,11 +31,11 @@ QString notRegular(const QString& path, mode_t mode)
         folder.open(QIODevice::ReadOnly);
         return folder.errorString();
     }
-    const char* what = S_ISFIFO(mode)                    ? "roura (FIFO)"
-                       : S_ISCHR(mode) || S_ISBLK(mode) ? "zařízení"
-                       : S_ISSOCK(mode)                 ? "soket"
-                                                        : "zvláštní soubor";
-    return QString::fromUtf8("Není to obyčejný soubor, ale %1.").arg(QString::fromUtf8(what));
+    const char* what = S_ISFIFO(mode)                    ? QT_TRANSLATE_NOOP("SchemeFile", "roura (FIFO)")
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? QT_TRANSLATE_NOOP("SchemeFile", "zařízení")
+                       : S_ISSOCK(mode)                 ? QT_TRANSLATE_NOOP("SchemeFile", "soket")
+                                                        : QT_TRANSLATE_NOOP("SchemeFile", "zvláštní soubor");
+    return QCoreApplication::translate("SchemeFile", "Není to obyčejný soubor, ale %1.").arg(QCoreApplication::translate("SchemeFile", what));
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ QStringList ReadSchemeFile(const QString& path)
     }
     // As large as the file says it is, and a byte more to see one that grows meanwhile.
     const auto tooLarge = [&] {
-        cannotOpen(path, QString::fromUtf8("Soubor je větší než %1 MiB; schéma tak velké být nemůže.")
+        cannotOpen(path, QCoreApplication::translate("SchemeFile", "Soubor je větší než %1 MiB; schéma tak velké být nemůže.")
                              .arg(kMaxSchemeFileBytes / (1024 * 1024)));
     };
     if (st.st_size > kMaxSchemeFileBytes) tooLarge();
@@ -85,7 +85,7 @@ void CheckSchemeName(const QString& name)
 {
     // An empty name would be the hidden file ".cl".
     if (name.isEmpty() || name.contains('/') || name.contains(QChar(0)) || name == "." || name == "..")
-        throw AppError(QString::fromUtf8("Název schématu „%1“ nelze použít: nesmí být prázdný, obsahovat znak / ani být . nebo ..")
+        throw AppError(QCoreApplication::translate("SchemeFile", "Název schématu „%1“ nelze použít: nesmí být prázdný, obsahovat znak / ani být . nebo ..")
                            .arg(name)
                            .toStdString());
 }

@@ -1,4 +1,5 @@
 #include "Convert.h"
+#include <QCoreApplication>
 
 #include <QLocale>
 #include <charconv>
@@ -98,7 +99,9 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback)
 unsigned StrToInterval(std::string_view text)
 {
     const std::int32_t value = StrToInt(text);
-    if (value < 0) throw AppError("Záporný interval '" + std::string(text) + "' nelze použít");
+    if (value < 0) throw AppError(QCoreApplication::translate("Convert", "Záporný interval '%1' nelze použít")
+                                     .arg(QString::fromUtf8(text.data(), qsizetype(text.size())))
+                                     .toStdString());
     return unsigned(value);
 }
 

@@ -1,4 +1,5 @@
 #include "CurlLibrary.h"
+#include <QCoreApplication>
 
 #include <dlfcn.h>
 
@@ -16,7 +17,9 @@ const CurlLibrary& Curl()
         void* h = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
         if (!h) {
             const char* why = ::dlerror();
-            return std::string("libcurl se nepodařilo načíst: ") + (why ? why : "neznámá chyba");
+            return QCoreApplication::translate("CurlLibrary", "libcurl se nepodařilo načíst: %1")
+                .arg(why ? QString::fromLocal8Bit(why) : QCoreApplication::translate("CurlLibrary", "neznámá chyba"))
+                .toStdString();
         }
         bool ok = true;
         auto load = [&](auto& f, const char* name) {
@@ -39,8 +42,8 @@ const CurlLibrary& Curl()
         load(lib.multi_cleanup, "curl_multi_cleanup");
         load(lib.slist_append, "curl_slist_append");
         load(lib.slist_free_all, "curl_slist_free_all");
-        if (!ok) return "libcurl se nepodařilo načíst: chybí v ní některé funkce";
-        if (lib.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return "libcurl se nepodařilo spustit";
+        if (!ok) return QCoreApplication::translate("CurlLibrary", "libcurl se nepodařilo načíst: chybí v ní některé funkce").toStdString();
+        if (lib.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return QCoreApplication::translate("CurlLibrary", "libcurl se nepodařilo spustit").toStdString();
         return {};
     }();
     if (!failed.empty()) throw AppError(failed);

@@ -1,4 +1,5 @@
 #include "Display.h"
+#include <QCoreApplication>
 
 #include <X11/Xlib.h>
 
@@ -9,11 +10,11 @@ QString DisplayProblem()
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return {};
     const QString name = qEnvironmentVariable("DISPLAY");
     if (name.isEmpty())
-        return QString::fromUtf8("Okno nelze otevřít: není žádný displej (DISPLAY ani WAYLAND_DISPLAY není nastaven). "
+        return QCoreApplication::translate("Display", "Okno nelze otevřít: není žádný displej (DISPLAY ani WAYLAND_DISPLAY není nastaven). "
                                  "Bez okna běží blinkora --headless.");
     Display* display = XOpenDisplay(nullptr);
     if (!display)
-        return QString::fromUtf8("Okno nelze otevřít: X displej %1 neodpovídá. Bez okna běží blinkora --headless.").arg(name);
+        return QCoreApplication::translate("Display", "Okno nelze otevřít: X displej %1 neodpovídá. Bez okna běží blinkora --headless.").arg(name);
     XCloseDisplay(display);
     return {};
 }

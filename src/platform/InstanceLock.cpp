@@ -1,4 +1,5 @@
 #include "InstanceLock.h"
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -31,14 +32,20 @@ bool InstanceLock::Take()
     QDir().mkpath(QFileInfo(path).path());
     fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ < 0) {
-        std::fprintf(stderr, "blinkora: %s: %s; jediný běh na uživatele hlídá jen sběrnice sezení\n",
-                     QFile::encodeName(path).constData(), qt_error_string(errno).toLocal8Bit().constData());
+        std::fprintf(stderr, "blinkora: %s\n",
+                     QCoreApplication::translate("InstanceLock", "%1: %2; jediný běh na uživatele hlídá jen sběrnice sezení")
+                         .arg(path, qt_error_string(errno))
+                         .toLocal8Bit()
+                         .constData());
         return true;
     }
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno != EWOULDBLOCK) {
-        std::fprintf(stderr, "blinkora: %s: %s; jediný běh na uživatele hlídá jen sběrnice sezení\n",
-                     QFile::encodeName(path).constData(), qt_error_string(errno).toLocal8Bit().constData());
+        std::fprintf(stderr, "blinkora: %s\n",
+                     QCoreApplication::translate("InstanceLock", "%1: %2; jediný běh na uživatele hlídá jen sběrnice sezení")
+                         .arg(path, qt_error_string(errno))
+                         .toLocal8Bit()
+                         .constData());
         return true;
     }
     ::close(fd_);

@@ -1,4 +1,5 @@
 #include "SaveFile.h"
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@ QString SaveWholeFile(const QString& path, const QByteArray& bytes, const SaveWr
     const bool existed = ::stat(name.constData(), &st) == 0;
     // Root may replace any file, and Qt's save file would give a read-only one the
     // owner's write bit: a file that says nobody writes it is not written.
-    if (existed && (st.st_mode & 0222) == 0) return QString::fromUtf8("Soubor je jen pro čtení (nikdo do něj nesmí zapisovat).");
+    if (existed && (st.st_mode & 0222) == 0) return QCoreApplication::translate("SaveFile", "Soubor je jen pro čtení (nikdo do něj nesmí zapisovat).");
     const bool ownerOnly = access == FileAccess::OwnerOnly;
     const mode_t mode = existed ? (st.st_mode & (ownerOnly ? 07700 : 07777)) : 0600;
     // The user's folder of an installed program is made by its first save.

@@ -1,4 +1,5 @@
 #include "Secrets.h"
+#include <QCoreApplication>
 
 #include <sys/random.h>
 
@@ -15,7 +16,7 @@ QString RandomHex(int bytes)
     while (got < raw.size()) {
         const ssize_t n = ::getrandom(raw.data() + got, std::size_t(raw.size() - got), 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw AppError("Systém nedal náhodná čísla (getrandom).");
+        if (n <= 0) throw AppError(QCoreApplication::translate("Secrets", "Systém nedal náhodná čísla (getrandom).").toStdString());
         got += n;
     }
     return QString::fromLatin1(raw.toHex());

@@ -1,4 +1,5 @@
 #include "SmtpMail.h"
+#include <QCoreApplication>
 
 #include <QLocale>
 #include <cstdlib>
@@ -142,7 +143,9 @@ void SendMail(const QString& host, int port, const MailMessage& m, long timeoutS
     const CURLcode result = curl.easy_perform(easy);
     curl.slist_free_all(recipients);
     curl.easy_cleanup(easy);
-    if (result != CURLE_OK) throw AppError(std::string("Odeslání selhalo: ") + curl.easy_strerror(result));
+    if (result != CURLE_OK) throw AppError(QCoreApplication::translate("SmtpMail", "Odeslání selhalo: %1")
+                                                .arg(QString::fromUtf8(curl.easy_strerror(result)))
+                                                .toStdString());
 }
 
 }  // namespace blinkora

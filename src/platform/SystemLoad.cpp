@@ -1,4 +1,5 @@
 #include "SystemLoad.h"
+#include <QCoreApplication>
 
 #include <cerrno>
 #include <charconv>
@@ -15,7 +16,9 @@ bool readFile(const std::string& path, std::string& text, std::string& error)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "Nelze číst " + path + ": " + std::strerror(errno);
+        error = QCoreApplication::translate("SystemLoad", "Nelze číst %1: %2")
+                    .arg(QString::fromStdString(path), QString::fromLocal8Bit(std::strerror(errno)))
+                    .toStdString();
         return false;
     }
     std::ostringstream s;
@@ -78,7 +81,7 @@ bool CpuUsage::Sample()
     if (!readFile(path_, text, error_)) return false;
     auto cpus = ParseProcStat(text);
     if (cpus.empty()) {
-        error_ = path_ + " neobsahuje údaje o procesorech";
+        error_ = QCoreApplication::translate("SystemLoad", "%1 neobsahuje údaje o procesorech").arg(QString::fromStdString(path_)).toStdString();
         return false;
     }
     previous_ = std::move(current_);
@@ -101,7 +104,9 @@ std::int32_t MemoryLoad(const std::string& meminfoPath)
     std::string text, error;
     if (!readFile(meminfoPath, text, error)) throw AppError(error);
     if (auto load = ParseMemInfo(text)) return *load;
-    throw AppError(meminfoPath + " neobsahuje MemTotal a MemAvailable");
+    throw AppError(QCoreApplication::translate("SystemLoad", "%1 neobsahuje MemTotal a MemAvailable")
+                       .arg(QString::fromStdString(meminfoPath))
+                       .toStdString());
 }
 
 }  // namespace blinkora

@@ -1,4 +1,5 @@
 #include "UrlDownload.h"
+#include <QCoreApplication>
 
 #include <QSaveFile>
 
@@ -61,7 +62,7 @@ void UrlDownload::Execute()
         curl.easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &now);
         curl.easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
         DownloadReport report{std::uint32_t(now), std::uint32_t(total > 0 ? total : 0),
-                              now > 0 ? QStringLiteral("Stahování") : QStringLiteral("Připojování")};
+                              now > 0 ? QCoreApplication::translate("UrlDownload", "Stahování") : QCoreApplication::translate("UrlDownload", "Připojování")};
         if (OnProgress) OnProgress(report, cancelled);
     }
     if (!cancelled) {
@@ -74,9 +75,9 @@ void UrlDownload::Execute()
     curl.multi_remove_handle(multi, easy);
     curl.easy_cleanup(easy);
     curl.multi_cleanup(multi);
-    if (cancelled) throw AppError("Stahování bylo zrušeno");
+    if (cancelled) throw AppError(QCoreApplication::translate("UrlDownload", "Stahování bylo zrušeno").toStdString());
     if (transfer.writeFailed) throw AppError(QStringLiteral("Cannot write \"%1\"").arg(FileName).toStdString());
-    if (result == CURLE_HTTP_RETURNED_ERROR) throw AppError("server odpověděl HTTP " + std::to_string(httpStatus));
+    if (result == CURLE_HTTP_RETURNED_ERROR) throw AppError(QCoreApplication::translate("UrlDownload", "server odpověděl HTTP %1").arg(httpStatus).toStdString());
     if (result != CURLE_OK) throw AppError(*reason ? reason : curl.easy_strerror(result));
     if (!file.commit())
         throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()).toStdString());

@@ -16,24 +16,24 @@ AboutPage::AboutPage(QWidget* page) : QObject(page)
     Memo2 = place(new QPlainTextEdit(page), "Memo2", 8, 8, 487, 148);
     Memo2->setReadOnly(true);
     Memo2->setPlainText(
-        u("Blinkora 2006 - světelné efekty na LED diodách\n\n"
+        tr("Blinkora 2006 - světelné efekty na LED diodách\n\n"
           "Program je šířen zdarma. Smíte ho používat, kopírovat a předávat dál, pokud zůstane "
           "celý a beze změn. Program ovládá vaše zařízení jen prostřednictvím pluginů, které si sami "
           "vyberete; za škody vzniklé zapojením LED diod k počítači autoři neodpovídají. "
           "Zapojení k paralelnímu portu nebo jinému rozhraní provádíte na vlastní nebezpečí: "
           "každou diodu připojte přes předřadný odpor.\n\n"
           "Pluginy jsou samostatné knihovny a mají vlastní podmínky svých autorů."));
-    Label25 = place(new QLabel(u("Autoři: vývojářský tým Blinkora"), page), "Label25", 8, 164, 487, 16);
+    Label25 = place(new QLabel(tr("Autoři: vývojářský tým Blinkora"), page), "Label25", 8, 164, 487, 16);
     setTextColor(Label25, Qt::red);
     Label25->setCursor(Qt::PointingHandCursor);
-    Label28 = place(new QLabel(u("Tipy, chyby, návrhy a ostatní posílejte sem ! =D  >>> NOVINKA >>> Nemusíte mít mail"),
+    Label28 = place(new QLabel(tr("Tipy, chyby, návrhy a ostatní posílejte sem ! =D  >>> NOVINKA >>> Nemusíte mít mail"),
                                page),
                     "Label28", 8, 184, 487, 32);
     Label28->setWordWrap(true);
     setTextColor(Label28, Qt::red);
     Label28->setCursor(Qt::PointingHandCursor);
     Label30 = place(new QLabel(page), "Label30", 8, 222, 380, 16);
-    Label30->setText(u("Domovská stránka: ") + LoadServerSettings().webUrl);
+    Label30->setText(tr("Domovská stránka: ") + LoadServerSettings().webUrl);
     QFont linkFont = Label30->font();
     linkFont.setUnderline(true);
     Label30->setFont(linkFont);

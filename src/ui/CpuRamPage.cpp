@@ -10,11 +10,11 @@ namespace blinkora {
 CpuRamPage::CpuRamPage(QWidget* page, Engine& engine) : ModePage(page, Mode::CpuRam), engine_(engine)
 {
     CpuRamMode& mode = engine_.CpuRam;
-    label(page, "CPU:", 8, 10, 34);
+    label(page, tr("CPU:"), 8, 10, 34);
     Label7 = place(new QLabel("0%", page), "Label7", 42, 10, 36, 16);
     setTextColor(Label7, Qt::red);
     CPUProg = place(new TQProgressBar(page), "CPUProg", 80, 10, 220, 16);
-    label(page, "RAM:", 8, 34, 34);
+    label(page, tr("RAM:"), 8, 34, 34);
     Label9 = place(new QLabel("0%", page), "Label9", 42, 34, 36, 16);
     setTextColor(Label9, Qt::red);
     RAMProg = place(new TQProgressBar(page), "RAMProg", 80, 34, 220, 16);
@@ -24,14 +24,14 @@ CpuRamPage::CpuRamPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Cpu
         Label9->setText(QString::number(mode.RamLoad) + "%");
         Label7->setText(QString::number(mode.CpuLoad) + "%");
     });
-    label(page, "Podmínky:", 8, 58);
+    label(page, tr("Podmínky:"), 8, 58);
     Podminky2 = linesMemo(page, "Podminky2", true, {8, 74, 300, 196}, engine_, mode);
-    SpeedButton10 = speedButton(page, "SpeedButton10", "CPU > RAM", 320, 74, 110, 26);
-    SpeedButton11 = speedButton(page, "SpeedButton11", "RAM > CPU", 320, 104, 110, 26);
+    SpeedButton10 = speedButton(page, "SpeedButton10", tr("CPU > RAM"), 320, 74, 110, 26);
+    SpeedButton11 = speedButton(page, "SpeedButton11", tr("RAM > CPU"), 320, 104, 110, 26);
     connect(SpeedButton10, &QToolButton::clicked, this, guard([this] { SpeedButton10Click(); }));
     connect(SpeedButton11, &QToolButton::clicked, this, guard([this] { SpeedButton11Click(); }));
-    StartCPU = speedButton(page, "StartCPU", "Start", 320, 244, 84, 26, "Spustit");
-    Stop4 = speedButton(page, "Stop4", "Stop", 410, 244, 84, 26, "Zastavit");
+    StartCPU = speedButton(page, "StartCPU", tr("Start"), 320, 244, 84, 26, tr("Spustit"));
+    Stop4 = speedButton(page, "Stop4", tr("Stop"), 410, 244, 84, 26, tr("Zastavit"));
     connect(StartCPU, &QToolButton::clicked, this, guard([this] { StartCPUClick(); }));
     connect(Stop4, &QToolButton::clicked, this, guard([this] { Stop4Click(); }));
 }

@@ -21,15 +21,15 @@ namespace blinkora {
 CustomPage::CustomPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Custom), page_(page), engine_(engine)
 {
     SestavyFB = place(new QListWidget(page), "SestavyFB", 8, 8, 150, 156);
-    SestavyFB->setToolTip(u("Vyberte schéma a pak kliněte na šipku \"Vložit do sestavy\""));
-    VlozitDoSestavy = button(page, "VlozitDoSestavy", "Vložit do sestavy", 8, 168, 150, 24);
-    VlozitDoSestavy->setToolTip(u("Přidat soubor do sestavy"));
-    NahratJakoSestavu = button(page, "NahratJakoSestavu", "Nahrát jako sestavu", 8, 194, 150, 24);
-    NahratJakoSestavu->setToolTip(u("Přidat soubor do sestavy"));
-    SmazatRadky = button(page, "SmazatRadky", "Smazat řádky sestavy", 8, 220, 150, 24);
-    SmazatRadky->setToolTip(u("Smazat řádky"));
-    UlozitSestavu = button(page, "UlozitSestavu", "Uložit sestavu", 8, 246, 150, 24);
-    UlozitSestavu->setToolTip(u("Uložit sestavu do souboru"));
+    SestavyFB->setToolTip(tr("Vyberte schéma a pak kliněte na šipku \"Vložit do sestavy\""));
+    VlozitDoSestavy = button(page, "VlozitDoSestavy", tr("Vložit do sestavy"), 8, 168, 150, 24);
+    VlozitDoSestavy->setToolTip(tr("Přidat soubor do sestavy"));
+    NahratJakoSestavu = button(page, "NahratJakoSestavu", tr("Nahrát jako sestavu"), 8, 194, 150, 24);
+    NahratJakoSestavu->setToolTip(tr("Přidat soubor do sestavy"));
+    SmazatRadky = button(page, "SmazatRadky", tr("Smazat řádky sestavy"), 8, 220, 150, 24);
+    SmazatRadky->setToolTip(tr("Smazat řádky"));
+    UlozitSestavu = button(page, "UlozitSestavu", tr("Uložit sestavu"), 8, 246, 150, 24);
+    UlozitSestavu->setToolTip(tr("Uložit sestavu do souboru"));
     connect(VlozitDoSestavy, &QPushButton::clicked, this, guard([this] { VlozitDoSestavyClick(); }));
     connect(NahratJakoSestavu, &QPushButton::clicked, this, guard([this] { NahratJakoSestavuClick(); }));
     connect(SmazatRadky, &QPushButton::clicked, this, guard([this] { SmazatRadkyClick(); }));
@@ -43,17 +43,17 @@ CustomPage::CustomPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Cus
     OnRowsChanged(Sestava, this, [this] { takeRows(); });
     connect(&engine_.Sequence, &SequencePlayer::rowsLoaded, this, [this] { showRows(); });
 
-    SpeedButton6 = speedButton(page, "SpeedButton6", "+ Přidat", 374, 8, 120, 26);
-    SpeedButton5 = speedButton(page, "SpeedButton5", "- Smazat", 374, 38, 120, 26);
-    SpeedButton7 = speedButton(page, "SpeedButton7", "Upravit", 374, 68, 120, 26);
-    SpeedButton8 = speedButton(page, "SpeedButton8", "Quick editor", 374, 98, 120, 26);
+    SpeedButton6 = speedButton(page, "SpeedButton6", tr("+ Přidat"), 374, 8, 120, 26);
+    SpeedButton5 = speedButton(page, "SpeedButton5", tr("- Smazat"), 374, 38, 120, 26);
+    SpeedButton7 = speedButton(page, "SpeedButton7", tr("Upravit"), 374, 68, 120, 26);
+    SpeedButton8 = speedButton(page, "SpeedButton8", tr("Quick editor"), 374, 98, 120, 26);
     connect(SpeedButton6, &QToolButton::clicked, this, guard([this] { SpeedButton6Click(); }));
     connect(SpeedButton5, &QToolButton::clicked, this, guard([this] { SpeedButton5Click(); }));
     connect(SpeedButton7, &QToolButton::clicked, this, guard([this] { SpeedButton7Click(); }));
     connect(SpeedButton8, &QToolButton::clicked, this, guard([this] { SpeedButton8Click(); }));
-    PrehratDolu = speedButton(page, "PrehratDolu", "Přehrát dolů", 374, 184, 120, 26, "Start směr DOLŮ");
-    PrehratNahoru = speedButton(page, "PrehratNahoru", "Přehrát nahoru", 374, 214, 120, 26, "Start směr NAHORU");
-    Stop1 = speedButton(page, "Stop1", "Stopnout", 374, 244, 120, 26);
+    PrehratDolu = speedButton(page, "PrehratDolu", tr("Přehrát dolů"), 374, 184, 120, 26, tr("Start směr DOLŮ"));
+    PrehratNahoru = speedButton(page, "PrehratNahoru", tr("Přehrát nahoru"), 374, 214, 120, 26, tr("Start směr NAHORU"));
+    Stop1 = speedButton(page, "Stop1", tr("Stopnout"), 374, 244, 120, 26);
     connect(PrehratDolu, &QToolButton::clicked, this, guard([this] { PrehratDoluClick(); }));
     connect(PrehratNahoru, &QToolButton::clicked, this, guard([this] { PrehratNahoruClick(); }));
     connect(Stop1, &QToolButton::clicked, this, guard([this] { Stop1Click(); }));
@@ -128,9 +128,9 @@ void CustomPage::UlozitSestavuClick()
 {
     QInputDialog box(page_);
     box.setObjectName("SchemeNameBox");
-    box.setWindowTitle(u("Název schémata"));
-    box.setLabelText(u("Název:"));
-    box.setTextValue(u("Nové schéma"));
+    box.setWindowTitle(tr("Název schémata"));
+    box.setLabelText(tr("Název:"));
+    box.setTextValue(tr("Nové schéma"));
     if (box.exec() == QDialog::Accepted) {
         const QString name = box.textValue();
         CheckSchemeName(name);
@@ -170,7 +170,7 @@ void CustomPage::SpeedButton7Click()
 {
     const auto selected = Sestava->selectedItems();
     if (selected.isEmpty()) {
-        QMessageBox box(QMessageBox::NoIcon, u(kApplicationTitle), u("Není vybrán žádný řádek !"), QMessageBox::Ok,
+        QMessageBox box(QMessageBox::NoIcon, u(kApplicationTitle), tr("Není vybrán žádný řádek !"), QMessageBox::Ok,
                         page_->window());
         box.setObjectName("NoRowBox");
         box.exec();
@@ -204,7 +204,7 @@ void CustomPage::play(const char* direction)
         engine_.Commands.Start(direction);
     } catch (const CommandError& e) {
         // The light show's own box for its refusal ("Sestava je prázdná").
-        QMessageBox box(QMessageBox::Critical, u("Chyba"), QString::fromUtf8(e.what()),
+        QMessageBox box(QMessageBox::Critical, tr("Chyba"), QString::fromUtf8(e.what()),
                         QMessageBox::Ok | QMessageBox::Cancel, page_->window());
         box.setObjectName("EmptySequenceBox");
         box.exec();

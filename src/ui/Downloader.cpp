@@ -15,14 +15,14 @@ TfrmDownloader* frmDownloader = nullptr;
 TfrmDownloader::TfrmDownloader(QWidget* parent)
     : QDialog(parent), Edit1(new QLineEdit(this)), Edit2(new QLineEdit(this)), Label3(new QLabel("-", this)),
       ProgressBar1(new TQProgressBar(this)), Label6(new QLabel(this)),
-      Button1(new QPushButton(QString::fromUtf8("Začít stahovat"), this)),
-      Button2(new QPushButton(QString::fromUtf8("Zastavit"), this)),
-      Button3(new QPushButton(QString::fromUtf8("Pokračovat"), this)),
-      Button4(new QPushButton(QString::fromUtf8("Zrušit"), this))
+      Button1(new QPushButton(tr("Začít stahovat"), this)),
+      Button2(new QPushButton(tr("Zastavit"), this)),
+      Button3(new QPushButton(tr("Pokračovat"), this)),
+      Button4(new QPushButton(tr("Zrušit"), this))
 {
     frmDownloader = this;
     setObjectName("frmDownloader");
-    setWindowTitle(QString::fromUtf8("Aktualizace"));
+    setWindowTitle(tr("Aktualizace"));
     for (auto [w, name] : {std::pair<QWidget*, const char*>{Edit1, "Edit1"}, {Edit2, "Edit2"}, {Label3, "Label3"},
                            {ProgressBar1, "ProgressBar1"}, {Label6, "Label6"}, {Button1, "Button1"},
                            {Button2, "Button2"}, {Button3, "Button3"}, {Button4, "Button4"}})
@@ -35,13 +35,13 @@ TfrmDownloader::TfrmDownloader(QWidget* parent)
     Button3->setEnabled(false);
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label6, 0, 0, 1, 4);
-    grid->addWidget(new QLabel(QString::fromUtf8("Zdroj:"), this), 1, 0);
+    grid->addWidget(new QLabel(tr("Zdroj:"), this), 1, 0);
     grid->addWidget(Edit1, 1, 1, 1, 3);
-    grid->addWidget(new QLabel(QString::fromUtf8("Cíl:"), this), 2, 0);
+    grid->addWidget(new QLabel(tr("Cíl:"), this), 2, 0);
     grid->addWidget(Edit2, 2, 1, 1, 3);
-    grid->addWidget(new QLabel(QString::fromUtf8("Stav:"), this), 3, 0);
+    grid->addWidget(new QLabel(tr("Stav:"), this), 3, 0);
     grid->addWidget(Label3, 3, 1, 1, 3);
-    grid->addWidget(new QLabel(QString::fromUtf8("Průběh:"), this), 4, 0);
+    grid->addWidget(new QLabel(tr("Průběh:"), this), 4, 0);
     grid->addWidget(ProgressBar1, 4, 1, 1, 3);
     grid->addWidget(Button1, 5, 0);
     grid->addWidget(Button2, 5, 1);
@@ -96,9 +96,9 @@ void TfrmDownloader::DoDownload()
     // how it ended.
     try {
         download.Execute();
-        Label3->setText(QString::fromUtf8("Staženo"));
+        Label3->setText(tr("Staženo"));
     } catch (const AppError& e) {
-        if (!stopped) Label3->setText(QString::fromUtf8("Chyba: ") + QString::fromUtf8(e.what()));
+        if (!stopped) Label3->setText(tr("Chyba: ") + QString::fromUtf8(e.what()));
     }
     downloading_ = false;
     Button1->setEnabled(true);
@@ -119,7 +119,7 @@ void TfrmDownloader::DownloadProgress(const DownloadReport& report, bool& cancel
     if (StopRequested) {
         StopRequested = false;
         cancel = true;
-        Label3->setText(QString::fromUtf8("Zrušeno"));
+        Label3->setText(tr("Zrušeno"));
         ProgressBar1->setPosition(0);
     }
     QCoreApplication::processEvents();

@@ -27,23 +27,23 @@ W* place(W* w, const char* name, int x, int y, int width, int height)
     return w;
 }
 
-inline QLabel* label(QWidget* parent, const char* text, int x, int y, int width = 100, int height = 16)
+inline QLabel* label(QWidget* parent, const QString& text, int x, int y, int width = 100, int height = 16)
 {
-    return place(new QLabel(u(text), parent), nullptr, x, y, width, height);
+    return place(new QLabel(text, parent), nullptr, x, y, width, height);
 }
 
-inline QToolButton* speedButton(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h,
-                                const char* hint = nullptr)
+inline QToolButton* speedButton(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h,
+                                const QString& hint = {})
 {
     auto* b = place(new QToolButton(parent), name, x, y, w, h);
-    b->setText(u(caption));
-    if (hint) b->setToolTip(u(hint));
+    b->setText(caption);
+    if (!hint.isEmpty()) b->setToolTip(hint);
     return b;
 }
 
-inline QPushButton* button(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h)
+inline QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
 {
-    return place(new QPushButton(u(caption), parent), name, x, y, w, h);
+    return place(new QPushButton(caption, parent), name, x, y, w, h);
 }
 
 inline QLineEdit* edit(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h = 20)

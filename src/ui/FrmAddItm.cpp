@@ -19,16 +19,16 @@ TAddItm* AddItm = nullptr;
 
 TAddItm::TAddItm(QWidget* parent, LedOutput& output, QListWidget* rows)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      RadioButton1(new QRadioButton(QString::fromUtf8("Nastavit interval:"), this)),
+      RadioButton1(new QRadioButton(tr("Nastavit interval:"), this)),
       Edit1(new QLineEdit("500", this)),
-      RadioButton2(new QRadioButton(QString::fromUtf8("Nastavit diody:"), this)),
+      RadioButton2(new QRadioButton(tr("Nastavit diody:"), this)),
       Edit2(new QLineEdit("10101010", this)),
       PaintBox1(new TPaintBox(this)),
-      Button1(new QPushButton(QString::fromUtf8("Přidat"), this)), output_(output), rows_(rows)
+      Button1(new QPushButton(tr("Přidat"), this)), output_(output), rows_(rows)
 {
     AddItm = this;
     setObjectName("AddItm");
-    setWindowTitle(QString::fromUtf8("Přidat položku"));
+    setWindowTitle(tr("Přidat položku"));
     setFixedSize(430, 125);
     KeepCentred(this);
     RadioButton1->setObjectName("RadioButton1");
@@ -45,7 +45,7 @@ TAddItm::TAddItm(QWidget* parent, LedOutput& output, QListWidget* rows)
     Edit2->installEventFilter(this);
     PaintBox1->setObjectName("PaintBox1");
     PaintBox1->setGeometry(8, 62, 415, 32);
-    PaintBox1->setToolTip(QString::fromUtf8("Rozsvícené LEDky"));
+    PaintBox1->setToolTip(tr("Rozsvícené LEDky"));
     PaintBox1->OnPaint = [this](QPainter& p) {
         std::vector<std::string> entries;
         for (const QString& c : output_.Colors) entries.push_back(c.toStdString());

@@ -15,20 +15,20 @@ TfrmMailSend* frmMailSend = nullptr;
 
 TfrmMailSend::TfrmMailSend(QWidget* parent)
     : QDialog(parent), NameA(new QLineEdit(this)), SubjectA(new QLineEdit(this)),
-      Memo1(new QPlainTextEdit(QString::fromUtf8("Text zprávy"), this)),
-      Button1(new QPushButton(QString::fromUtf8("Odeslat"), this))
+      Memo1(new QPlainTextEdit(tr("Text zprávy"), this)),
+      Button1(new QPushButton(tr("Odeslat"), this))
 {
     frmMailSend = this;
     setObjectName("frmMailSend");
-    setWindowTitle(QString::fromUtf8("Odeslání mailu"));
+    setWindowTitle(tr("Odeslání mailu"));
     NameA->setObjectName("NameA");
     SubjectA->setObjectName("SubjectA");
     Memo1->setObjectName("Memo1");
     Button1->setObjectName("Button1");
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QString::fromUtf8("Vaše jméno nebo m@il:"), this));
+    layout->addWidget(new QLabel(tr("Vaše jméno nebo m@il:"), this));
     layout->addWidget(NameA);
-    layout->addWidget(new QLabel(QString::fromUtf8("Přemět m@ilu:"), this));
+    layout->addWidget(new QLabel(tr("Přemět m@ilu:"), this));
     layout->addWidget(SubjectA);
     layout->addWidget(Memo1, 1);
     layout->addWidget(Button1);
@@ -54,8 +54,8 @@ void TfrmMailSend::Button1Click()
         sent = false;
     }
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle),
-                    sent ? QString::fromUtf8("E-m@il byl úspěšně odeslán !")
-                         : QString::fromUtf8("E-m@il NEBYL odeslán !!! Vyskytla se chyba !!!"),
+                    sent ? tr("E-m@il byl úspěšně odeslán !")
+                         : tr("E-m@il NEBYL odeslán !!! Vyskytla se chyba !!!"),
                     QMessageBox::Ok, this);
     box.setObjectName("MailOutcomeBox");
     box.exec();

@@ -60,11 +60,11 @@ void TMainForm::buildFrame()
     SpeedButton9 = place(new QToolButton(this), "SpeedButton9", 624, 16, 23, 22);
     SpeedButton9->setAutoRaise(true);
     SpeedButton9->setIcon(QIcon(":/icons/totray.svg"));
-    SpeedButton9->setToolTip(u("Skrýt do oznamovací oblasti"));
+    SpeedButton9->setToolTip(tr("Skrýt do oznamovací oblasti"));
     connect(SpeedButton9, &QToolButton::clicked, this, guard([this] { HideToTray(); }));
 
     ListView1 = place(new QListWidget(this), "ListView1", 12, 8, 113, 361);
-    ListView1->setToolTip(u("Výběr akcí"));
+    ListView1->setToolTip(tr("Výběr akcí"));
     ListView1->setViewMode(QListView::IconMode);
     ListView1->setFlow(QListView::TopToBottom);
     ListView1->setWrapping(false);
@@ -73,11 +73,12 @@ void TMainForm::buildFrame()
     ListView1->setGridSize({92, 70});
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const char* items[][2] = {{"Vlastní", "custom"},   {"Klávesnice", "keyboard"}, {"Podle hudby", "music"},
-                              {"Podle CPU", "cpuram"}, {"Nastavení", "settings"},  {"Nápověda", "help"},
-                              {"O programu", "about"}};
+    const char* items[][2] = {{QT_TR_NOOP("Vlastní"), "custom"},   {QT_TR_NOOP("Klávesnice"), "keyboard"},
+                              {QT_TR_NOOP("Podle hudby"), "music"}, {QT_TR_NOOP("Podle CPU"), "cpuram"},
+                              {QT_TR_NOOP("Nastavení"), "settings"}, {QT_TR_NOOP("Nápověda"), "help"},
+                              {QT_TR_NOOP("O programu"), "about"}};
     for (int i = 0; i < 7; ++i) {
-        auto* item = new QListWidgetItem(QIcon(QString(":/icons/%1.svg").arg(items[i][1])), u(items[i][0]));
+        auto* item = new QListWidgetItem(QIcon(QString(":/icons/%1.svg").arg(items[i][1])), tr(items[i][0]));
         item->setData(Qt::UserRole, i);  // the image index, which names the page
         ListView1->addItem(item);
     }
@@ -87,24 +88,24 @@ void TMainForm::buildFrame()
 
     PageControl1 = place(new TPageControl(this), "PageControl1", 136, 56, 505, 305);
     useStandardBackground(PageControl1);
-    customPage = new CustomPage(PageControl1->addPage(u("Vlastní sestava (LLE)"), "TabSheet1"), engine);
-    keyboardPage = new KeyboardPage(PageControl1->addPage(u("Podle klávesnice a myši"), "TabSheet2"), engine);
-    musicPage = new MusicPage(PageControl1->addPage(u("Podle hudby a zvuků"), "TabSheet3"), engine);
-    cpuRamPage = new CpuRamPage(PageControl1->addPage(u("Podle CPU a RAM"), "TabSheet4"), engine);
-    settingsPage = new SettingsPage(PageControl1->addPage(u("Nastavení aplikace"), "TabSheet5"), engine, this, PageControl1);
-    helpPage = new HelpPage(PageControl1->addPage(u("Nápověda"), "TabSheet6"));
-    aboutPage = new AboutPage(PageControl1->addPage(u("O programu"), "TabSheet7"));
+    customPage = new CustomPage(PageControl1->addPage(tr("Vlastní sestava (LLE)"), "TabSheet1"), engine);
+    keyboardPage = new KeyboardPage(PageControl1->addPage(tr("Podle klávesnice a myši"), "TabSheet2"), engine);
+    musicPage = new MusicPage(PageControl1->addPage(tr("Podle hudby a zvuků"), "TabSheet3"), engine);
+    cpuRamPage = new CpuRamPage(PageControl1->addPage(tr("Podle CPU a RAM"), "TabSheet4"), engine);
+    settingsPage = new SettingsPage(PageControl1->addPage(tr("Nastavení aplikace"), "TabSheet5"), engine, this, PageControl1);
+    helpPage = new HelpPage(PageControl1->addPage(tr("Nápověda"), "TabSheet6"));
+    aboutPage = new AboutPage(PageControl1->addPage(tr("O programu"), "TabSheet7"));
     settingsPage->OnShowExtern = [this](bool on) { showExtern(on); };
 
     StrPanel = place(new TPanel(this), "StrPanel", 13, 384, 129, 25);
     useStandardBackground(StrPanel);
     StrPanel->setCaption("00000000");
-    StrPanel->setToolTip(u("Probíhající formát"));
+    StrPanel->setToolTip(tr("Probíhající formát"));
     StrPanel->setCursor(Qt::PointingHandCursor);
     connect(StrPanel, &TPanel::doubleClicked, this, guard([this] { StrPanelDblClick(); }));
 
     PaintBox1 = place(new TPaintBox(this), "PaintBox1", 160, 380, 415, 32);
-    PaintBox1->setToolTip(u("Rozsvícené LEDky"));
+    PaintBox1->setToolTip(tr("Rozsvícené LEDky"));
     PaintBox1->OnPaint = [this](QPainter& p) { paintMainStrip(p); };
     connect(PaintBox1, &TPaintBox::doubleClicked, this, guard([this] { PaintBox1DblClick(); }));
 
@@ -112,7 +113,7 @@ void TMainForm::buildFrame()
     SpeedButton3->setIcon(QIcon(":/icons/stopall.svg"));
     SpeedButton3->setIconSize({28, 28});
     SpeedButton3->setAutoRaise(true);
-    SpeedButton3->setToolTip(u("Zastavit vše"));
+    SpeedButton3->setToolTip(tr("Zastavit vše"));
     connect(SpeedButton3, &QToolButton::clicked, this, guard([this] { SpeedButton3Click(); }));
 
     buildTray();
@@ -164,13 +165,13 @@ void TMainForm::buildTray()
 {
     TrayMenu = new QMenu(this);
     TrayMenu->setObjectName("TrayMenu");
-    Zobrazit1 = TrayMenu->addAction(u("Zobrazit okno"), this, guard([this] { Zobrazit1Click(); }));
+    Zobrazit1 = TrayMenu->addAction(tr("Zobrazit okno"), this, guard([this] { Zobrazit1Click(); }));
     Zobrazit1->setObjectName("Zobrazit1");
     TrayMenu->addSeparator();
-    MenuItem1 = TrayMenu->addAction(u("Stop"), this, guard([this] { MenuItem1Click(); }));
+    MenuItem1 = TrayMenu->addAction(tr("Stop"), this, guard([this] { MenuItem1Click(); }));
     MenuItem1->setObjectName("MenuItem1");
     TrayMenu->addSeparator();
-    UkoncitItem = TrayMenu->addAction(u("Ukončit Blinkora"), this, guard([this] { close(); }));
+    UkoncitItem = TrayMenu->addAction(tr("Ukončit Blinkora"), this, guard([this] { close(); }));
     UkoncitItem->setObjectName("UkoncitItem");
     TrayIcon = new QSystemTrayIcon(this);
     TrayIcon->setObjectName("TrayIcon");
@@ -246,8 +247,8 @@ void TMainForm::manualEntry()
     const QString before = FormatText(engine.Output.CurrentFormat);
     QInputDialog box(this);
     box.setObjectName("InputBox");
-    box.setWindowTitle(u("Zadejte formát"));
-    box.setLabelText(u("Formát:"));
+    box.setWindowTitle(tr("Zadejte formát"));
+    box.setLabelText(tr("Formát:"));
     box.setTextValue(before);
     // Cancel gives back the text the box opened with, which is sent again.
     const QString text = box.exec() == QDialog::Accepted ? box.textValue() : before;

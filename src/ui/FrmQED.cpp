@@ -11,8 +11,8 @@ namespace blinkora {
 TQED* QED = nullptr;
 
 TQED::TQED(QWidget* parent, SequencePlayer& player)
-    : QDialog(parent), Memo1(new QPlainTextEdit(this)), Button1(new QPushButton(QString::fromUtf8("Pokračovat"), this)),
-      Button2(new QPushButton(QString::fromUtf8("Zrušit"), this)), player_(player)
+    : QDialog(parent), Memo1(new QPlainTextEdit(this)), Button1(new QPushButton(tr("Pokračovat"), this)),
+      Button2(new QPushButton(tr("Zrušit"), this)), player_(player)
 {
     QED = this;
     setObjectName("QED");

@@ -16,7 +16,7 @@ TSl::TSl(QWidget* parent)
     setWindowTitle("Blinkora LED");
     PaintBox1->setObjectName("PaintBox1");
     PaintBox1->setGeometry(0, 0, 415, 25);
-    PaintBox1->setToolTip(QString::fromUtf8("Rozsvícené LEDky"));
+    PaintBox1->setToolTip(tr("Rozsvícené LEDky"));
     // Presses on the strip move the window.
     PaintBox1->setAttribute(Qt::WA_TransparentForMouseEvents);
     resize(415, 25);

@@ -27,7 +27,7 @@ TfrmKey::TfrmKey(QWidget* parent)
 {
     frmKey = this;
     setObjectName("frmKey");
-    setWindowTitle(QString::fromUtf8("Test klávesy"));
+    setWindowTitle(tr("Test klávesy"));
     setFixedSize(115, 84);
     KeepCentred(this);
     Label1 = colouredLabel(this, "0", Qt::red, 6, 36);
@@ -36,8 +36,8 @@ TfrmKey::TfrmKey(QWidget* parent)
     big.setPixelSize(24);
     big.setBold(true);
     Label1->setFont(big);
-    colouredLabel(this, QString::fromUtf8("1-Levý tlač."), Qt::blue, 46, 16);
-    colouredLabel(this, QString::fromUtf8("2-Pravý tlač."), Qt::blue, 62, 16);
+    colouredLabel(this, tr("1-Levý tlač."), Qt::blue, 46, 16);
+    colouredLabel(this, tr("2-Pravý tlač."), Qt::blue, 62, 16);
 }
 
 TfrmKey::~TfrmKey()

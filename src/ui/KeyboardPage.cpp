@@ -11,28 +11,28 @@ namespace blinkora {
 KeyboardPage::KeyboardPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Keyboard), engine_(engine)
 {
     KeyboardMode& mode = engine_.Keyboard;
-    label(page, "Zhasnout každých:", 8, 10, 104);
+    label(page, tr("Zhasnout každých:"), 8, 10, 104);
     ZhasnoutTime = edit(page, "ZhasnoutTime", "50", 112, 8, 48, 18);
     ZhasnoutTime->setFrame(false);
     connect(ZhasnoutTime, &QLineEdit::textChanged, this, [&mode](const QString& t) { mode.GainText = t; });
     OnEnterReleased(ZhasnoutTime, [this] { ZhasnoutTimeKeyUp(); });
-    label(page, "ms", 164, 10, 30);
+    label(page, tr("ms"), 164, 10, 30);
     KeyAc = place(new QLabel("0", page), "KeyAc", 395, 6, 100, 16);
     KeyAc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextColor(KeyAc, Qt::red);
     connect(&mode, &KeyboardMode::keySeen, KeyAc, [this](int code) { KeyAc->setText(QString::number(code)); });
     KeySource = place(new QLabel(page), "KeySource", 200, 10, 190, 16);
-    KeySource->setText(KeyState::WantsKernelDevices() ? u("Klávesy: jádro (%1)").arg(mode.Devices)
-                                                      : u("Klávesy: XInput2 (X11)"));
+    KeySource->setText(KeyState::WantsKernelDevices() ? tr("Klávesy: jádro (%1)").arg(mode.Devices)
+                                                      : tr("Klávesy: XInput2 (X11)"));
     connect(&mode, &KeyboardMode::sourceOpened, KeySource, [this](const QString& name) {
-        if (!name.isEmpty()) KeySource->setText(u("Klávesy: ") + name);
+        if (!name.isEmpty()) KeySource->setText(tr("Klávesy: ") + name);
     });
-    label(page, "Podmínky:", 8, 34);
+    label(page, tr("Podmínky:"), 8, 34);
     KeyPodminky = linesMemo(page, "KeyPodminky", true, {8, 50, 300, 220}, engine_, mode);
-    Button4 = button(page, "Button4", "Zjistit číslo klávesy", 320, 50, 174, 26);
+    Button4 = button(page, "Button4", tr("Zjistit číslo klávesy"), 320, 50, 174, 26);
     connect(Button4, &QPushButton::clicked, this, guard([this] { Button4Click(); }));
-    StartKeyboard = speedButton(page, "StartKeyboard", "Start", 320, 244, 84, 26, "Spustit");
-    Stop2 = speedButton(page, "Stop2", "Stop", 410, 244, 84, 26, "Zastavit");
+    StartKeyboard = speedButton(page, "StartKeyboard", tr("Start"), 320, 244, 84, 26, tr("Spustit"));
+    Stop2 = speedButton(page, "Stop2", tr("Stop"), 410, 244, 84, 26, tr("Zastavit"));
     connect(StartKeyboard, &QToolButton::clicked, this, guard([this] { StartKeyboardClick(); }));
     connect(Stop2, &QToolButton::clicked, this, guard([this] { Stop2Click(); }));
 }

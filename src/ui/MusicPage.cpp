@@ -11,7 +11,7 @@ namespace blinkora {
 MusicPage::MusicPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Music), engine_(engine)
 {
     MusicMode& mode = engine_.Music;
-    label(page, "Podmínky:", 8, 6);
+    label(page, tr("Podmínky:"), 8, 6);
     Podminky = linesMemo(page, "Podminky", false, {8, 22, 250, 160}, engine_, mode);
     FBVUMeter1 = place(new TQProgressBar(page), "FBVUMeter1", 8, 196, 169, 16);
     FBVUMeter1->setMaxValue(mode.MaxValue());
@@ -21,11 +21,11 @@ MusicPage::MusicPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Music
     });
     Label22 = place(new QLabel("0", page), "Label22", 8, 214, 40, 14);
     setTextColor(Label22, QColor(0, 128, 0));
-    Label23 = place(new QLabel(u("Max. hodnota"), page), "Label23", 77, 214, 100, 14);
+    Label23 = place(new QLabel(tr("Max. hodnota"), page), "Label23", 77, 214, 100, 14);
     Label23->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextColor(Label23, Qt::red);
-    StartByMusic = speedButton(page, "StartByMusic", "Start", 8, 244, 84, 26, "Spustit hudbu");
-    Stop3 = speedButton(page, "Stop3", "Stop", 98, 244, 84, 26, "Zastavit hudbu");
+    StartByMusic = speedButton(page, "StartByMusic", tr("Start"), 8, 244, 84, 26, tr("Spustit hudbu"));
+    Stop3 = speedButton(page, "Stop3", tr("Stop"), 98, 244, 84, 26, tr("Zastavit hudbu"));
     connect(StartByMusic, &QToolButton::clicked, this, guard([this] { StartByMusicClick(); }));
     connect(Stop3, &QToolButton::clicked, this, guard([this] { Stop3Click(); }));
 
@@ -36,24 +36,24 @@ MusicPage::MusicPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Music
         MusicSetting setting;
         const char* unit;
     };
-    const Row rows[] = {{&Edit8, "Edit8", "Music timer:", MusicSetting::Timer, "ms"},
-                        {&Edit7, "Edit7", "Max hodnota:", MusicSetting::Max, ""},
-                        {&Edit1, "Edit1", "Velikost zásobníku:", MusicSetting::BufSize, "B"},
-                        {&Edit2, "Edit2", "Obnovovací kmitočet:", MusicSetting::FrameRate, "Hz"},
-                        {&Edit3, "Edit3", "Počet zásobníků:", MusicSetting::BufCnt, ""},
-                        {&Edit4, "Edit4", "Bitová délka:", MusicSetting::Bits, "bits"},
-                        {&Edit5, "Edit5", "Wave zařízení:", MusicSetting::WaveDevice, ""},
-                        {&Edit6, "Edit6", "Přírustek:", MusicSetting::Gain, ""}};
+    const Row rows[] = {{&Edit8, "Edit8", QT_TR_NOOP("Music timer:"), MusicSetting::Timer, "ms"},
+                        {&Edit7, "Edit7", QT_TR_NOOP("Max hodnota:"), MusicSetting::Max, ""},
+                        {&Edit1, "Edit1", QT_TR_NOOP("Velikost zásobníku:"), MusicSetting::BufSize, "B"},
+                        {&Edit2, "Edit2", QT_TR_NOOP("Obnovovací kmitočet:"), MusicSetting::FrameRate, "Hz"},
+                        {&Edit3, "Edit3", QT_TR_NOOP("Počet zásobníků:"), MusicSetting::BufCnt, ""},
+                        {&Edit4, "Edit4", QT_TR_NOOP("Bitová délka:"), MusicSetting::Bits, QT_TR_NOOP("bits")},
+                        {&Edit5, "Edit5", QT_TR_NOOP("Wave zařízení:"), MusicSetting::WaveDevice, ""},
+                        {&Edit6, "Edit6", QT_TR_NOOP("Přírustek:"), MusicSetting::Gain, ""}};
     int y = 22;
     for (const auto& row : rows) {
-        label(page, row.label, 270, y + 2, 122);
+        label(page, tr(row.label), 270, y + 2, 122);
         QLineEdit* e = edit(page, row.name, "", 394, y, 64);
         *row.edit = e;
         e->setText(mode.SettingText(row.setting));
         const MusicSetting s = row.setting;
         connect(e, &QLineEdit::textChanged, this, [&mode, s](const QString& t) { mode.setSettingText(s, t); });
         OnEnterReleased(e, [this, e] { MusicEditKeyUp(e); });
-        if (*row.unit) label(page, row.unit, 462, y + 2, 34);
+        if (*row.unit) label(page, tr(row.unit), 462, y + 2, 34);
         y += 28;
     }
     connect(&mode, &MusicMode::settingsLoaded, this, [this] { showValues(); });
@@ -65,18 +65,18 @@ MusicPage::MusicPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Music
         const char* hint;
         int y;
     };
-    for (const Bar& b : {Bar{&BassBar, "BassBar", "Basy (BAS)", 186}, Bar{&MiddleBar, "MiddleBar", "Středy (STR)", 198},
-                         Bar{&TrebleBar, "TrebleBar", "Výšky (VYS)", 210}}) {
+    for (const Bar& b : {Bar{&BassBar, "BassBar", QT_TR_NOOP("Basy (BAS)"), 186}, Bar{&MiddleBar, "MiddleBar", QT_TR_NOOP("Středy (STR)"), 198},
+                         Bar{&TrebleBar, "TrebleBar", QT_TR_NOOP("Výšky (VYS)"), 210}}) {
         *b.bar = place(new TQProgressBar(page), b.name, 184, b.y, 52, 10);
         (*b.bar)->setMaxValue(100);
-        (*b.bar)->setToolTip(u(b.hint));
+        (*b.bar)->setToolTip(tr(b.hint));
     }
     BeatLamp = place(new QFrame(page), "BeatLamp", 242, 186, 14, 14);
     BeatLamp->setFrameStyle(QFrame::Box | QFrame::Plain);
     BeatLamp->setAutoFillBackground(true);
-    BeatLamp->setToolTip(u("Rytmus (TEP)"));
+    BeatLamp->setToolTip(tr("Rytmus (TEP)"));
     TempoLabel = place(new QLabel("0 BPM", page), "TempoLabel", 184, 224, 74, 14);
-    TempoLabel->setToolTip(u("Tempo (BPM)"));
+    TempoLabel->setToolTip(tr("Tempo (BPM)"));
     setTextColor(TempoLabel, QColor(0, 128, 0));
     beatOff_.setSingleShot(true);
     beatOff_.setInterval(100);
@@ -99,8 +99,8 @@ MusicPage::MusicPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Music
         showAnalysis();
         frame_.start();
     });
-    CheckBoxAgc = place(new QCheckBox(u("Automatické zesílení"), page), "CheckBoxAgc", 270, 246, 226, 18);
-    CheckBoxAgc->setToolTip(u("Úrovně BAS, STR a VYS podle hlasitosti posledních sekund"));
+    CheckBoxAgc = place(new QCheckBox(tr("Automatické zesílení"), page), "CheckBoxAgc", 270, 246, 226, 18);
+    CheckBoxAgc->setToolTip(tr("Úrovně BAS, STR a VYS podle hlasitosti posledních sekund"));
     connect(CheckBoxAgc, &QCheckBox::toggled, this, [this](bool on) { engine_.Music.Analysis.Agc = on; });
     DeviceList = place(new QLabel(page), "DeviceList", 8, 270 - 2, 490, 14);
     ShowDevices();
@@ -121,10 +121,10 @@ void MusicPage::showAnalysis()
 void MusicPage::ShowDevices()
 {
     // Edit5 takes these numbers.
-    QStringList devices{u("-1 výchozí vstup"), u("-2 co hraje počítač")};
+    QStringList devices{tr("-1 výchozí vstup"), tr("-2 co hraje počítač")};
     int n = 0;
     for (const std::string& name : TAudioIn::DeviceNames()) devices << QString::number(n++) + " " + QString::fromStdString(name);
-    DeviceList->setText(u("Wave zařízení: ") + devices.join(", "));
+    DeviceList->setText(tr("Wave zařízení: ") + devices.join(", "));
     DeviceList->setToolTip(devices.join('\n'));
 }
 

@@ -26,7 +26,7 @@ SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidg
     : QObject(page), engine_(engine), window_(window), pageControl_(pageControl)
 {
     LedOutput& output = engine_.Output;
-    label(page, "Počet LEDek:", 8, 10, 90);
+    label(page, tr("Počet LEDek:"), 8, 10, 90);
     LEDNumber = edit(page, "LEDNumber", "8", 100, 8, 50);
     connect(LEDNumber, &QLineEdit::textChanged, this, [&output](const QString& t) { output.setLedNumber(t); });
     OnEnterReleased(LEDNumber, [this] {
@@ -34,26 +34,26 @@ SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidg
         std::int32_t n = 0;
         if (!TryStrToInt(LEDNumber->text().toStdString(), n))
             throw AppError(
-                u("„%1“ není celé číslo, počet LEDek zůstává %2.").arg(LEDNumber->text()).arg(engine_.Output.LedCount()).toStdString());
+                tr("„%1“ není celé číslo, počet LEDek zůstává %2.").arg(LEDNumber->text()).arg(engine_.Output.LedCount()).toStdString());
     });
-    label(page, "Off formát:", 8, 36, 90);
+    label(page, tr("Off formát:"), 8, 36, 90);
     OffFormat = edit(page, "OffFormat", "00000000", 100, 34, 150);
     connect(OffFormat, &QLineEdit::textChanged, this, [&output](const QString& t) { output.OffFormat = t; });
-    label(page, "Plugin:", 8, 62, 90);
-    SpeedButton1 = button(page, "SpeedButton1", "Vybrat plugin", 100, 58, 92, 24);
-    SpeedButton1->setToolTip(u("Kliknutím sem ,vyberte výchozí plugin"));
+    label(page, tr("Plugin:"), 8, 62, 90);
+    SpeedButton1 = button(page, "SpeedButton1", tr("Vybrat plugin"), 100, 58, 92, 24);
+    SpeedButton1->setToolTip(tr("Kliknutím sem ,vyberte výchozí plugin"));
     connect(SpeedButton1, &QPushButton::clicked, this, guard([this] { SpeedButton1Click(); }));
-    Button1 = button(page, "Button1", "Nastavit", 196, 58, 72, 24);
-    Button1->setToolTip(u("Tímto tlačítkem nastavíte vlastnosti výchozího pluginu"));
+    Button1 = button(page, "Button1", tr("Nastavit"), 196, 58, 72, 24);
+    Button1->setToolTip(tr("Tímto tlačítkem nastavíte vlastnosti výchozího pluginu"));
     connect(Button1, &QPushButton::clicked, this, guard([this] { Button1Click(); }));
     Plugs = new QMenu(window);
     Plugs->setObjectName("Plugs");
     connect(Plugs, &QMenu::triggered, this, guard([this](QAction* a) { PluginMenuItemClick(a); }));
-    SendOff = place(new QCheckBox(u("Při vypnutí poslat OffFormat"), page), "SendOff", 8, 88, 250, 20);
+    SendOff = place(new QCheckBox(tr("Při vypnutí poslat OffFormat"), page), "SendOff", 8, 88, 250, 20);
     SendOff->setChecked(true);
     connect(SendOff, &QCheckBox::toggled, this, [&output](bool on) { output.SendOff = on; });
 
-    label(page, "Barva pozadí:", 8, 116, 90);
+    label(page, tr("Barva pozadí:"), 8, 116, 90);
     Panel1 = place(new QFrame(page), "Panel1", 100, 114, 17, 17);
     Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Panel1->setAutoFillBackground(true);
@@ -63,10 +63,10 @@ SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidg
         Panel1->setPalette(swatch);
     });
     setBackColor(0);
-    Button2 = button(page, "Button2", "Nastavit", 124, 110, 72, 24);
+    Button2 = button(page, "Button2", tr("Nastavit"), 124, 110, 72, 24);
     connect(Button2, &QPushButton::clicked, this, guard([this] { Button2Click(); }));
 
-    label(page, "Barvy LED diod:", 8, 142, 120);
+    label(page, tr("Barvy LED diod:"), 8, 142, 120);
     Barvy = place(new TDragListBox(page), "Barvy", 8, 158, 150, 78);
     Barvy->OnDrawItem = [this](QPainter& p, const QRect& r, int, const QString& text) {
         // An entry that names no colour is drawn on white.
@@ -83,45 +83,45 @@ SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidg
     SpeedButton4 = speedButton(page, "SpeedButton4", "-", 164, 188, 26, 26);
     connect(SpeedButton2, &QToolButton::clicked, this, guard([this] { SpeedButton2Click(); }));
     connect(SpeedButton4, &QToolButton::clicked, this, guard([this] { SpeedButton4Click(); }));
-    label(page, "Jas LED (%):", 196, 158, 72);
+    label(page, tr("Jas LED (%):"), 196, 158, 72);
     Brightness = place(new QSpinBox(page), "Brightness", 196, 172, 66, 20);
     Brightness->setRange(0, 100);
-    Brightness->setToolTip(u("Jas barev, které dostane plugin barevného pásku"));
-    label(page, "Gama:", 196, 196, 72);
+    Brightness->setToolTip(tr("Jas barev, které dostane plugin barevného pásku"));
+    label(page, tr("Gama:"), 196, 196, 72);
     Gamma = place(new QDoubleSpinBox(page), "Gamma", 196, 210, 66, 20);
     Gamma->setRange(1.0, 3.0);
     Gamma->setSingleStep(0.1);
     Gamma->setDecimals(1);
-    Gamma->setToolTip(u("Korekce gama pro plugin barevného pásku; 1,0 pro řadič, který ji dělá sám"));
+    Gamma->setToolTip(tr("Korekce gama pro plugin barevného pásku; 1,0 pro řadič, který ji dělá sám"));
     showColouring();
     connect(Brightness, &QSpinBox::valueChanged, this, [this](int v) { engine_.Output.Colouring.setBrightness(v); });
     connect(Gamma, &QDoubleSpinBox::valueChanged, this, [this](double v) { engine_.Output.Colouring.setGamma(v); });
 
-    auto* start = place(new QGroupBox(u("Start aplikace:"), page), "GroupBox1", 272, 2, 224, 118);
-    MinimizeOnStart = place(new QCheckBox(u("Minimalizovat"), start), "MinimizeOnStart", 10, 18, 200, 18);
-    SetToStart = button(start, "SetToStart", "Nastavit na start PC", 10, 38, 204, 24);
+    auto* start = place(new QGroupBox(tr("Start aplikace:"), page), "GroupBox1", 272, 2, 224, 118);
+    MinimizeOnStart = place(new QCheckBox(tr("Minimalizovat"), start), "MinimizeOnStart", 10, 18, 200, 18);
+    SetToStart = button(start, "SetToStart", tr("Nastavit na start PC"), 10, 38, 204, 24);
     connect(SetToStart, &QPushButton::clicked, this, guard([this] { SetToStartClick(); }));
-    DeleteFromStart = button(start, "DeleteFromStart", "Odstranit ze startu PC", 10, 64, 204, 24);
+    DeleteFromStart = button(start, "DeleteFromStart", tr("Odstranit ze startu PC"), 10, 64, 204, 24);
     connect(DeleteFromStart, &QPushButton::clicked, this, guard([this] { DeleteFromStartClick(); }));
-    label(start, "Spustit:", 10, 94, 50);
+    label(start, tr("Spustit:"), 10, 94, 50);
     ComboBox1 = place(new QComboBox(start), "ComboBox1", 60, 91, 154, 22);
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     // "nic", then the modes by their items.
     QStringList items(int(ModeTable().size()) + 1);
-    items[0] = u("nic");
-    for (const ModeRow& row : ModeTable()) items[row.playItem] = u(row.playItemText);
+    items[0] = tr("nic");
+    for (const ModeRow& row : ModeTable()) items[row.playItem] = QCoreApplication::translate("ModeTable", row.playItemText);
     ComboBox1->addItems(items);
     ComboBox1->setCurrentIndex(0);
 
-    Button3 = button(page, "Button3", "Aktualizovat", 272, 122, 224, 24);
+    Button3 = button(page, "Button3", tr("Aktualizovat"), 272, 122, 224, 24);
     connect(Button3, &QPushButton::clicked, this, guard([this] { Button3Click(); }));
 
-    auto* ext = place(new QGroupBox(u("Externí okno:"), page), "GroupBox2", 272, 150, 224, 88);
-    CheckBox1 = place(new QCheckBox(u("Zobrazovat stav v externím okně"), ext), "CheckBox1", 10, 16, 210, 18);
-    CheckBox2 = place(new QCheckBox(u("Nechat externí okno nad ostatními"), ext), "CheckBox2", 10, 34, 210, 18);
+    auto* ext = place(new QGroupBox(tr("Externí okno:"), page), "GroupBox2", 272, 150, 224, 88);
+    CheckBox1 = place(new QCheckBox(tr("Zobrazovat stav v externím okně"), ext), "CheckBox1", 10, 16, 210, 18);
+    CheckBox2 = place(new QCheckBox(tr("Nechat externí okno nad ostatními"), ext), "CheckBox2", 10, 34, 210, 18);
     CheckBox2->setChecked(true);
-    label(ext, "Průhlednost (Win2000,WinXP):", 10, 52, 200);
+    label(ext, tr("Průhlednost (Win2000,WinXP):"), 10, 52, 200);
     TrackBar1 = place(new QSlider(Qt::Horizontal, ext), "TrackBar1", 10, 66, 204, 18);
     TrackBar1->setRange(0, 100);
     TrackBar1->setValue(100);
@@ -131,17 +131,17 @@ SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidg
     connect(TrackBar1, &QSlider::valueChanged, this, guard([this] { TrackBar1Change(); }));
 
     // The web page, on one row under the rest.
-    WebEnabled = place(new QCheckBox(u("Webový ovladač"), page), "WebEnabled", 8, 246, 118, 20);
-    WebEnabled->setToolTip(u("Stránka a API pro telefon nebo jiný počítač"));
-    label(page, "Port:", 128, 248, 30);
+    WebEnabled = place(new QCheckBox(tr("Webový ovladač"), page), "WebEnabled", 8, 246, 118, 20);
+    WebEnabled->setToolTip(tr("Stránka a API pro telefon nebo jiný počítač"));
+    label(page, tr("Port:"), 128, 248, 30);
     WebPort = place(new QSpinBox(page), "WebPort", 158, 245, 60, 22);
     WebPort->setRange(1, 65535);
-    WebLan = place(new QCheckBox(u("Z místní sítě"), page), "WebLan", 224, 246, 98, 20);
-    WebLan->setToolTip(u("Naslouchat na všech sítích počítače; každý pak potřebuje klíč z adresy"));
+    WebLan = place(new QCheckBox(tr("Z místní sítě"), page), "WebLan", 224, 246, 98, 20);
+    WebLan->setToolTip(tr("Naslouchat na všech sítích počítače; každý pak potřebuje klíč z adresy"));
     WebAddress = place(new QLineEdit(page), "WebAddress", 324, 245, 104, 22);
     WebAddress->setReadOnly(true);
-    WebNewToken = button(page, "WebNewToken", "Nový klíč", 432, 244, 64, 24);
-    WebNewToken->setToolTip(u("Vytvořit nový klíč: kdo měl starý, už se nepřipojí"));
+    WebNewToken = button(page, "WebNewToken", tr("Nový klíč"), 432, 244, 64, 24);
+    WebNewToken->setToolTip(tr("Vytvořit nový klíč: kdo měl starý, už se nepřipojí"));
     showWeb();
     connect(WebEnabled, &QCheckBox::toggled, this, guard([this] { takeWeb(); }));
     connect(WebLan, &QCheckBox::toggled, this, guard([this] { takeWeb(); }));
@@ -170,8 +170,8 @@ void SettingsPage::showWeb()
     const bool on = web_ && web_->Listening();
     WebAddress->setText(on ? web_->PageAddress() : QString());
     WebAddress->setCursorPosition(0);
-    WebAddress->setToolTip(on ? u("Tuto adresu otevřete v prohlížeči telefonu nebo počítače")
-                              : web_ && !web_->Problem().isEmpty() ? web_->Problem() : u("Webový ovladač neběží"));
+    WebAddress->setToolTip(on ? tr("Tuto adresu otevřete v prohlížeči telefonu nebo počítače")
+                              : web_ && !web_->Problem().isEmpty() ? web_->Problem() : tr("Webový ovladač neběží"));
     WebNewToken->setEnabled(w.Enabled);
 }
 
@@ -326,7 +326,7 @@ void SettingsPage::DeleteFromStartClick() { AutostartRemove(); }
 
 void SettingsPage::Button3Click()
 {
-    QFileDialog dialog(window_, u("Stáhnout aktualizaci pro aplikaci Blinkora"), QString(), u("RAR soubory (*.rar)"));
+    QFileDialog dialog(window_, tr("Stáhnout aktualizaci pro aplikaci Blinkora"), QString(), tr("RAR soubory (*.rar)"));
     dialog.setObjectName("SaveDialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("rar");

@@ -1,4 +1,5 @@
 #include "WebApi.h"
+#include <QCoreApplication>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,7 +40,7 @@ bool textArg(const QJsonObject& args, const char* name, QString& out, ApiAnswer&
 {
     const QJsonValue v = args.value(QLatin1String(name));
     if (!v.isString()) {
-        refusal = WebApi::Error(400, v.isUndefined() ? u("Chybí „%1“.").arg(name) : u("„%1“ musí být text.").arg(name));
+        refusal = WebApi::Error(400, v.isUndefined() ? QCoreApplication::translate("WebApi", "Chybí „%1“.").arg(name) : QCoreApplication::translate("WebApi", "„%1“ musí být text.").arg(name));
         return false;
     }
     out = v.toString();
@@ -53,7 +54,7 @@ bool textListArg(const QJsonObject& args, const char* name, QStringList& out, Ap
     if (texts)
         for (const QJsonValue& item : v.toArray()) texts = texts && item.isString();
     if (!texts) {
-        refusal = WebApi::Error(400, v.isUndefined() ? u("Chybí „%1“.").arg(name) : u("„%1“ musí být pole textů.").arg(name));
+        refusal = WebApi::Error(400, v.isUndefined() ? QCoreApplication::translate("WebApi", "Chybí „%1“.").arg(name) : QCoreApplication::translate("WebApi", "„%1“ musí být pole textů.").arg(name));
         return false;
     }
     for (const QJsonValue& item : v.toArray()) out << item.toString();
@@ -131,11 +132,11 @@ bool WebApi::ParseObject(const QByteArray& body, QJsonObject& out, ApiAnswer& re
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError) {
-        refusal = Error(400, u("Tělo požadavku není platný JSON (chyba na znaku %1).").arg(error.offset));
+        refusal = Error(400, QCoreApplication::translate("WebApi", "Tělo požadavku není platný JSON (chyba na znaku %1).").arg(error.offset));
         return false;
     }
     if (!doc.isObject()) {
-        refusal = Error(400, u("Tělo požadavku musí být objekt JSON."));
+        refusal = Error(400, QCoreApplication::translate("WebApi", "Tělo požadavku musí být objekt JSON."));
         return false;
     }
     out = doc.object();
@@ -168,10 +169,10 @@ ApiAnswer WebApi::Run(const QString& command, const QJsonObject& args)
             if (!textArg(args, "mode", mode, answer) || !textListArg(args, "lines", lines, answer)) return answer;
             const ModeRow* row = ModeRowOfName(mode);
             if (!row)
-                return Error(400, u("Neznámý režim „%1“; režimy s podmínkami jsou keyboard, music, cpuram").arg(mode));
+                return Error(400, QCoreApplication::translate("WebApi", "Neznámý režim „%1“; režimy s podmínkami jsou keyboard, music, cpuram").arg(mode));
             commands.SetLines(row->mode, lines);
         } else {
-            return Error(404, u("Neznámý příkaz „%1“; příkazy jsou send, start, stop, rows, lines").arg(command));
+            return Error(404, QCoreApplication::translate("WebApi", "Neznámý příkaz „%1“; příkazy jsou send, start, stop, rows, lines").arg(command));
         }
     } catch (const CommandError& e) {
         return Error(e.kind() == CommandError::Kind::BadArgument ? 400 : 409, QString::fromUtf8(e.what()));

@@ -1,4 +1,5 @@
 #include "WebServer.h"
+#include <QCoreApplication>
 
 #include <QAbstractHttpServer>
 #include <QElapsedTimer>
@@ -63,13 +64,13 @@ const char* reasonOf(int status)
 QString refusalText(int status)
 {
     switch (status) {
-    case 400: return u("Požadavek není platný požadavek HTTP.");
-    case 403: return u("Požadavek je odmítnut: neznámá adresa serveru (Host) nebo cizí stránka (Origin).");
-    case 404: return u("Neznámá adresa.");
-    case 411: return u("Požadavek musí udat délku svého těla (Content-Length).");
-    case 413: return u("Požadavek je příliš velký: tělo smí mít nejvýše %1 bajtů.").arg(kLimits.bodyBytes);
-    case 431: return u("Požadavek má příliš mnoho nebo příliš dlouhé hlavičky.");
-    case 503: return u("Příliš mnoho spojení s Blinkorou; zkuste to za chvíli.");
+    case 400: return QCoreApplication::translate("WebServer", "Požadavek není platný požadavek HTTP.");
+    case 403: return QCoreApplication::translate("WebServer", "Požadavek je odmítnut: neznámá adresa serveru (Host) nebo cizí stránka (Origin).");
+    case 404: return QCoreApplication::translate("WebServer", "Neznámá adresa.");
+    case 411: return QCoreApplication::translate("WebServer", "Požadavek musí udat délku svého těla (Content-Length).");
+    case 413: return QCoreApplication::translate("WebServer", "Požadavek je příliš velký: tělo smí mít nejvýše %1 bajtů.").arg(kLimits.bodyBytes);
+    case 431: return QCoreApplication::translate("WebServer", "Požadavek má příliš mnoho nebo příliš dlouhé hlavičky.");
+    case 503: return QCoreApplication::translate("WebServer", "Příliš mnoho spojení s Blinkorou; zkuste to za chvíli.");
     }
     return {};
 }
@@ -405,10 +406,10 @@ void WebServer::Private::listen()
     }
     if (!ok) {
         front.reset();
-        problem = inUse ? u("Webový ovladač nemůže naslouchat na portu %1: port už používá jiný program. Blinkora běží "
+        problem = inUse ? QCoreApplication::translate("WebServer", "Webový ovladač nemůže naslouchat na portu %1: port už používá jiný program. Blinkora běží "
                             "dál bez webového ovladače; port se mění na stránce Nastavení aplikace.")
                               .arg(port)
-                        : u("Webový ovladač nemůže naslouchat na portu %1: %2. Blinkora běží dál bez něj.").arg(port).arg(error);
+                        : QCoreApplication::translate("WebServer", "Webový ovladač nemůže naslouchat na portu %1: %2. Blinkora běží dál bez něj.").arg(port).arg(error);
         return;
     }
     listening = true;
@@ -534,7 +535,7 @@ Reply WebServer::Private::route(const QHttpServerRequest& request, const QString
     const bool post = request.method() == QHttpServerRequest::Method::Post;
     const QString methodName = methodNameOf(request.method());
     auto notAllowed = [&](const char* allowed) {
-        Reply r = errorReply(405, u("Metoda %1 tu není povolena.").arg(methodName));
+        Reply r = errorReply(405, QCoreApplication::translate("WebServer", "Metoda %1 tu není povolena.").arg(methodName));
         r.extraHeaders = QByteArray("Allow: ") + allowed + "\r\n";
         return r;
     };
@@ -550,7 +551,7 @@ Reply WebServer::Private::route(const QHttpServerRequest& request, const QString
         if (!get) return notAllowed("GET");
         return jsonReply({200, api.State()});
     }
-    if (path == "/api/live") return errorReply(400, u("Živý přenos je WebSocket: otevřete ho jako WebSocket."));
+    if (path == "/api/live") return errorReply(400, QCoreApplication::translate("WebServer", "Živý přenos je WebSocket: otevřete ho jako WebSocket."));
     if (path.startsWith("/api/")) {
         const QString command = path.mid(5);
         static const QStringList commands{"send", "start", "stop", "rows", "lines"};
@@ -632,7 +633,7 @@ void WebServer::Private::heard(Viewer* v, const QString& text)
         id = message.value("id");
         const QJsonValue command = message.value("command");
         answer = command.isString() ? api.Run(command.toString(), message)
-                                    : WebApi::Error(400, u("Zpráva musí mít „command“: send, start, stop, rows nebo lines."));
+                                    : WebApi::Error(400, QCoreApplication::translate("WebServer", "Zpráva musí mít „command“: send, start, stop, rows nebo lines."));
     }
     QJsonObject reply = answer.body;
     reply["type"] = "reply";

@@ -18,7 +18,7 @@
 #include "MainFormFixture.h"
 #include "engine/LedColours.h"
 #include "ui/LedPainter.h"
-#include "platform/QtTranslation.h"
+#include "platform/Language.h"
 #include "TestSupport.h"
 #include "ui/FrmAddItm.h"
 #include "ui/FrmSL.h"
@@ -276,7 +276,8 @@ TEST_F(MainFormTest, WithoutPluginsFormatsAreStillStoredDrawnAndShown)
 
 TEST_F(MainFormTest, QtsOwnDialogsSpeakCzech)
 {
-    ASSERT_TRUE(InstallQtTranslation(*qApp));
+    SetProgramLanguageForTesting(Language::Czech);
+    ASSERT_TRUE(InstallLanguage(*qApp));
     start();
     QStringList buttons;
     auto cancelOf = [&](QWidget* w) {

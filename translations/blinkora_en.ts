@@ -1,0 +1,1305 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="cs_CZ">
+<context>
+    <name>BusService</name>
+    <message>
+        <source>sběrnice sezení je zpět, Blinkora na ní opět přijímá příkazy</source>
+        <translation>the session bus is back; Blinkora takes commands on it again</translation>
+    </message>
+    <message>
+        <source>sběrnice sezení je zpět, ale název cz.blinkora.Blinkora na ní drží jiný program</source>
+        <translation>the session bus is back, but another program holds the name cz.blinkora.Blinkora on it</translation>
+    </message>
+    <message>
+        <source>název cz.blinkora.Blinkora na sběrnici sezení drží jiný program; příkazy ze skriptů dostane on</source>
+        <translation>another program holds the name cz.blinkora.Blinkora on the session bus; commands from scripts go to it</translation>
+    </message>
+    <message>
+        <source>není spojení se sběrnicí sezení; příkazy ze skriptů začne přijímat, jakmile sběrnice poběží</source>
+        <translation>no connection to the session bus; commands from scripts will be taken as soon as the bus runs</translation>
+    </message>
+    <message>
+        <source>není žádná sběrnice sezení (DBUS_SESSION_BUS_ADDRESS): příkazy ze skriptů nepřijme</source>
+        <translation>there is no session bus (DBUS_SESSION_BUS_ADDRESS): no commands from scripts will be taken</translation>
+    </message>
+    <message>
+        <source>spojení se sběrnicí sezení se ztratilo; příkazy ze skriptů přijdou, až se obnoví</source>
+        <translation>the connection to the session bus was lost; commands from scripts will come once it is back</translation>
+    </message>
+</context>
+<context>
+    <name>Commands</name>
+    <message>
+        <source>Neznámý režim „%1“; režimy jsou %2</source>
+        <translation>Unknown mode “%1”; the modes are %2</translation>
+    </message>
+    <message>
+        <source>Plugin číslo %1 není načten</source>
+        <translation>Plug-in number %1 is not loaded</translation>
+    </message>
+    <message>
+        <source>Režim nemá podmínky</source>
+        <translation>The mode has no conditions</translation>
+    </message>
+    <message>
+        <source>Sestava je prázdná</source>
+        <translation>The sequence is empty</translation>
+    </message>
+    <message>
+        <source>Blinkora se právě ukončuje</source>
+        <translation>Blinkora is shutting down</translation>
+    </message>
+</context>
+<context>
+    <name>ConditionRules</name>
+    <message>
+        <source>Neznámý operátor &apos;%1&apos; v podmínce (platí &gt; &lt; &lt;&gt; = &gt;= &lt;=)</source>
+        <translation>Unknown operator &apos;%1&apos; in a condition (valid: &gt; &lt; &lt;&gt; = &gt;= &lt;=)</translation>
+    </message>
+    <message>
+        <source>Neznámá veličina &apos;%1&apos; v podmínce (platí CPU nebo RAM)</source>
+        <translation>Unknown quantity &apos;%1&apos; in a condition (valid: CPU or RAM)</translation>
+    </message>
+</context>
+<context>
+    <name>Convert</name>
+    <message>
+        <source>Záporný interval &apos;%1&apos; nelze použít</source>
+        <translation>A negative interval &apos;%1&apos; cannot be used</translation>
+    </message>
+</context>
+<context>
+    <name>CurlLibrary</name>
+    <message>
+        <source>libcurl se nepodařilo načíst: %1</source>
+        <translation>libcurl could not be loaded: %1</translation>
+    </message>
+    <message>
+        <source>neznámá chyba</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>libcurl se nepodařilo načíst: chybí v ní některé funkce</source>
+        <translation>libcurl could not be loaded: some of its functions are missing</translation>
+    </message>
+    <message>
+        <source>libcurl se nepodařilo spustit</source>
+        <translation>libcurl could not be started</translation>
+    </message>
+</context>
+<context>
+    <name>Display</name>
+    <message>
+        <source>Okno nelze otevřít: není žádný displej (DISPLAY ani WAYLAND_DISPLAY není nastaven). Bez okna běží blinkora --headless.</source>
+        <translation>The window cannot open: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set). Without a window, run blinkora --headless.</translation>
+    </message>
+    <message>
+        <source>Okno nelze otevřít: X displej %1 neodpovídá. Bez okna běží blinkora --headless.</source>
+        <translation>The window cannot open: the X display %1 does not answer. Without a window, run blinkora --headless.</translation>
+    </message>
+</context>
+<context>
+    <name>Engine</name>
+    <message>
+        <source>Nastavení nelze uložit do %1: %2</source>
+        <translation>The settings cannot be saved to %1: %2</translation>
+    </message>
+    <message>
+        <source>„%1“ není soubor schématu: jeho název musí končit na %2 nebo %3.</source>
+        <translation>“%1” is not a scheme file: its name must end in %2 or %3.</translation>
+    </message>
+    <message>
+        <source>Plugin se nevrátil z posledního volání: program končí bez jeho uvolnění.</source>
+        <translation>The plug-in did not return from its last call: the program ends without unloading it.</translation>
+    </message>
+</context>
+<context>
+    <name>Gpio</name>
+    <message>
+        <source>GPIO piny – nastavení</source>
+        <translation>GPIO pins – settings</translation>
+    </message>
+    <message>
+        <source>Svítí při nízké úrovni (active-low)</source>
+        <translation>Lit at low level (active-low)</translation>
+    </message>
+    <message>
+        <source>Čísla linek pro LED 1, 2, 3, … oddělená čárkou.</source>
+        <translation>Line numbers for LED 1, 2, 3, … separated by commas.</translation>
+    </message>
+    <message>
+        <source>Čip:</source>
+        <translation>Chip:</translation>
+    </message>
+</context>
+<context>
+    <name>HeadlessMain</name>
+    <message>
+        <source>okno otevírá blinkora, blinkora-headless běží jen s --headless</source>
+        <translation>the window is opened by blinkora; blinkora-headless runs only with --headless</translation>
+    </message>
+</context>
+<context>
+    <name>InstanceLock</name>
+    <message>
+        <source>%1: %2; jediný běh na uživatele hlídá jen sběrnice sezení</source>
+        <translation>%1: %2; only the session bus keeps to one run per user</translation>
+    </message>
+</context>
+<context>
+    <name>KernelKeys</name>
+    <message>
+        <source>Rozložení klávesnice „%1“ systém nezná; klávesy se čtou v rozložení us.</source>
+        <translation>The system does not know the keyboard layout “%1”; keys are read in the us layout.</translation>
+    </message>
+    <message>
+        <source>žádné zařízení</source>
+        <translation>no device</translation>
+    </message>
+    <message>
+        <source>Nelze číst vstupní zařízení v %1 (%2): klávesy a myš nejsou k dispozici. Čtení vyžaduje členství ve skupině input: sudo usermod -aG input $USER, pak se znovu přihlaste.</source>
+        <translation>Cannot read the input devices in %1 (%2): keys and mouse are not available. Reading them needs membership of the input group: sudo usermod -aG input $USER, then log in again.</translation>
+    </message>
+    <message>
+        <source>bez kláves</source>
+        <translation>no keys</translation>
+    </message>
+</context>
+<context>
+    <name>KeyState</name>
+    <message>
+        <source>jádro (%1)</source>
+        <translation>kernel (%1)</translation>
+    </message>
+    <message>
+        <source>Nelze otevřít X displej (%1): klávesy a myš nejsou k dispozici.</source>
+        <translation>Cannot open the X display (%1): keys and mouse are not available.</translation>
+    </message>
+    <message>
+        <source>DISPLAY není nastaven</source>
+        <translation>DISPLAY is not set</translation>
+    </message>
+    <message>
+        <source>X server nemá rozšíření XInput 2.2: klávesy a myš nejsou k dispozici.</source>
+        <translation>The X server lacks the XInput 2.2 extension: keys and mouse are not available.</translation>
+    </message>
+</context>
+<context>
+    <name>LedOutput</name>
+    <message>
+        <source>Stav LED má %1 znaků, nejvýše jich může mít %2 (jeden na LED): neodeslán.</source>
+        <translation>The LED state has %1 characters, at most %2 are allowed (one per LED): not sent.</translation>
+    </message>
+</context>
+<context>
+    <name>ModeTable</name>
+    <message>
+        <source>vlastní</source>
+        <translation>custom</translation>
+    </message>
+    <message>
+        <source>klávesnice</source>
+        <translation>keyboard</translation>
+    </message>
+    <message>
+        <source>hudba</source>
+        <translation>music</translation>
+    </message>
+    <message>
+        <source>cpu</source>
+        <translation>cpu</translation>
+    </message>
+</context>
+<context>
+    <name>MusicMode</name>
+    <message>
+        <source>Zvukový server přestal odpovídat: režim hudby vidí ticho a znovu nahrává, jakmile server poběží.</source>
+        <translation>The sound server stopped answering: the music mode hears silence and records again as soon as the server runs.</translation>
+    </message>
+    <message>
+        <source>No audio device opened: zvukový server neběží; režim hudby běží na tichu a začne nahrávat, jakmile server poběží</source>
+        <translation>No audio device opened: the sound server is not running; the music mode runs on silence and starts recording as soon as the server runs</translation>
+    </message>
+    <message>
+        <source>Nahrávací zařízení %1 nelze otevřít</source>
+        <translation>The recording device %1 cannot be opened</translation>
+    </message>
+</context>
+<context>
+    <name>Network</name>
+    <message>
+        <source>%1 – nastavení</source>
+        <translation>%1 – settings</translation>
+    </message>
+    <message>
+        <source>E1.31 do skupiny vesmíru (multicast)</source>
+        <translation>E1.31 to the universe&apos;s group (multicast)</translation>
+    </message>
+    <message>
+        <source>E1.31 a Art-Net v barvách: 3 kanály na LED</source>
+        <translation>E1.31 and Art-Net in colour: 3 channels per LED</translation>
+    </message>
+    <message>
+        <source>Adresa přijímače:</source>
+        <translation>Receiver address:</translation>
+    </message>
+    <message>
+        <source>Kanálů ve vesmíru (barvy):</source>
+        <translation>Channels per universe (colour):</translation>
+    </message>
+    <message>
+        <source>Vesmír (universe):</source>
+        <translation>Universe:</translation>
+    </message>
+    <message>
+        <source>Synchronizace (E1.31, víc vesmírů):</source>
+        <translation>Synchronization (E1.31, several universes):</translation>
+    </message>
+    <message>
+        <source>Název zdroje:</source>
+        <translation>Source name:</translation>
+    </message>
+</context>
+<context>
+    <name>Ola</name>
+    <message>
+        <source>OLA – nastavení</source>
+        <translation>OLA – settings</translation>
+    </message>
+    <message>
+        <source>V barvách: 3 kanály na LED</source>
+        <translation>In colour: 3 channels per LED</translation>
+    </message>
+    <message>
+        <source>Vesmír (universe) olad:</source>
+        <translation>olad universe:</translation>
+    </message>
+    <message>
+        <source>První kanál LED 1:</source>
+        <translation>First channel (LED 1):</translation>
+    </message>
+    <message>
+        <source>Hodnota rozsvícené LED:</source>
+        <translation>Value of a lit LED:</translation>
+    </message>
+    <message>
+        <source>Hodnota zhasnuté LED:</source>
+        <translation>Value of a dark LED:</translation>
+    </message>
+    <message>
+        <source>Kanálů ve vesmíru (barvy):</source>
+        <translation>Channels per universe (colour):</translation>
+    </message>
+</context>
+<context>
+    <name>Options</name>
+    <message>
+        <source>Nápověda: blinkora --help</source>
+        <translation>Help: blinkora --help</translation>
+    </message>
+    <message>
+        <source>Blinkora: světelné efekty na LED diodách.</source>
+        <translation>Blinkora: light effects on LEDs.</translation>
+    </message>
+    <message>
+        <source>SOUBOR</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>Soubor schématu (.cl, .kl, .ml, .crl), který se otevře.</source>
+        <translation>The scheme file (.cl, .kl, .ml, .crl) to open.</translation>
+    </message>
+    <message>
+        <source>[SOUBOR]</source>
+        <translation>[FILE]</translation>
+    </message>
+    <message>
+        <source>nadbytečný argument „%1“: volby --send, --start, --stop a --open jiný nepřijímají</source>
+        <translation>unexpected argument “%1”: the options --send, --start, --stop and --open take no other</translation>
+    </message>
+    <message>
+        <source>nadbytečný argument „%1“</source>
+        <translation>unexpected argument “%1”</translation>
+    </message>
+    <message>
+        <source>Blinkora už běží, ale nelze ji přivolat: %1</source>
+        <translation>Blinkora is already running, but it cannot be brought up: %1</translation>
+    </message>
+    <message>
+        <source>Blinkora už běží, soubor jí nelze předat: %1</source>
+        <translation>Blinkora is already running, but the file cannot be handed to it: %1</translation>
+    </message>
+    <message>
+        <source>Vypíše tuto nápovědu.</source>
+        <translation>Shows this help.</translation>
+    </message>
+    <message>
+        <source>Vypíše verzi programu.</source>
+        <translation>Shows the program&apos;s version.</translation>
+    </message>
+    <message>
+        <source>Běh bez okna (například po startu systému); bez X displeje.</source>
+        <translation>Runs without a window (at system start, for example); needs no X display.</translation>
+    </message>
+    <message>
+        <source>Pošle stav LED běžícímu programu (&quot;?&quot; ponechá LED).</source>
+        <translation>Sends an LED state to the running program (&quot;?&quot; leaves an LED as it is).</translation>
+    </message>
+    <message>
+        <source>STAV</source>
+        <translation>STATE</translation>
+    </message>
+    <message>
+        <source>Spustí režim běžícího programu: %1.</source>
+        <translation>Starts a mode of the running program: %1.</translation>
+    </message>
+    <message>
+        <source>REŽIM</source>
+        <translation>MODE</translation>
+    </message>
+    <message>
+        <source>Zastaví režim běžícího programu.</source>
+        <translation>Stops the running program&apos;s mode.</translation>
+    </message>
+    <message>
+        <source>Otevře v běžícím programu soubor schématu.</source>
+        <translation>Opens a scheme file in the running program.</translation>
+    </message>
+</context>
+<context>
+    <name>ParallelPort</name>
+    <message>
+        <source>Paralelní port – nastavení</source>
+        <translation>Parallel port – settings</translation>
+    </message>
+    <message>
+        <source>LED 1 až 8 svítí na datových vodičích D0 až D7 (piny 2 až 9).</source>
+        <translation>LEDs 1 to 8 light on the data lines D0 to D7 (pins 2 to 9).</translation>
+    </message>
+</context>
+<context>
+    <name>PluginHost</name>
+    <message>
+        <source>nelze ho otevřít: %1</source>
+        <translation>it cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>není to obyčejný soubor</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>jeho hlavičky programu jsou poškozené</source>
+        <translation>its program headers are damaged</translation>
+    </message>
+    <message>
+        <source>soubor je zkrácený (%1 bajtů, segment končí na %2)</source>
+        <translation>the file is truncated (%1 bytes, a segment ends at %2)</translation>
+    </message>
+    <message>
+        <source>plugin %1 nestíhá přebírat stavy LED: dostává vždy ten nejnovější</source>
+        <translation>plug-in %1 cannot keep up with the LED states: it gets the newest one each time</translation>
+    </message>
+    <message>
+        <source>plugin %1 nenačten: %2</source>
+        <translation>plug-in %1 not loaded: %2</translation>
+    </message>
+    <message>
+        <source>neznámá chyba</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>plugin %1 nenačten: neexportuje %2</source>
+        <translation>plug-in %1 not loaded: it does not export %2</translation>
+    </message>
+</context>
+<context>
+    <name>Remote</name>
+    <message>
+        <source>není spojení se sběrnicí sezení (%1)</source>
+        <translation>no connection to the session bus (%1)</translation>
+    </message>
+    <message>
+        <source>Blinkora neběží (není spojení se sběrnicí sezení: %1)</source>
+        <translation>Blinkora is not running (no connection to the session bus: %1)</translation>
+    </message>
+    <message>
+        <source>není na sběrnici sezení</source>
+        <translation>it is not on the session bus</translation>
+    </message>
+    <message>
+        <source>Blinkora neběží</source>
+        <translation>Blinkora is not running</translation>
+    </message>
+</context>
+<context>
+    <name>SaveFile</name>
+    <message>
+        <source>Soubor je jen pro čtení (nikdo do něj nesmí zapisovat).</source>
+        <translation>The file is read-only (nobody may write to it).</translation>
+    </message>
+</context>
+<context>
+    <name>SchemeFile</name>
+    <message>
+        <source>roura (FIFO)</source>
+        <translation>a pipe (FIFO)</translation>
+    </message>
+    <message>
+        <source>zařízení</source>
+        <translation>a device</translation>
+    </message>
+    <message>
+        <source>soket</source>
+        <translation>a socket</translation>
+    </message>
+    <message>
+        <source>zvláštní soubor</source>
+        <translation>a special file</translation>
+    </message>
+    <message>
+        <source>Není to obyčejný soubor, ale %1.</source>
+        <translation>It is not a regular file but %1.</translation>
+    </message>
+    <message>
+        <source>Soubor je větší než %1 MiB; schéma tak velké být nemůže.</source>
+        <translation>The file is larger than %1 MiB; a scheme cannot be that large.</translation>
+    </message>
+    <message>
+        <source>Název schématu „%1“ nelze použít: nesmí být prázdný, obsahovat znak / ani být . nebo ..</source>
+        <translation>The scheme name “%1” cannot be used: it must not be empty, contain a / or be . or ..</translation>
+    </message>
+</context>
+<context>
+    <name>Secrets</name>
+    <message>
+        <source>Systém nedal náhodná čísla (getrandom).</source>
+        <translation>The system gave no random numbers (getrandom).</translation>
+    </message>
+</context>
+<context>
+    <name>SmtpMail</name>
+    <message>
+        <source>Odeslání selhalo: %1</source>
+        <translation>Sending failed: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SysfsLeds</name>
+    <message>
+        <source>LED diody systému – nastavení</source>
+        <translation>System LEDs – settings</translation>
+    </message>
+    <message>
+        <source>Která LED dioda systému svítí za kterou LEDku:</source>
+        <translation>Which system LED lights for which LED:</translation>
+    </message>
+    <message>
+        <source>(žádná)</source>
+        <translation>(none)</translation>
+    </message>
+</context>
+<context>
+    <name>SystemLoad</name>
+    <message>
+        <source>Nelze číst %1: %2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 neobsahuje údaje o procesorech</source>
+        <translation>%1 holds no processor figures</translation>
+    </message>
+    <message>
+        <source>%1 neobsahuje MemTotal a MemAvailable</source>
+        <translation>%1 holds no MemTotal and MemAvailable</translation>
+    </message>
+</context>
+<context>
+    <name>UrlDownload</name>
+    <message>
+        <source>Stahování</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
+        <source>Připojování</source>
+        <translation>Connecting</translation>
+    </message>
+    <message>
+        <source>Stahování bylo zrušeno</source>
+        <translation>The download was cancelled</translation>
+    </message>
+    <message>
+        <source>server odpověděl HTTP %1</source>
+        <translation>the server answered HTTP %1</translation>
+    </message>
+</context>
+<context>
+    <name>WebApi</name>
+    <message>
+        <source>Chybí „%1“.</source>
+        <translation>“%1” is missing.</translation>
+    </message>
+    <message>
+        <source>„%1“ musí být text.</source>
+        <translation>“%1” must be a string.</translation>
+    </message>
+    <message>
+        <source>„%1“ musí být pole textů.</source>
+        <translation>“%1” must be an array of strings.</translation>
+    </message>
+    <message>
+        <source>Tělo požadavku není platný JSON (chyba na znaku %1).</source>
+        <translation>The request body is not valid JSON (error at character %1).</translation>
+    </message>
+    <message>
+        <source>Tělo požadavku musí být objekt JSON.</source>
+        <translation>The request body must be a JSON object.</translation>
+    </message>
+    <message>
+        <source>Neznámý režim „%1“; režimy s podmínkami jsou keyboard, music, cpuram</source>
+        <translation>Unknown mode “%1”; the modes with conditions are keyboard, music, cpuram</translation>
+    </message>
+    <message>
+        <source>Neznámý příkaz „%1“; příkazy jsou send, start, stop, rows, lines</source>
+        <translation>Unknown command “%1”; the commands are send, start, stop, rows, lines</translation>
+    </message>
+</context>
+<context>
+    <name>WebServer</name>
+    <message>
+        <source>Požadavek není platný požadavek HTTP.</source>
+        <translation>The request is not a valid HTTP request.</translation>
+    </message>
+    <message>
+        <source>Požadavek je odmítnut: neznámá adresa serveru (Host) nebo cizí stránka (Origin).</source>
+        <translation>The request is refused: an unknown server address (Host) or a foreign page (Origin).</translation>
+    </message>
+    <message>
+        <source>Neznámá adresa.</source>
+        <translation>Unknown address.</translation>
+    </message>
+    <message>
+        <source>Požadavek musí udat délku svého těla (Content-Length).</source>
+        <translation>The request must give the length of its body (Content-Length).</translation>
+    </message>
+    <message>
+        <source>Požadavek je příliš velký: tělo smí mít nejvýše %1 bajtů.</source>
+        <translation>The request is too large: the body may have at most %1 bytes.</translation>
+    </message>
+    <message>
+        <source>Požadavek má příliš mnoho nebo příliš dlouhé hlavičky.</source>
+        <translation>The request has too many or too long headers.</translation>
+    </message>
+    <message>
+        <source>Příliš mnoho spojení s Blinkorou; zkuste to za chvíli.</source>
+        <translation>Too many connections to Blinkora; try again in a moment.</translation>
+    </message>
+    <message>
+        <source>Webový ovladač nemůže naslouchat na portu %1: port už používá jiný program. Blinkora běží dál bez webového ovladače; port se mění na stránce Nastavení aplikace.</source>
+        <translation>The web remote cannot listen on port %1: another program already uses the port. Blinkora runs on without the web remote; the port is changed on the Program settings page.</translation>
+    </message>
+    <message>
+        <source>Webový ovladač nemůže naslouchat na portu %1: %2. Blinkora běží dál bez něj.</source>
+        <translation>The web remote cannot listen on port %1: %2. Blinkora runs on without it.</translation>
+    </message>
+    <message>
+        <source>Metoda %1 tu není povolena.</source>
+        <translation>The method %1 is not allowed here.</translation>
+    </message>
+    <message>
+        <source>Živý přenos je WebSocket: otevřete ho jako WebSocket.</source>
+        <translation>The live stream is a WebSocket: open it as a WebSocket.</translation>
+    </message>
+    <message>
+        <source>Zpráva musí mít „command“: send, start, stop, rows nebo lines.</source>
+        <translation>The message must have a “command”: send, start, stop, rows or lines.</translation>
+    </message>
+</context>
+<context>
+    <name>blinkora::AboutPage</name>
+    <message>
+        <source>Blinkora 2006 - světelné efekty na LED diodách
+
+Program je šířen zdarma. Smíte ho používat, kopírovat a předávat dál, pokud zůstane celý a beze změn. Program ovládá vaše zařízení jen prostřednictvím pluginů, které si sami vyberete; za škody vzniklé zapojením LED diod k počítači autoři neodpovídají. Zapojení k paralelnímu portu nebo jinému rozhraní provádíte na vlastní nebezpečí: každou diodu připojte přes předřadný odpor.
+
+Pluginy jsou samostatné knihovny a mají vlastní podmínky svých autorů.</source>
+        <translation>Blinkora 2006 - light effects on LEDs
+
+The program is free of charge. You may use, copy and pass it on as long as it stays whole and unchanged. The program drives your devices only through plug-ins you choose yourself; the authors are not liable for damage caused by wiring LEDs to a computer. You wire to the parallel port or any other interface at your own risk: connect every LED through a series resistor.
+
+The plug-ins are separate libraries with their authors&apos; own terms.</translation>
+    </message>
+    <message>
+        <source>Autoři: vývojářský tým Blinkora</source>
+        <translation>Authors: the Blinkora development team</translation>
+    </message>
+    <message>
+        <source>Tipy, chyby, návrhy a ostatní posílejte sem ! =D  &gt;&gt;&gt; NOVINKA &gt;&gt;&gt; Nemusíte mít mail</source>
+        <translation>Send tips, bugs, ideas and anything else here! =D  &gt;&gt;&gt; NEW &gt;&gt;&gt; No mail account needed</translation>
+    </message>
+    <message>
+        <source>Domovská stránka: </source>
+        <translation>Home page: </translation>
+    </message>
+</context>
+<context>
+    <name>blinkora::CpuRamPage</name>
+    <message>
+        <source>CPU:</source>
+        <translation>CPU:</translation>
+    </message>
+    <message>
+        <source>RAM:</source>
+        <translation>RAM:</translation>
+    </message>
+    <message>
+        <source>Podmínky:</source>
+        <translation>Conditions:</translation>
+    </message>
+    <message>
+        <source>CPU &gt; RAM</source>
+        <translation>CPU &gt; RAM</translation>
+    </message>
+    <message>
+        <source>RAM &gt; CPU</source>
+        <translation>RAM &gt; CPU</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Spustit</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Zastavit</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>blinkora::CustomPage</name>
+    <message>
+        <source>Vyberte schéma a pak kliněte na šipku &quot;Vložit do sestavy&quot;</source>
+        <translation>Choose a scheme, then click the arrow &quot;Insert into the sequence&quot;</translation>
+    </message>
+    <message>
+        <source>Vložit do sestavy</source>
+        <translation>Insert into the sequence</translation>
+    </message>
+    <message>
+        <source>Přidat soubor do sestavy</source>
+        <translation>Add a file to the sequence</translation>
+    </message>
+    <message>
+        <source>Nahrát jako sestavu</source>
+        <translation>Load as the sequence</translation>
+    </message>
+    <message>
+        <source>Smazat řádky sestavy</source>
+        <translation>Delete sequence rows</translation>
+    </message>
+    <message>
+        <source>Smazat řádky</source>
+        <translation>Delete rows</translation>
+    </message>
+    <message>
+        <source>Uložit sestavu</source>
+        <translation>Save sequence</translation>
+    </message>
+    <message>
+        <source>Uložit sestavu do souboru</source>
+        <translation>Save the sequence to a file</translation>
+    </message>
+    <message>
+        <source>+ Přidat</source>
+        <translation>+ Add</translation>
+    </message>
+    <message>
+        <source>- Smazat</source>
+        <translation>- Delete</translation>
+    </message>
+    <message>
+        <source>Upravit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Quick editor</source>
+        <translation>Quick editor</translation>
+    </message>
+    <message>
+        <source>Přehrát dolů</source>
+        <translation>Play down</translation>
+    </message>
+    <message>
+        <source>Start směr DOLŮ</source>
+        <translation>Start DOWNWARDS</translation>
+    </message>
+    <message>
+        <source>Přehrát nahoru</source>
+        <translation>Play up</translation>
+    </message>
+    <message>
+        <source>Start směr NAHORU</source>
+        <translation>Start UPWARDS</translation>
+    </message>
+    <message>
+        <source>Stopnout</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Název schémata</source>
+        <translation>Scheme name</translation>
+    </message>
+    <message>
+        <source>Název:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Nové schéma</source>
+        <translation>New scheme</translation>
+    </message>
+    <message>
+        <source>Není vybrán žádný řádek !</source>
+        <translation>No row is selected!</translation>
+    </message>
+    <message>
+        <source>Chyba</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>blinkora::KeyboardPage</name>
+    <message>
+        <source>Zhasnout každých:</source>
+        <translation>Turn off every:</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>Klávesy: jádro (%1)</source>
+        <translation>Keys: kernel (%1)</translation>
+    </message>
+    <message>
+        <source>Klávesy: XInput2 (X11)</source>
+        <translation>Keys: XInput2 (X11)</translation>
+    </message>
+    <message>
+        <source>Klávesy: </source>
+        <translation>Keys: </translation>
+    </message>
+    <message>
+        <source>Podmínky:</source>
+        <translation>Conditions:</translation>
+    </message>
+    <message>
+        <source>Zjistit číslo klávesy</source>
+        <translation>Find a key&apos;s number</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Spustit</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Zastavit</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>blinkora::MusicPage</name>
+    <message>
+        <source>Podmínky:</source>
+        <translation>Conditions:</translation>
+    </message>
+    <message>
+        <source>Max. hodnota</source>
+        <translation>Max. value</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Spustit hudbu</source>
+        <translation>Start music</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Zastavit hudbu</source>
+        <translation>Stop music</translation>
+    </message>
+    <message>
+        <source>Music timer:</source>
+        <translation>Music timer:</translation>
+    </message>
+    <message>
+        <source>Max hodnota:</source>
+        <translation>Max value:</translation>
+    </message>
+    <message>
+        <source>Velikost zásobníku:</source>
+        <translation>Buffer size:</translation>
+    </message>
+    <message>
+        <source>Obnovovací kmitočet:</source>
+        <translation>Sample rate:</translation>
+    </message>
+    <message>
+        <source>Počet zásobníků:</source>
+        <translation>Buffer count:</translation>
+    </message>
+    <message>
+        <source>Bitová délka:</source>
+        <translation>Bit depth:</translation>
+    </message>
+    <message>
+        <source>bits</source>
+        <translation>bits</translation>
+    </message>
+    <message>
+        <source>Wave zařízení:</source>
+        <translation>Wave device:</translation>
+    </message>
+    <message>
+        <source>Přírustek:</source>
+        <translation>Gain:</translation>
+    </message>
+    <message>
+        <source>Basy (BAS)</source>
+        <translation>Bass (BAS)</translation>
+    </message>
+    <message>
+        <source>Středy (STR)</source>
+        <translation>Mids (STR)</translation>
+    </message>
+    <message>
+        <source>Výšky (VYS)</source>
+        <translation>Treble (VYS)</translation>
+    </message>
+    <message>
+        <source>Rytmus (TEP)</source>
+        <translation>Beat (TEP)</translation>
+    </message>
+    <message>
+        <source>Tempo (BPM)</source>
+        <translation>Tempo (BPM)</translation>
+    </message>
+    <message>
+        <source>Automatické zesílení</source>
+        <translation>Automatic gain</translation>
+    </message>
+    <message>
+        <source>Úrovně BAS, STR a VYS podle hlasitosti posledních sekund</source>
+        <translation>BAS, STR and VYS levels scaled to the loudness of the last seconds</translation>
+    </message>
+    <message>
+        <source>-1 výchozí vstup</source>
+        <translation>-1 default input</translation>
+    </message>
+    <message>
+        <source>-2 co hraje počítač</source>
+        <translation>-2 what the computer plays</translation>
+    </message>
+    <message>
+        <source>Wave zařízení: </source>
+        <translation>Wave devices: </translation>
+    </message>
+</context>
+<context>
+    <name>blinkora::SettingsPage</name>
+    <message>
+        <source>Počet LEDek:</source>
+        <translation>LED count:</translation>
+    </message>
+    <message>
+        <source>„%1“ není celé číslo, počet LEDek zůstává %2.</source>
+        <translation>“%1” is not a whole number; the LED count stays %2.</translation>
+    </message>
+    <message>
+        <source>Off formát:</source>
+        <translation>Off state:</translation>
+    </message>
+    <message>
+        <source>Plugin:</source>
+        <translation>Plug-in:</translation>
+    </message>
+    <message>
+        <source>Vybrat plugin</source>
+        <translation>Choose plug-in</translation>
+    </message>
+    <message>
+        <source>Kliknutím sem ,vyberte výchozí plugin</source>
+        <translation>Click here to choose the default plug-in</translation>
+    </message>
+    <message>
+        <source>Nastavit</source>
+        <translation>Configure</translation>
+    </message>
+    <message>
+        <source>Tímto tlačítkem nastavíte vlastnosti výchozího pluginu</source>
+        <translation>Sets up the properties of the default plug-in</translation>
+    </message>
+    <message>
+        <source>Při vypnutí poslat OffFormat</source>
+        <translation>Send the off state when stopping</translation>
+    </message>
+    <message>
+        <source>Barva pozadí:</source>
+        <translation>Background:</translation>
+    </message>
+    <message>
+        <source>Barvy LED diod:</source>
+        <translation>LED colours:</translation>
+    </message>
+    <message>
+        <source>Jas LED (%):</source>
+        <translation>Brightness:</translation>
+    </message>
+    <message>
+        <source>Jas barev, které dostane plugin barevného pásku</source>
+        <translation>Brightness of the colours an RGB strip plug-in gets</translation>
+    </message>
+    <message>
+        <source>Gama:</source>
+        <translation>Gamma:</translation>
+    </message>
+    <message>
+        <source>Korekce gama pro plugin barevného pásku; 1,0 pro řadič, který ji dělá sám</source>
+        <translation>Gamma correction for an RGB strip plug-in; 1.0 for a controller that does it itself</translation>
+    </message>
+    <message>
+        <source>Start aplikace:</source>
+        <translation>Program start:</translation>
+    </message>
+    <message>
+        <source>Minimalizovat</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>Nastavit na start PC</source>
+        <translation>Start with the computer</translation>
+    </message>
+    <message>
+        <source>Odstranit ze startu PC</source>
+        <translation>Do not start with the computer</translation>
+    </message>
+    <message>
+        <source>Spustit:</source>
+        <translation>Run:</translation>
+    </message>
+    <message>
+        <source>nic</source>
+        <translation>nothing</translation>
+    </message>
+    <message>
+        <source>Aktualizovat</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Externí okno:</source>
+        <translation>External window:</translation>
+    </message>
+    <message>
+        <source>Zobrazovat stav v externím okně</source>
+        <translation>Show the external window</translation>
+    </message>
+    <message>
+        <source>Nechat externí okno nad ostatními</source>
+        <translation>Keep the external window on top</translation>
+    </message>
+    <message>
+        <source>Průhlednost (Win2000,WinXP):</source>
+        <translation>Opacity (Win2000, WinXP):</translation>
+    </message>
+    <message>
+        <source>Webový ovladač</source>
+        <translation>Web remote</translation>
+    </message>
+    <message>
+        <source>Stránka a API pro telefon nebo jiný počítač</source>
+        <translation>A page and an API for a phone or another computer</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Z místní sítě</source>
+        <translation>From the LAN</translation>
+    </message>
+    <message>
+        <source>Naslouchat na všech sítích počítače; každý pak potřebuje klíč z adresy</source>
+        <translation>Listen on all of the computer&apos;s networks; everyone then needs the key from the address</translation>
+    </message>
+    <message>
+        <source>Nový klíč</source>
+        <translation>New key</translation>
+    </message>
+    <message>
+        <source>Vytvořit nový klíč: kdo měl starý, už se nepřipojí</source>
+        <translation>Make a new key: whoever had the old one can no longer connect</translation>
+    </message>
+    <message>
+        <source>Tuto adresu otevřete v prohlížeči telefonu nebo počítače</source>
+        <translation>Open this address in the browser of a phone or computer</translation>
+    </message>
+    <message>
+        <source>Webový ovladač neběží</source>
+        <translation>The web remote is not running</translation>
+    </message>
+    <message>
+        <source>Stáhnout aktualizaci pro aplikaci Blinkora</source>
+        <translation>Download an update of Blinkora</translation>
+    </message>
+    <message>
+        <source>RAR soubory (*.rar)</source>
+        <translation>RAR files (*.rar)</translation>
+    </message>
+</context>
+<context>
+    <name>blinkora::TAddItm</name>
+    <message>
+        <source>Nastavit interval:</source>
+        <translation>Interval:</translation>
+    </message>
+    <message>
+        <source>Nastavit diody:</source>
+        <translation>LEDs:</translation>
+    </message>
+    <message>
+        <source>Přidat</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Přidat položku</source>
+        <translation>Add a row</translation>
+    </message>
+    <message>
+        <source>Rozsvícené LEDky</source>
+        <translation>Lit LEDs</translation>
+    </message>
+</context>
+<context>
+    <name>blinkora::TMainForm</name>
+    <message>
+        <source>Skrýt do oznamovací oblasti</source>
+        <translation>Hide in the notification area</translation>
+    </message>
+    <message>
+        <source>Výběr akcí</source>
+        <translation>Choose an action</translation>
+    </message>
+    <message>
+        <source>Vlastní</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>Klávesnice</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message>
+        <source>Podle hudby</source>
+        <translation>Music</translation>
+    </message>
+    <message>
+        <source>Podle CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>Nastavení</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Nápověda</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>O programu</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Vlastní sestava (LLE)</source>
+        <translation>Custom sequence (LLE)</translation>
+    </message>
+    <message>
+        <source>Podle klávesnice a myši</source>
+        <translation>By keyboard and mouse</translation>
+    </message>
+    <message>
+        <source>Podle hudby a zvuků</source>
+        <translation>By music and sound</translation>
+    </message>
+    <message>
+        <source>Podle CPU a RAM</source>
+        <translation>By CPU and RAM</translation>
+    </message>
+    <message>
+        <source>Nastavení aplikace</source>
+        <translation>Program settings</translation>
+    </message>
+    <message>
+        <source>Probíhající formát</source>
+        <translation>The state being shown</translation>
+    </message>
+    <message>
+        <source>Rozsvícené LEDky</source>
+        <translation>Lit LEDs</translation>
+    </message>
+    <message>
+        <source>Zastavit vše</source>
+        <translation>Stop everything</translation>
+    </message>
+    <message>
+        <source>Zobrazit okno</source>
+        <translation>Show the window</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Ukončit Blinkora</source>
+        <translation>Quit Blinkora</translation>
+    </message>
+    <message>
+        <source>Zadejte formát</source>
+        <translation>Enter a state</translation>
+    </message>
+    <message>
+        <source>Formát:</source>
+        <translation>State:</translation>
+    </message>
+</context>
+<context>
+    <name>blinkora::TQED</name>
+    <message>
+        <source>Pokračovat</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Zrušit</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>blinkora::TSl</name>
+    <message>
+        <source>Rozsvícené LEDky</source>
+        <translation>Lit LEDs</translation>
+    </message>
+</context>
+<context>
+    <name>blinkora::TfrmDownloader</name>
+    <message>
+        <source>Začít stahovat</source>
+        <translation>Start download</translation>
+    </message>
+    <message>
+        <source>Zastavit</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Pokračovat</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Zrušit</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Aktualizace</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Zdroj:</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>Cíl:</source>
+        <translation>Target:</translation>
+    </message>
+    <message>
+        <source>Stav:</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>Průběh:</source>
+        <translation>Progress:</translation>
+    </message>
+    <message>
+        <source>Staženo</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>Chyba: </source>
+        <translation>Error: </translation>
+    </message>
+    <message>
+        <source>Zrušeno</source>
+        <translation>Cancelled</translation>
+    </message>
+</context>
+<context>
+    <name>blinkora::TfrmKey</name>
+    <message>
+        <source>Test klávesy</source>
+        <translation>Key test</translation>
+    </message>
+    <message>
+        <source>1-Levý tlač.</source>
+        <translation>1-Left button</translation>
+    </message>
+    <message>
+        <source>2-Pravý tlač.</source>
+        <translation>2-Right button</translation>
+    </message>
+</context>
+<context>
+    <name>blinkora::TfrmMailSend</name>
+    <message>
+        <source>Text zprávy</source>
+        <translation>Message text</translation>
+    </message>
+    <message>
+        <source>Odeslat</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Odeslání mailu</source>
+        <translation>Send a mail</translation>
+    </message>
+    <message>
+        <source>Vaše jméno nebo m@il:</source>
+        <translation>Your name or e-m@il:</translation>
+    </message>
+    <message>
+        <source>Přemět m@ilu:</source>
+        <translation>Subject:</translation>
+    </message>
+    <message>
+        <source>E-m@il byl úspěšně odeslán !</source>
+        <translation>The e-m@il was sent!</translation>
+    </message>
+    <message>
+        <source>E-m@il NEBYL odeslán !!! Vyskytla se chyba !!!</source>
+        <translation>The e-m@il was NOT sent!!! An error occurred!!!</translation>
+    </message>
+</context>
+</TS>
