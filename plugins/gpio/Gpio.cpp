@@ -2,11 +2,11 @@
 // libgpiod. Its settings (chip, one line per LED, active-low) live in Gpio.ini beside
 // the plug-in.
 #include <blinkora/plugin.h>
-#include <QCoreApplication>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>

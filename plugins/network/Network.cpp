@@ -9,7 +9,6 @@
 // SetLED from a thread without an event loop), and once more when the plug-in is released.
 // Settings live in Network.ini beside the plug-in.
 #include <arpa/inet.h>
-#include <QCoreApplication>
 #include <blinkora/plugin.h>
 #include <netdb.h>
 #include <sys/socket.h>
@@ -18,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSpinBox>

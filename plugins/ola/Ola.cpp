@@ -5,13 +5,13 @@
 // When olad is not running the plug-in says so once, keeps the last state and sends it as
 // soon as olad is back; it never starts or stops olad. Settings live in Ola.ini.
 #include <blinkora/plugin.h>
-#include <QCoreApplication>
 
 #include <ola/DmxBuffer.h>
 #include <ola/Logging.h>
 #include <ola/client/StreamingClient.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QSettings>
 #include <QCheckBox>
 #include <QSpinBox>

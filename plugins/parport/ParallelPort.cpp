@@ -2,11 +2,11 @@
 // the kernel's ppdev driver. Its setting (the port device) lives in ParallelPort.ini
 // beside the plug-in.
 #include <blinkora/plugin.h>
-#include <QCoreApplication>
 #include <dlfcn.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>

@@ -2,11 +2,11 @@
 // Scroll Lock LEDs, the LEDs of a board, and others the kernel lists in /sys/class/leds.
 // Its settings (which entry each LED drives) live in SysfsLeds.ini beside the plug-in.
 #include <blinkora/plugin.h>
-#include <QCoreApplication>
 #include <dlfcn.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>

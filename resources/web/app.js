@@ -6,6 +6,71 @@
 const $ = (id) => document.getElementById(id);
 const TOKEN_KEY = 'blinkora-token';
 
+// The page's texts are Czech, the program's own language; in English (the program serves
+// the page with <html lang="en"> then) each goes through this table.
+const ENGLISH = {
+  'Připojuji…': 'Connecting…',
+  'Přihlášení': 'Log in',
+  'Blinkora chce klíč. Otevřete adresu ze stránky Nastavení aplikace (s klíčem za znakem #), nebo klíč vložte sem.':
+    'Blinkora asks for a key. Open the address from the Program settings page (with the key after the # sign), or paste the key here.',
+  'Klíč nebo celá adresa': 'The key or the whole address',
+  'Přihlásit': 'Log in',
+  'Stav LEDek': 'The LEDs\' state',
+  'LEDky': 'LEDs',
+  'Probíhající formát:': 'The state being shown:',
+  'Režim': 'Mode',
+  'Sestava dolů': 'Sequence down',
+  'Sestava nahoru': 'Sequence up',
+  'Klávesnice a myš': 'Keyboard and mouse',
+  'Hudba': 'Music',
+  'CPU a RAM': 'CPU and RAM',
+  'Zastavit vše': 'Stop everything',
+  'Poslat stav': 'Send a state',
+  'Stav LED (1 svítí, 0 nesvítí, ? ponechá)': 'LED state (1 lit, 0 dark, ? as it is)',
+  'Odeslat': 'Send',
+  'Vlastní sestava': 'Custom sequence',
+  'Řádky sestavy': 'The sequence\'s rows',
+  'Řádek: stav LED nebo I=interval v ms': 'Row: an LED state or I=interval in ms',
+  '10101010 nebo I=250': '10101010 or I=250',
+  '+ Přidat': '+ Add',
+  'Změnit': 'Change',
+  'Smazat': 'Delete',
+  'Posunout nahoru': 'Move up',
+  'Posunout dolů': 'Move down',
+  '▲ Výš': '▲ Up',
+  '▼ Níž': '▼ Down',
+  'Podmínky': 'Conditions',
+  'Uložit podmínky': 'Save conditions',
+  'Klíč neplatí (mohl být mezitím změněn).': 'The key is not valid (it may have been changed meanwhile).',
+  'Chyba %1': 'Error %1',
+  'Odpojeno, připojuji znovu…': 'Disconnected, connecting again…',
+  'Připojeno': 'Connected',
+  'Spojení se přerušilo.': 'The connection was broken.',
+  'LEDky: svítí %1 z %2': 'LEDs: %1 of %2 lit',
+  'Není vybrán žádný řádek!': 'No row is selected!',
+  'Nepřihlášeno': 'Not logged in',
+};
+const english = document.documentElement.lang === 'en';
+
+// A text of the page in its language, with %1, %2… replaced by the values.
+function t(text, ...values) {
+  const own = (english && ENGLISH[text]) || text;
+  return own.replace(/%(\d)/g, (_, n) => String(values[n - 1]));
+}
+
+// The texts written in the page itself: its elements' text and the attributes people read.
+function translatePage() {
+  if (!english) return;
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const text = node.nodeValue.trim();
+    if (text && ENGLISH[text]) node.nodeValue = node.nodeValue.replace(text, ENGLISH[text]);
+  }
+  for (const el of document.querySelectorAll('[aria-label], [placeholder], [title]'))
+    for (const name of ['aria-label', 'placeholder', 'title'])
+      if (el.hasAttribute(name) && ENGLISH[el.getAttribute(name)]) el.setAttribute(name, ENGLISH[el.getAttribute(name)]);
+}
+
 const state = {
   token: null,
   ws: null,
@@ -45,9 +110,9 @@ async function connect() {
   } catch (e) {
     return reconnectLater();
   }
-  if (response.status === 401) return showLogin(state.token ? 'Klíč neplatí (mohl být mezitím změněn).' : '');
+  if (response.status === 401) return showLogin(state.token ? t('Klíč neplatí (mohl být mezitím změněn).') : '');
   if (!response.ok) {
-    say('Chyba ' + response.status);
+    say(t('Chyba %1', response.status));
     return reconnectLater();
   }
   showApp();
@@ -56,7 +121,7 @@ async function connect() {
 }
 
 function reconnectLater() {
-  say('Odpojeno, připojuji znovu…');
+  say(t('Odpojeno, připojuji znovu…'));
   setTimeout(connect, state.retry);
   state.retry = Math.min(state.retry * 2, 10000);
 }
@@ -69,13 +134,13 @@ function openLive() {
   state.ws = ws;
   ws.onopen = () => {
     state.retry = 500;
-    say('Připojeno');
+    say(t('Připojeno'));
   };
   ws.onmessage = (event) => heard(JSON.parse(event.data));
   ws.onclose = () => {
     if (state.ws !== ws) return;
     state.ws = null;
-    for (const [, p] of state.pending) p.reject(new Error('Spojení se přerušilo.'));
+    for (const [, p] of state.pending) p.reject(new Error(t('Spojení se přerušilo.')));
     state.pending.clear();
     reconnectLater();
   };
@@ -92,7 +157,7 @@ function heard(m) {
     const p = state.pending.get(m.id);
     if (!p) break;
     state.pending.delete(m.id);
-    if (m.ok) p.resolve(m); else p.reject(new Error(m.error || ('Chyba ' + m.status)));
+    if (m.ok) p.resolve(m); else p.reject(new Error(m.error || t('Chyba %1', m.status)));
     break;
   }
   }
@@ -116,7 +181,7 @@ async function command(name, args = {}) {
       body: JSON.stringify(args),
     });
     const body = await response.json().catch(() => ({}));
-    if (!response.ok) throw new Error(body.error || ('Chyba ' + response.status));
+    if (!response.ok) throw new Error(body.error || t('Chyba %1', response.status));
     if (body.problem) showError(body.problem);
     return true;
   } catch (e) {
@@ -158,7 +223,7 @@ function showFormat(s) {
     led.el.style.background = colour;
     led.el.style.boxShadow = on ? '0 0 8px ' + colour : '';
   }
-  strip.setAttribute('aria-label', 'LEDky: svítí ' + lit + ' z ' + count);
+  strip.setAttribute('aria-label', t('LEDky: svítí %1 z %2', lit, count));
   $('current').textContent = s.format;
 }
 
@@ -236,14 +301,14 @@ function addRow(event) {
 }
 
 function changeRow() {
-  if (state.selected < 0) return showError('Není vybrán žádný řádek!');
+  if (state.selected < 0) return showError(t('Není vybrán žádný řádek!'));
   const rows = state.rows.slice();
   rows[state.selected] = $('row').value;
   setRows(rows, state.selected);
 }
 
 function deleteRow() {
-  if (state.selected < 0) return showError('Není vybrán žádný řádek!');
+  if (state.selected < 0) return showError(t('Není vybrán žádný řádek!'));
   const rows = state.rows.slice();
   rows.splice(state.selected, 1);
   setRows(rows, Math.min(state.selected, rows.length - 1));
@@ -251,7 +316,7 @@ function deleteRow() {
 
 function moveRow(by) {
   const i = state.selected, j = i + by;
-  if (i < 0) return showError('Není vybrán žádný řádek!');
+  if (i < 0) return showError(t('Není vybrán žádný řádek!'));
   if (j < 0 || j >= state.rows.length) return;
   const rows = state.rows.slice();
   [rows[i], rows[j]] = [rows[j], rows[i]];
@@ -262,7 +327,7 @@ function showLogin(error) {
   $('app').hidden = true;
   $('login').hidden = false;
   $('login-error').textContent = error || '';
-  say('Nepřihlášeno');
+  say(t('Nepřihlášeno'));
   $('token').focus();
 }
 
@@ -319,6 +384,7 @@ function tokenArrived() {
   connect();
 }
 
+translatePage();
 takeToken();
 wire();
 window.addEventListener('hashchange', tokenArrived);

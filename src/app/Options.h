@@ -3,8 +3,8 @@
 // one: parsing, help, the calls to the running instance and the hand-over of a second
 // start.
 #include <QCommandLineOption>
-#include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QStringList>
 
 #include "engine/ModeTable.h"

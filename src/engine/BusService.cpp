@@ -1,6 +1,6 @@
 #include "BusService.h"
-#include <QCoreApplication>
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QFileInfo>
 #include <QDBusMessage>

@@ -1,4 +1,5 @@
 #include "Commands.h"
+
 #include <QCoreApplication>
 
 #include "engine/ConditionMode.h"

@@ -1,4 +1,5 @@
 #include "ConditionRules.h"
+
 #include <QCoreApplication>
 
 #include "platform/Convert.h"

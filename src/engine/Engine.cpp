@@ -1,6 +1,6 @@
 #include "Engine.h"
-#include <QCoreApplication>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
@@ -123,6 +123,11 @@ const std::vector<SettingKey>& settingKeys()
         number("ExternWnd", "Top", 10, &WindowSettings::ExternTopPos),
         number("ExternWnd", "Left", 10, &WindowSettings::ExternLeft),
         number("Main", "Page", 0, &WindowSettings::Page),
+        {"Main", "Language",
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) { e.Window.Language = ini.ReadString(k.section, k.key, ""); },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) {
+             if (!e.Window.Language.isEmpty()) ini.WriteString(k.section, k.key, e.Window.Language);
+         }},
         {"Main", "BackColor",
          // A colour text that names no colour keeps black, the default.
          [](Engine& e, const ProfileFile& ini, const SettingKey& k) {

@@ -28,6 +28,9 @@ struct WindowSettings {
     int Page = 0;
     int ExternLeft = 10;
     int ExternTopPos = 10;
+    // [Main] Language as the file has it ("cs", "en", or nothing: the locale decides). The
+    // language is chosen at the start from the file; this keeps the choice when it is saved.
+    QString Language;
 };
 
 // The web page and API ([Web] of Settings.ini): on by default, on this machine's loopback

@@ -1,6 +1,6 @@
 #include "LedOutput.h"
-#include <QCoreApplication>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "ModeTable.h"
+
 #include <QCoreApplication>
 
 #include "engine/Commands.h"

@@ -1,4 +1,5 @@
 #include "MusicMode.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "Convert.h"
-#include <QCoreApplication>
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <charconv>
 #include <cmath>

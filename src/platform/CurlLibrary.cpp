@@ -1,4 +1,5 @@
 #include "CurlLibrary.h"
+
 #include <QCoreApplication>
 
 #include <dlfcn.h>

@@ -1,4 +1,5 @@
 #include "Display.h"
+
 #include <QCoreApplication>
 
 #include <X11/Xlib.h>

@@ -1,6 +1,6 @@
 #include "InstanceLock.h"
-#include <QCoreApplication>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>

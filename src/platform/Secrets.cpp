@@ -1,4 +1,5 @@
 #include "Secrets.h"
+
 #include <QCoreApplication>
 
 #include <sys/random.h>

@@ -1,6 +1,6 @@
 #include "SmtpMail.h"
-#include <QCoreApplication>
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <cstdlib>
 #include <cstring>

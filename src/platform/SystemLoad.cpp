@@ -1,4 +1,5 @@
 #include "SystemLoad.h"
+
 #include <QCoreApplication>
 
 #include <cerrno>

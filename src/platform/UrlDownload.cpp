@@ -1,6 +1,6 @@
 #include "UrlDownload.h"
-#include <QCoreApplication>
 
+#include <QCoreApplication>
 #include <QSaveFile>
 
 #include "Convert.h"

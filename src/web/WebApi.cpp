@@ -1,6 +1,6 @@
 #include "WebApi.h"
-#include <QCoreApplication>
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>

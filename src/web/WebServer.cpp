@@ -1,7 +1,7 @@
 #include "WebServer.h"
-#include <QCoreApplication>
 
 #include <QAbstractHttpServer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -22,6 +22,7 @@
 
 #include "engine/Engine.h"
 #include "platform/Errors.h"
+#include "platform/Language.h"
 #include "platform/PeerUser.h"
 #include "web/RequestScanner.h"
 #include "web/WebAccess.h"
@@ -544,7 +545,11 @@ Reply WebServer::Private::route(const QHttpServerRequest& request, const QString
         if (!get) return notAllowed("GET");
         static QHash<QString, QByteArray> cache;
         QByteArray& bytes = cache[f.resource];
-        if (bytes.isEmpty()) bytes = resourceBytes(f.resource);
+        if (bytes.isEmpty()) {
+            bytes = resourceBytes(f.resource);
+            // The page speaks the program's language: its script reads it from <html lang>.
+            if (ProgramLanguage() == Language::English) bytes.replace("<html lang=\"cs\">", "<html lang=\"en\">");
+        }
         return {200, f.type, bytes, {}, false};
     }
     if (path == "/api/state") {

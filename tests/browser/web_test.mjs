@@ -260,3 +260,29 @@ test('on the network the page asks for the token, keeps it and forgets it from t
     await lan.remove();
   }
 });
+
+test('in English the page and the program\'s messages speak English', async () => {
+  const en = await Program.start('[Main]\r\nLanguage=en\r\n');
+  try {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    page.on('pageerror', (e) => { throw e; });
+    await page.goto(en.url);
+    await page.waitForSelector('#app:not([hidden])');
+    await page.waitForFunction(() => document.querySelector('#connection').textContent === 'Connected');
+    // Every text of the page, the hidden login form's and the attributes read aloud too.
+    const texts = await page.evaluate(() => [document.body.textContent,
+      ...[...document.querySelectorAll('[aria-label], [placeholder], [title]')]
+        .flatMap((el) => ['aria-label', 'placeholder', 'title'].map((a) => el.getAttribute(a) || ''))].join('\n'));
+    assert.doesNotMatch(texts, /[áčďéěíňóřšťúůýž]/i);
+    assert.match(texts, /Stop everything/);
+    await page.click('#row-change');
+    assert.equal(await page.textContent('#message'), 'No row is selected!');
+    const refused = await en.api('POST', 'start', { mode: 'nope' });
+    assert.equal(refused.status, 400);
+    assert.match(refused.body.error, /^Unknown mode “nope”/);
+    await context.close();
+  } finally {
+    await en.remove();
+  }
+});

@@ -48,11 +48,11 @@ class DesktopTest(unittest.TestCase):
         except FileNotFoundError:
             return []
 
-    def enter_state(self, x, y, state):
+    def enter_state(self, x, y, state, title="Zadejte formát"):
         """Types state by hand (a double click on the status panel of the window at x, y) and
         waits until the plug-in has it."""
         self.desk.click(x + 13 + 64, y + 384 + 12, repeat=2)
-        box = self.desk.wait_for(lambda: self.desk.find_window("Zadejte formát"), "input box")
+        box = self.desk.wait_for(lambda: self.desk.find_window(title), "input box")
         self.desk.run(["xdotool", "windowactivate", "--sync", box], check=False)
         self.desk.keys("ctrl+a")
         self.desk.type(state)
@@ -88,6 +88,28 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(calls[:2], ["Recorder.xdll Init host", "Recorder.xdll GetName"])
         self.assertEqual(calls[-1], "Recorder.xdll SetLED 00000000")
         self.assertEqual(calls.count("Recorder.xdll SetLED 10101010"), 1)
+
+    def test_in_czech_and_in_english_the_same_start_settings_and_shutdown(self):
+        """The locale chooses the language (English for an English one, Czech otherwise): the
+        program's texts change, the settings file saved does not."""
+        settings = (b"[Settings]\r\nLed_Count=8\r\nOff_Format=00000000\r\nExtern=0\r\n[Main]\r\nPage=4\r\n"
+                    b"[Web]\r\nToken=" + b"5" * 32 + b"\r\n"  # else each run makes its own
+                    b"[>Sestava<]\r\nI=100\r\n10101010\r\n[><]\r\n[>Colors<]\r\nclLime\r\nclRed\r\n[><]\r\n")
+        saved = {}
+        for locale, input_box in (("C.UTF-8", "Zadejte formát"), ("en_US.UTF-8", "Enter a state")):
+            root = self.settings_folder("languages", settings)  # one folder: the plug-in's path is saved
+            self.start(self.recorder(), root=root, env={"LANGUAGE": "", "LC_ALL": "", "LANG": locale})
+            x, y, _, _ = self.desk.geometry(self.window)
+            time.sleep(1.3)  # past the page restore
+            self.enter_state(x, y, "11110000", input_box)
+            self.proc.send_signal(signal.SIGTERM)
+            self.assertEqual(self.proc.wait(10), 0, locale)
+            self.assertEqual(self.calls()[-1], "Recorder.xdll SetLED 00000000", locale)
+            with open(os.path.join(root, "Settings.ini"), "rb") as f:
+                saved[locale] = f.read()
+        self.assertEqual(saved["C.UTF-8"], saved["en_US.UTF-8"])
+        self.assertIn(b"10101010", saved["en_US.UTF-8"])
+        self.assertNotIn(b"Language", saved["en_US.UTF-8"])
 
     def test_tray_hides_and_brings_back_the_window(self):
         self.start(self.recorder())

@@ -118,6 +118,18 @@ TEST_F(EngineTest, TheSettingsComeBackAsTheyWereSaved)
     EXPECT_EQ(again.SettingsLines().join('\n').toStdString(), engine.SettingsLines().join('\n').toStdString());
 }
 
+TEST_F(EngineTest, TheLanguageOfTheFileIsKeptWhenItIsSavedAndNoneIsAdded)
+{
+    EXPECT_FALSE(engine.SettingsLines().join('\n').contains("Language"));
+    const QString path = dir.path() + "/Settings.ini";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Main]\r\nLanguage=en\r\n");
+    file.close();
+    engine.LoadSettings(path);
+    EXPECT_TRUE(engine.SettingsLines().contains("Language=en"));
+}
+
 TEST_F(EngineTest, AStateOfMoreThan65536LedsIsRefusedOnEveryWayIn)
 {
     engine.Output.SendFormat("1");
