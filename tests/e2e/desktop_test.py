@@ -66,7 +66,12 @@ class DesktopTest(unittest.TestCase):
         self.start(self.recorder())
         x, y, width, height = self.desk.geometry(self.window)
         self.assertEqual((width, height), (654, 425))
-        shot = self.desk.screenshot()
+
+        def drawn():  # the window is mapped before its first frame is drawn
+            shot = self.desk.screenshot()
+            return shot if self.desk.pixel(shot, x + 5, y + 5) == BACKGROUND else None
+
+        shot = self.desk.wait_for(drawn, "the window drawn", timeout=5, step=0.05)
         for px, py in ((5, 5), (5, 418), (300, 372), (648, 60)):
             self.assertEqual(self.desk.pixel(shot, x + px, y + py), BACKGROUND, (px, py))
 
