@@ -96,23 +96,30 @@ class DesktopTest(unittest.TestCase):
 
     def test_in_czech_and_in_english_the_same_start_settings_and_shutdown(self):
         """The locale chooses the language (English for an English one, Czech otherwise): the
-        program's texts change, the settings file saved does not."""
+        program's texts and Qt's own dialogs change, the settings file saved does not."""
         settings = (b"[Settings]\r\nLed_Count=8\r\nOff_Format=00000000\r\nExtern=0\r\n[Main]\r\nPage=4\r\n"
                     b"[Web]\r\nToken=" + b"5" * 32 + b"\r\n"  # else each run makes its own
                     b"[>Sestava<]\r\nI=100\r\n10101010\r\n[><]\r\n[>Colors<]\r\nclLime\r\nclRed\r\n[><]\r\n")
         saved = {}
-        for locale, input_box in (("C.UTF-8", "Zadejte formát"), ("en_US.UTF-8", "Enter a state")):
+        for locale, input_box, colour_dialog in (("cs_CZ.UTF-8", "Zadejte formát", "Vybrat barvu"),
+                                                 ("en_US.UTF-8", "Enter a state", "Select Color"),
+                                                 ("C.UTF-8", "Zadejte formát", "Vybrat barvu")):
             root = self.settings_folder("languages", settings)  # one folder: the plug-in's path is saved
             self.start(self.recorder(), root=root, env={"LANGUAGE": "", "LC_ALL": "", "LANG": locale})
             x, y, _, _ = self.desk.geometry(self.window)
-            time.sleep(1.3)  # past the page restore
+            time.sleep(1.3)  # past the page restore: the settings page
+            page = lambda px, py: (x + 136 + 2 + px, y + 56 + 26 + py)
+            win = self.open_dialog(page(124 + 36, 110 + 12), colour_dialog)[0]  # Qt's own: the background colour
+            self.close_dialog(win, colour_dialog)
+            self.desk.run(["xdotool", "windowactivate", "--sync", self.window], check=False)
             self.enter_state(x, y, "11110000", input_box)
             self.proc.send_signal(signal.SIGTERM)
             self.assertEqual(self.proc.wait(10), 0, locale)
             self.assertEqual(self.calls()[-1], "Recorder.xdll SetLED 00000000", locale)
             with open(os.path.join(root, "Settings.ini"), "rb") as f:
                 saved[locale] = f.read()
-        self.assertEqual(saved["C.UTF-8"], saved["en_US.UTF-8"])
+        self.assertEqual(saved["cs_CZ.UTF-8"], saved["en_US.UTF-8"])
+        self.assertEqual(saved["cs_CZ.UTF-8"], saved["C.UTF-8"])
         self.assertIn(b"10101010", saved["en_US.UTF-8"])
         self.assertNotIn(b"Language", saved["en_US.UTF-8"])
 

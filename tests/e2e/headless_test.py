@@ -77,8 +77,9 @@ class HeadlessTest(unittest.TestCase):
                              text=True, env=self.env, check=True).stdout.strip()
         return out.split(" ", 1)[1].strip('"')  # s "…"
 
-    def blinkora(self, *args):
-        return subprocess.run([self.exe, *args], capture_output=True, text=True, env=self.env, timeout=20)
+    def blinkora(self, *args, env=None):
+        return subprocess.run([self.exe, *args], capture_output=True, text=True, env=dict(self.env, **(env or {})),
+                              timeout=20)
 
     def test_a_saved_sequence_plays_without_a_display_and_sigterm_sends_the_off_state(self):
         self.settings(b"[Settings]\r\nPlay=1\r\n[>Sestava<]\r\nI=20\r\n10\r\n01\r\n[><]\r\n")
@@ -242,6 +243,21 @@ class HeadlessTest(unittest.TestCase):
         alone = self.blinkora()
         self.assertEqual(alone.returncode, 1)
         self.assertIn("blinkora --headless", alone.stderr)
+        self.assertEqual(self.calls(), [])
+
+    def test_the_command_line_speaks_english_for_an_english_locale(self):
+        english = {"LANGUAGE": "", "LC_ALL": "", "LANG": "en_US.UTF-8"}
+        helped = self.blinkora("--help", env=english)
+        self.assertEqual(helped.returncode, 0)
+        self.assertIn("Usage: blinkora [options] [FILE]", helped.stdout)
+        self.assertIn("Shows this help.", helped.stdout)
+        self.assertIn("Runs without a window", helped.stdout)
+        wrong = self.blinkora("--headless", "a.cl", "b.cl", env=english)
+        self.assertEqual(wrong.returncode, 2)
+        self.assertEqual(wrong.stderr, "blinkora: unexpected argument “b.cl”\nHelp: blinkora --help\n")
+        # Settings.ini's choice goes before the locale.
+        self.settings(b"[Main]\r\nLanguage=cs\r\n")
+        self.assertIn("Vypíše tuto nápovědu.", self.blinkora("--help", env=english).stdout)
         self.assertEqual(self.calls(), [])
 
     def test_what_does_nothing_fails_with_the_reason(self):
