@@ -145,7 +145,7 @@ TEST_F(EnglishTest, NoTextOfTheWindowItsPagesMenusOrDialogsIsLeftInCzech)
         static_cast<QDialog*>(w)->reject();
     });
     QTest::mouseDClick(form->StrPanel, Qt::LeftButton);
-    EXPECT_EQ(leftInCzech(texts, czech), QStringList());
+    EXPECT_EQ(leftInCzech(texts, czech).join(" | ").toStdString(), "");
     // And the translation is the one in force: a few texts the user meets first.
     EXPECT_TRUE(texts.contains("Program settings"));
     EXPECT_TRUE(texts.contains("Enter a state"));
@@ -163,4 +163,28 @@ TEST_F(EnglishTest, TheCommandLayersMessagesAreInEnglish)
     });
     QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
     EXPECT_EQ(text, "The sequence is empty");
+}
+
+TEST_F(EnglishTest, ThePluginsSettingsWindowsAreInEnglish)
+{
+    const QSet<QString> czech = czechSources();
+    QDir().mkpath(dir.path() + "/Plugins");
+    for (const char* file : {"Network.xdll", "Ola.xdll", "Gpio.xdll", "SysfsLeds.xdll", "ParallelPort.xdll"})
+        ASSERT_TRUE(QFile::copy(QString(TEST_PLUGIN_DIR "/../../Plugins/") + file, dir.path() + "/Plugins/" + file));
+    start({});
+    ASSERT_EQ(form->settingsPage->Plugs->actions().size(), 5);
+    QStringList windows;
+    for (QAction* plugin : form->settingsPage->Plugs->actions()) {
+        plugin->trigger();  // the current plug-in, whose settings window "Configure" opens
+        QStringList texts;
+        whenModal([&](QWidget* w) {
+            texts = textsOf(w);
+            windows << w->windowTitle();
+            static_cast<QDialog*>(w)->reject();
+        });
+        QTest::mouseClick(form->settingsPage->Button1, Qt::LeftButton);
+        EXPECT_FALSE(texts.isEmpty()) << plugin->text().toStdString();
+        EXPECT_EQ(leftInCzech(texts, czech).join(" | ").toStdString(), "") << plugin->text().toStdString();
+    }
+    EXPECT_TRUE(windows.contains("OLA – settings")) << windows.join(", ").toStdString();
 }
