@@ -6,6 +6,8 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "app/Options.h"
 #include "app/Route.h"
@@ -21,6 +23,35 @@
 using namespace blinkora;
 
 namespace {
+
+// Runs then once, in the event loop's turn after the window's first paint, or 250 ms from now
+// if the window is not painted by then.
+class FirstFrame : public QObject {
+public:
+    FirstFrame(QWidget* window, std::function<void()> then) : QObject(window), window_(window), then_(std::move(then))
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(250, this, [this] { fire(); });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Paint) QTimer::singleShot(0, this, [this] { fire(); });
+        return false;
+    }
+
+private:
+    void fire()
+    {
+        if (!then_) return;
+        window_->removeEventFilter(this);
+        std::exchange(then_, {})();
+        deleteLater();
+    }
+    QWidget* window_;
+    std::function<void()> then_;
+};
+
+void AfterFirstFrame(QWidget* window, std::function<void()> then) { new FirstFrame(window, std::move(then)); }
 
 int runWindow(int argc, char** argv, const QString& file)
 {
@@ -47,9 +78,10 @@ int runWindow(int argc, char** argv, const QString& file)
     bus.OnRaise = [mainForm] { mainForm->Zobrazit1Click(); };
     auto web = std::make_unique<WebServer>(mainForm->engine);
     mainForm->settingsPage->SetWebServer(web.get());
-    // On the bus and on the network once the window is on its way to the screen: a call
-    // that comes meanwhile waits for the name, as after a restart of the bus.
-    QTimer::singleShot(0, mainForm, [&bus, &web] {
+    // On the bus and on the network once the window has drawn its first frame (or a moment
+    // after the start, when it starts hidden in the tray): a call that comes meanwhile waits
+    // for the name, as after a restart of the bus.
+    AfterFirstFrame(mainForm, [&bus, &web] {
         bus.Register();
         web->Apply();
     });

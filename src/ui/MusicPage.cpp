@@ -1,5 +1,7 @@
 #include "MusicPage.h"
 
+#include <QEvent>
+
 #include <cmath>
 
 #include "engine/TextLines.h"
@@ -8,7 +10,7 @@
 
 namespace blinkora {
 
-MusicPage::MusicPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Music), engine_(engine)
+MusicPage::MusicPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Music), engine_(engine), page_(page)
 {
     MusicMode& mode = engine_.Music;
     label(page, tr("Podmínky:"), 8, 6);
@@ -103,7 +105,13 @@ MusicPage::MusicPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Music
     CheckBoxAgc->setToolTip(tr("Úrovně BAS, STR a VYS podle hlasitosti posledních sekund"));
     connect(CheckBoxAgc, &QCheckBox::toggled, this, [this](bool on) { engine_.Music.Analysis.Agc = on; });
     DeviceList = place(new QLabel(page), "DeviceList", 8, 270 - 2, 490, 14);
-    ShowDevices();
+    page->installEventFilter(this);
+}
+
+bool MusicPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == page_ && event->type() == QEvent::Show) ShowDevices();
+    return ModePage::eventFilter(watched, event);
 }
 
 void MusicPage::showAnalysis()
@@ -148,7 +156,11 @@ void MusicPage::MusicEditKeyUp(QLineEdit* edit)
 
 // A start without a sound server says so in its box (OpenAudioOutput); a recording device
 // that does not open is not reported in the window.
-void MusicPage::StartByMusicClick() { (void)engine_.Commands.Start("music"); }
+void MusicPage::StartByMusicClick()
+{
+    ShowDevices();
+    (void)engine_.Commands.Start("music");
+}
 
 void MusicPage::Stop3Click()
 {

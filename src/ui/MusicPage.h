@@ -52,8 +52,11 @@ public:
     QAbstractButton* StartButton() const override { return StartByMusic; }
     void SetModeButtons(Mode running, bool atStart) override;
     void showValues();
-    // The numbers the wave device takes, with the names of the recording devices.
+    // The numbers the wave device takes, with the names of the recording devices: asked of
+    // the sound server each time the page is shown and when the mode is started here, not
+    // at the start of the program, which then needs no sound server until music is played.
     void ShowDevices();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* editOf(MusicSetting s) const;
@@ -62,6 +65,7 @@ private:
     bool framePending_ = false;
     QTimer beatOff_;
     Engine& engine_;
+    QWidget* page_;
 };
 
 }  // namespace blinkora
