@@ -76,10 +76,6 @@
         <translation>libcurl could not be loaded: %1</translation>
     </message>
     <message>
-        <source>neznámá chyba</source>
-        <translation>unknown error</translation>
-    </message>
-    <message>
         <source>libcurl se nepodařilo načíst: chybí v ní některé funkce</source>
         <translation>libcurl could not be loaded: some of its functions are missing</translation>
     </message>

@@ -1,13 +1,13 @@
 #include "SoundAnalysis.h"
 
 #include <aubio/aubio.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <type_traits>
 #include <utility>
+
+#include "platform/SharedLibrary.h"
 
 namespace blinkora {
 namespace {
@@ -36,12 +36,12 @@ struct AubioLibrary {
     {
         static const AubioLibrary lib = [] {
             AubioLibrary l;
-            void* h = ::dlopen("libaubio.so.5", RTLD_NOW | RTLD_LOCAL);
-            if (!h) {
-                std::fprintf(stderr, "aubio: %s\n", ::dlerror());
+            SharedLibrary so("libaubio.so.5");
+            if (!so.open()) {
+                std::fprintf(stderr, "aubio: %s\n", so.error().c_str());
                 return l;
             }
-            auto load = [h](auto& f, const char* name) { f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(::dlsym(h, name)); return f != nullptr; };
+            auto load = [&so](auto& f, const char* name) { return so.take(f, name); };
             l.ok = load(l.newWindow, "new_aubio_window") && load(l.newFvec, "new_fvec") && load(l.delFvec, "del_fvec") &&
                    load(l.newCvec, "new_cvec") && load(l.delCvec, "del_cvec") && load(l.newFft, "new_aubio_fft") &&
                    load(l.delFft, "del_aubio_fft") && load(l.fftDo, "aubio_fft_do") &&

@@ -2,12 +2,10 @@
 
 #include <QCoreApplication>
 
-#include <dlfcn.h>
-
 #include <string>
-#include <type_traits>
 
 #include "Convert.h"
+#include "SharedLibrary.h"
 
 namespace blinkora {
 
@@ -15,18 +13,12 @@ const CurlLibrary& Curl()
 {
     static CurlLibrary lib;
     static const std::string failed = []() -> std::string {
-        void* h = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!h) {
-            const char* why = ::dlerror();
+        SharedLibrary so("libcurl.so.4");
+        if (!so.open())
             return QCoreApplication::translate("CurlLibrary", "libcurl se nepodařilo načíst: %1")
-                .arg(why ? QString::fromLocal8Bit(why) : QCoreApplication::translate("CurlLibrary", "neznámá chyba"))
+                .arg(QString::fromLocal8Bit(so.error().c_str()))
                 .toStdString();
-        }
-        bool ok = true;
-        auto load = [&](auto& f, const char* name) {
-            f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(::dlsym(h, name));
-            ok = ok && f != nullptr;
-        };
+        auto load = [&](auto& f, const char* name) { so.take(f, name); };
         load(lib.global_init, "curl_global_init");
         load(lib.easy_init, "curl_easy_init");
         load(lib.easy_setopt, "curl_easy_setopt");
@@ -43,7 +35,7 @@ const CurlLibrary& Curl()
         load(lib.multi_cleanup, "curl_multi_cleanup");
         load(lib.slist_append, "curl_slist_append");
         load(lib.slist_free_all, "curl_slist_free_all");
-        if (!ok) return QCoreApplication::translate("CurlLibrary", "libcurl se nepodařilo načíst: chybí v ní některé funkce").toStdString();
+        if (!so.complete()) return QCoreApplication::translate("CurlLibrary", "libcurl se nepodařilo načíst: chybí v ní některé funkce").toStdString();
         if (lib.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return QCoreApplication::translate("CurlLibrary", "libcurl se nepodařilo spustit").toStdString();
         return {};
     }();

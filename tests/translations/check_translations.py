@@ -31,8 +31,9 @@ def main():
                               "-source-language", "cs_CZ", "-target-language", "en", "-locations", "none",
                               "-no-obsolete", "-ts", current],
                              cwd=args.source, capture_output=True, text=True, check=True)
+        # What lupdate could not read in the sources (a text it would miss) is a problem too.
         problems = [line for line in (out.stdout + out.stderr).splitlines()
-                    if "warning" in line.lower() or "error" in line.lower()]
+                    if "warning" in line.lower() or "error" in line.lower() or ".cpp:" in line or ".h:" in line]
         before = {(c, s) for c, s, _, _ in messages(committed)}
         after = list(messages(current))
         now = {(c, s) for c, s, _, _ in after}
