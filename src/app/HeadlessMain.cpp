@@ -2,7 +2,6 @@
 // blinkora --headless runs), the calls to a running instance, the help, and a start
 // where there is no display (it hands over to the running instance, or says why not).
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <cstdio>
 
 #include "app/Headless.h"
@@ -18,12 +17,6 @@ int main(int argc, char** argv)
 {
     PrepareStandardStreams();
     QCoreApplication app(argc, argv);
-    // Without a window the program needs none of Qt's plug-ins; without this, the web
-    // server's HTTP layer would load a TLS back-end with OpenSSL (4 MB) that it never uses.
-    QCoreApplication::setLibraryPaths({});
-    // Qt's TLS layer then says at each connection that it has no back-end: no news here,
-    // where nothing speaks TLS through Qt (downloads and mail go through libcurl).
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.network.ssl.warning=false"));
     QCoreApplication::setApplicationName("blinkora");
     // The program's texts and Qt's own (a file that cannot be opened, the command line's)
     // in the user's language, as in the window.

@@ -136,12 +136,28 @@ QByteArray resourceBytes(const char* resource)
 }
 
 // Qt's HTTP server says on standard error what it does with each request it is not
-// given a handler for; a refused request is no news for the user.
+// given a handler for; a refused request is no news for the user. Nor is Qt's TLS layer
+// having no back-end (see withoutTlsBackend).
 QLoggingCategory::CategoryFilter previousFilter = nullptr;
 void quietHttpServer(QLoggingCategory* category)
 {
     if (previousFilter) previousFilter(category);
-    if (qstrcmp(category->categoryName(), "qt.httpserver") == 0) category->setEnabled(QtWarningMsg, false);
+    if (qstrcmp(category->categoryName(), "qt.httpserver") == 0 || qstrcmp(category->categoryName(), "qt.network.ssl") == 0)
+        category->setEnabled(QtWarningMsg, false);
+}
+
+// Qt's HTTP server makes a TLS configuration when it is made, and with it loads a TLS
+// back-end and OpenSSL (4 MB of memory, and time) although this server speaks plain HTTP
+// only. Made while Qt has no plug-in folder to look in, it finds no back-end and loads
+// none, for the rest of the run: nothing in the program speaks TLS through Qt (downloads
+// and mail go through libcurl).
+template <class Make>
+void withoutTlsBackend(Make make)
+{
+    const QStringList paths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
+    make();
+    QCoreApplication::setLibraryPaths(paths);
 }
 
 // What the server keeps of one HTTP connection, until it is closed or becomes a viewer.
@@ -374,7 +390,7 @@ void WebServer::Private::stop()
 void WebServer::Private::listen()
 {
     engine.WebToken();  // made on first use
-    front = std::make_unique<HttpFront>(*this);
+    withoutTlsBackend([this] { front = std::make_unique<HttpFront>(*this); });
     QObject::connect(front.get(), &QAbstractHttpServer::newWebSocketConnection, &q, [this] { takeViewers(); });
     const quint16 port = quint16(listeningAs.Port);
     auto listenAt = [&](const QHostAddress& address, QString& error, bool& inUse) {
