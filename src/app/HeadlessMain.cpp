@@ -17,6 +17,8 @@ int main(int argc, char** argv)
 {
     PrepareStandardStreams();
     QCoreApplication app(argc, argv);
+    // Without a window the program needs none of Qt's plug-ins: none is looked for.
+    QCoreApplication::setLibraryPaths({});
     QCoreApplication::setApplicationName("blinkora");
     // The program's texts and Qt's own (a file that cannot be opened, the command line's)
     // in the user's language, as in the window.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/PulseLibrary.h"
+#include <pulse/pulseaudio.h>
 
 namespace blinkora {
 namespace {
@@ -24,7 +24,6 @@ public:
     static std::shared_ptr<PulseConnection> get()
     {
         static std::shared_ptr<PulseConnection> connection;
-        if (!Pulse()) return nullptr;  // no client library: as with no server
         if (connection && connection->ready()) return connection;
         connection.reset();
         auto fresh = std::make_shared<PulseConnection>();
@@ -39,19 +38,19 @@ public:
     ~PulseConnection()
     {
         if (!loop_) return;
-        Pulse()->threaded_mainloop_stop(loop_);
+        pa_threaded_mainloop_stop(loop_);
         if (context_) {
-            Pulse()->context_disconnect(context_);
-            Pulse()->context_unref(context_);
+            pa_context_disconnect(context_);
+            pa_context_unref(context_);
         }
-        Pulse()->threaded_mainloop_free(loop_);
+        pa_threaded_mainloop_free(loop_);
     }
 
     pa_context* context() const { return context_; }
-    void lock() { Pulse()->threaded_mainloop_lock(loop_); }
-    void unlock() { Pulse()->threaded_mainloop_unlock(loop_); }
-    void wait() { Pulse()->threaded_mainloop_wait(loop_); }
-    static void wake(void* loop) { Pulse()->threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
+    void lock() { pa_threaded_mainloop_lock(loop_); }
+    void unlock() { pa_threaded_mainloop_unlock(loop_); }
+    void wait() { pa_threaded_mainloop_wait(loop_); }
+    static void wake(void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
     pa_threaded_mainloop* loop() const { return loop_; }
 
     // The names of the recording devices in the server's order, without the monitors of
@@ -64,7 +63,7 @@ public:
             bool done = false;
             pa_threaded_mainloop* loop;
         } q{{}, descriptions, false, loop_};
-        pa_operation* o = Pulse()->context_get_source_info_list(
+        pa_operation* o = pa_context_get_source_info_list(
             context_,
             [](pa_context*, const pa_source_info* info, int eol, void* data) {
                 auto* q = static_cast<Query*>(data);
@@ -76,29 +75,29 @@ public:
                 }
             },
             &q);
-        while (o && !q.done && Pulse()->operation_get_state(o) == PA_OPERATION_RUNNING) wait();
-        if (o) Pulse()->operation_unref(o);
+        while (o && !q.done && pa_operation_get_state(o) == PA_OPERATION_RUNNING) wait();
+        if (o) pa_operation_unref(o);
         return q.names;
     }
 
-    bool ready() const { return context_ && Pulse()->context_get_state(context_) == PA_CONTEXT_READY; }
+    bool ready() const { return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY; }
 
 private:
     bool connect()
     {
-        loop_ = Pulse()->threaded_mainloop_new();
+        loop_ = pa_threaded_mainloop_new();
         if (!loop_) return false;
-        context_ = Pulse()->context_new(Pulse()->threaded_mainloop_get_api(loop_), "Blinkora");
+        context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Blinkora");
         if (!context_) return false;
-        Pulse()->context_set_state_callback(context_, [](pa_context*, void* loop) { wake(loop); }, loop_);
-        if (Pulse()->context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+        pa_context_set_state_callback(context_, [](pa_context*, void* loop) { wake(loop); }, loop_);
+        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
         lock();
-        if (Pulse()->threaded_mainloop_start(loop_) < 0) {
+        if (pa_threaded_mainloop_start(loop_) < 0) {
             unlock();
             return false;
         }
         for (;;) {
-            const pa_context_state_t state = Pulse()->context_get_state(context_);
+            const pa_context_state_t state = pa_context_get_state(context_);
             if (state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state)) {
                 unlock();
                 return state == PA_CONTEXT_READY;
@@ -120,7 +119,7 @@ pa_sample_spec sampleSpec(int frameRate, int bits)
 bool waitReady(PulseConnection* c, pa_stream* s)
 {
     for (;;) {
-        const pa_stream_state_t state = Pulse()->stream_get_state(s);
+        const pa_stream_state_t state = pa_stream_get_state(s);
         if (state == PA_STREAM_READY) return true;
         if (!PA_STREAM_IS_GOOD(state)) return false;
         c->wait();
@@ -131,11 +130,11 @@ bool waitReady(PulseConnection* c, pa_stream* s)
 void endStream(pa_stream*& s)
 {
     if (!s) return;
-    Pulse()->stream_set_state_callback(s, nullptr, nullptr);
-    Pulse()->stream_set_read_callback(s, nullptr, nullptr);
-    Pulse()->stream_set_write_callback(s, nullptr, nullptr);
-    Pulse()->stream_disconnect(s);
-    Pulse()->stream_unref(s);
+    pa_stream_set_state_callback(s, nullptr, nullptr);
+    pa_stream_set_read_callback(s, nullptr, nullptr);
+    pa_stream_set_write_callback(s, nullptr, nullptr);
+    pa_stream_disconnect(s);
+    pa_stream_unref(s);
     s = nullptr;
 }
 
@@ -159,14 +158,14 @@ struct StreamBase {
     // is told. False when the server makes none.
     bool create(const pa_sample_spec& spec)
     {
-        stream = Pulse()->stream_new(connection->context(), "Blinkora", &spec, nullptr);
+        stream = pa_stream_new(connection->context(), "Blinkora", &spec, nullptr);
         if (!stream) return false;
-        Pulse()->stream_set_state_callback(
+        pa_stream_set_state_callback(
             stream,
             [](pa_stream* ps, void* data) {
                 auto* s = static_cast<StreamBase*>(data);
                 PulseConnection::wake(s->connection->loop());
-                const pa_stream_state_t state = Pulse()->stream_get_state(ps);
+                const pa_stream_state_t state = pa_stream_get_state(ps);
                 if ((state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) && !s->failed.exchange(true))
                     s->onFailed(s->generation);
             },
@@ -254,7 +253,7 @@ TAudioIn::Opened TAudioIn::open()
     const auto c = PulseConnection::get();
     if (!c) return Opened::NoServer;
     const pa_sample_spec spec = sampleSpec(frameRate_, quantization_);
-    if (!Pulse()->sample_spec_valid(&spec)) return Opened::Refused;
+    if (!pa_sample_spec_valid(&spec)) return Opened::Refused;
     auto s = std::make_unique<Stream>();
     s->owner = this;
     s->connection = c;
@@ -278,13 +277,13 @@ TAudioIn::Opened TAudioIn::open()
         c->unlock();
         return Opened::Refused;
     }
-    Pulse()->stream_set_read_callback(
+    pa_stream_set_read_callback(
         s->stream,
         [](pa_stream* ps, size_t, void* stream) {
             auto* s = static_cast<Stream*>(stream);
             // The server may send far smaller pieces than asked for: the main thread hears
             // of them once a whole buffer has come together.
-            if (Pulse()->stream_readable_size(ps) < s->needed || s->posted.exchange(true)) return;
+            if (pa_stream_readable_size(ps) < s->needed || s->posted.exchange(true)) return;
             QMetaObject::invokeMethod(s->owner, [in = s->owner] { in->readAvailable(); }, Qt::QueuedConnection);
         },
         s.get());
@@ -292,7 +291,7 @@ TAudioIn::Opened TAudioIn::open()
     attr.maxlength = std::uint32_t(-1);
     attr.tlength = attr.prebuf = attr.minreq = std::uint32_t(-1);
     attr.fragsize = std::uint32_t(bufferSize_);
-    const bool ok = Pulse()->stream_connect_record(s->stream, device.empty() ? nullptr : device.c_str(), &attr,
+    const bool ok = pa_stream_connect_record(s->stream, device.empty() ? nullptr : device.c_str(), &attr,
                                              PA_STREAM_ADJUST_LATENCY) >= 0 &&
                     waitReady(c.get(), s->stream);
     if (!ok) endStream(s->stream);
@@ -322,13 +321,13 @@ void TAudioIn::readAvailable()
     c->lock();
     const void* data = nullptr;
     std::size_t length = 0;
-    while (Pulse()->stream_readable_size(stream_->stream) > 0 && Pulse()->stream_peek(stream_->stream, &data, &length) >= 0 &&
+    while (pa_stream_readable_size(stream_->stream) > 0 && pa_stream_peek(stream_->stream, &data, &length) >= 0 &&
            length > 0) {
         if (data)
             pending_.append(static_cast<const char*>(data), qsizetype(length));
         else
             pending_.append(QByteArray(qsizetype(length), '\0'));  // a gap in the recording
-        Pulse()->stream_drop(stream_->stream);
+        pa_stream_drop(stream_->stream);
     }
     c->unlock();
     const int size = stream_->bufferSize;
@@ -411,7 +410,7 @@ void TAudioOut::setPaused(bool paused)
     paused_ = paused;
     if (!stream_) return;
     stream_->connection->lock();
-    if (pa_operation* o = Pulse()->stream_cork(stream_->stream, paused ? 1 : 0, nullptr, nullptr)) Pulse()->operation_unref(o);
+    if (pa_operation* o = pa_stream_cork(stream_->stream, paused ? 1 : 0, nullptr, nullptr)) pa_operation_unref(o);
     stream_->connection->unlock();
 }
 
@@ -430,7 +429,7 @@ TAudioOut::Opened TAudioOut::open()
     const auto c = PulseConnection::get();
     if (!c) return Opened::NoServer;
     const pa_sample_spec spec = sampleSpec(FrameRate, Quantization);
-    if (!Pulse()->sample_spec_valid(&spec)) return Opened::Refused;
+    if (!pa_sample_spec_valid(&spec)) return Opened::Refused;
     auto s = std::make_unique<Stream>();
     s->owner = this;
     s->connection = c;
@@ -442,7 +441,7 @@ TAudioOut::Opened TAudioOut::open()
         c->unlock();
         return Opened::Refused;
     }
-    Pulse()->stream_set_write_callback(
+    pa_stream_set_write_callback(
         s->stream,
         [](pa_stream*, size_t, void* stream) {
             auto* s = static_cast<Stream*>(stream);
@@ -458,7 +457,7 @@ TAudioOut::Opened TAudioOut::open()
     attr.minreq = std::uint32_t(BufferSize);
     attr.fragsize = std::uint32_t(-1);
     const auto flags = paused_ ? PA_STREAM_START_CORKED : PA_STREAM_NOFLAGS;
-    const bool ok = Pulse()->stream_connect_playback(s->stream, nullptr, &attr, flags, nullptr, nullptr) >= 0 &&
+    const bool ok = pa_stream_connect_playback(s->stream, nullptr, &attr, flags, nullptr, nullptr) >= 0 &&
                     waitReady(c.get(), s->stream);
     if (!ok) endStream(s->stream);
     const bool serverGone = !ok && !c->ready();
@@ -481,11 +480,11 @@ void TAudioOut::fill()
     if (!stream_) return;
     stream_->posted = false;
     stream_->connection->lock();
-    std::size_t writable = Pulse()->stream_writable_size(stream_->stream);
+    std::size_t writable = pa_stream_writable_size(stream_->stream);
     const std::size_t size = stream_->buffer.size();
     while (writable != std::size_t(-1) && writable >= size) {
         if (!OnFillBuffer || !OnFillBuffer(stream_->buffer.data(), int(size))) break;
-        if (Pulse()->stream_write(stream_->stream, stream_->buffer.data(), size, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
+        if (pa_stream_write(stream_->stream, stream_->buffer.data(), size, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
         writable -= size;
     }
     stream_->connection->unlock();
