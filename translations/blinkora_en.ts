@@ -128,6 +128,10 @@
         <source>Čip:</source>
         <translation>Chip:</translation>
     </message>
+    <message>
+        <source>GPIO piny</source>
+        <translation>GPIO pins</translation>
+    </message>
 </context>
 <context>
     <name>HeadlessMain</name>
@@ -256,6 +260,10 @@
         <source>Název zdroje:</source>
         <translation>Source name:</translation>
     </message>
+    <message>
+        <source>Síť (E1.31, Art-Net, DDP, WLED)</source>
+        <translation>Network (E1.31, Art-Net, DDP, WLED)</translation>
+    </message>
 </context>
 <context>
     <name>Ola</name>
@@ -372,6 +380,10 @@
     <message>
         <source>LED 1 až 8 svítí na datových vodičích D0 až D7 (piny 2 až 9).</source>
         <translation>LEDs 1 to 8 light on the data lines D0 to D7 (pins 2 to 9).</translation>
+    </message>
+    <message>
+        <source>Paralelní port (LPT)</source>
+        <translation>Parallel port (LPT)</translation>
     </message>
 </context>
 <context>
@@ -493,6 +505,10 @@
     <message>
         <source>(žádná)</source>
         <translation>(none)</translation>
+    </message>
+    <message>
+        <source>LED diody systému</source>
+        <translation>System LEDs</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #pragma once
-// What Blinkora's own plug-ins share: where their settings file is, and its numbers.
+// What Blinkora's own plug-ins share: where their settings file is, its numbers, and their
+// names in the program's language.
 #include <blinkora/plugin.h>
 #include <dlfcn.h>
 
@@ -7,6 +8,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
 #include <QString>
@@ -16,6 +19,14 @@ __attribute__((visibility("hidden"))) inline void*& HostModule()
 {
     static void* module = nullptr;
     return module;
+}
+
+// The plug-in's name, name (marked with QT_TRANSLATE_NOOP in context), in the language of
+// the program it runs in, whose translation is in force in its process; made once.
+__attribute__((visibility("hidden"))) inline const char* TranslatedName(const char* context, const char* name)
+{
+    static const QByteArray text = QCoreApplication::translate(context, name).toUtf8();
+    return text.constData();
 }
 
 // Where the plug-in whose library holds anchor keeps its file called fileName: where the

@@ -67,7 +67,7 @@ void Init(void* hostModule)
     load();
 }
 
-const char* GetName(void) { return "GPIO piny"; }
+const char* GetName(void) { return TranslatedName("Gpio", QT_TRANSLATE_NOOP("Gpio", "GPIO piny")); }
 
 void SetLED(const char* format)
 {

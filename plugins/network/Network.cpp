@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr const char* kName = "Síť (E1.31, Art-Net, DDP, WLED)";
+constexpr const char* kName = QT_TRANSLATE_NOOP("Network", "Síť (E1.31, Art-Net, DDP, WLED)");
 const QStringList kProtocols = {"E1.31", "Art-Net", "DDP", "WLED"};
 enum class Protocol { E131, ArtNet, Ddp, Wled };
 
@@ -266,7 +266,7 @@ void Init(void* hostModule)
     load();
 }
 
-const char* GetName(void) { return kName; }
+const char* GetName(void) { return TranslatedName("Network", kName); }
 
 void SetLED(const char* format)
 {

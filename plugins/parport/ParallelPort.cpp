@@ -53,7 +53,7 @@ void Init(void* hostModule)
     load();
 }
 
-const char* GetName(void) { return "Paralelní port (LPT)"; }
+const char* GetName(void) { return TranslatedName("ParallelPort", QT_TRANSLATE_NOOP("ParallelPort", "Paralelní port (LPT)")); }
 
 void SetLED(const char* format)
 {

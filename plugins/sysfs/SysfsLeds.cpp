@@ -56,7 +56,7 @@ void Init(void* hostModule)
     load();
 }
 
-const char* GetName(void) { return "LED diody systému"; }
+const char* GetName(void) { return TranslatedName("SysfsLeds", QT_TRANSLATE_NOOP("SysfsLeds", "LED diody systému")); }
 
 void SetLED(const char* format)
 {

@@ -173,6 +173,10 @@ TEST_F(EnglishTest, ThePluginsSettingsWindowsAreInEnglish)
         ASSERT_TRUE(QFile::copy(QString(TEST_PLUGIN_DIR "/../../Plugins/") + file, dir.path() + "/Plugins/" + file));
     start({});
     ASSERT_EQ(form->settingsPage->Plugs->actions().size(), 5);
+    QStringList names;  // the plug-ins' names, in the menu that chooses them
+    for (QAction* plugin : form->settingsPage->Plugs->actions()) names << plugin->text();
+    EXPECT_EQ(leftInCzech(names, czech).join(" | ").toStdString(), "");
+    EXPECT_TRUE(names.contains("Network (E1.31, Art-Net, DDP, WLED)")) << names.join(", ").toStdString();
     QStringList windows;
     for (QAction* plugin : form->settingsPage->Plugs->actions()) {
         plugin->trigger();  // the current plug-in, whose settings window "Configure" opens
