@@ -123,6 +123,15 @@ class DesktopTest(unittest.TestCase):
         self.assertIn(b"10101010", saved["en_US.UTF-8"])
         self.assertNotIn(b"Language", saved["en_US.UTF-8"])
 
+    def test_two_files_are_refused_in_the_users_language_before_any_window(self):
+        root = os.path.join(self.desk.tmp, "two-files")
+        exe = program_folder(ARGS.build, root, self.recorder())
+        for language, text in (("cs", "nadbytečný argument „b.cl“"), ("en", "unexpected argument “b.cl”")):
+            run = subprocess.run([exe, "a.cl", "b.cl"], env=dict(self.desk.env, LANGUAGE=language),
+                                 capture_output=True, text=True, timeout=20)
+            self.assertEqual(run.returncode, 2, language)
+            self.assertIn(text, run.stderr)
+
     def test_tray_hides_and_brings_back_the_window(self):
         self.start(self.recorder())
         x, y, _, _ = self.desk.geometry(self.window)
