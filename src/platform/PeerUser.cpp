@@ -5,6 +5,7 @@
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -95,7 +96,10 @@ std::optional<uid_t> LoopbackPeerUser(int fd)
     ask.header.nlmsg_seq = 1;
     ask.request.sdiag_family = std::uint8_t(peer->family);
     ask.request.sdiag_protocol = IPPROTO_TCP;
-    ask.request.idiag_states = ~0u;
+    // Only a socket that is connected and open in some process has an owner to trust: a
+    // client gone before we took its connection leaves a closing or TIME_WAIT record that
+    // belongs to no process, whose owner reads as uid 0.
+    ask.request.idiag_states = 1u << TCP_ESTABLISHED;
     ask.request.id.idiag_sport = peer->port;
     ask.request.id.idiag_dport = local->port;
     std::memcpy(ask.request.id.idiag_src, peer->addr, sizeof peer->addr);
@@ -117,7 +121,9 @@ std::optional<uid_t> LoopbackPeerUser(int fd)
     for (auto* h = reinterpret_cast<nlmsghdr*>(reply); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
         if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY || h->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) break;
         const auto* msg = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
-        if (msg->id.idiag_sport == peer->port && msg->id.idiag_dport == local->port) return uid_t(msg->idiag_uid);
+        if (msg->id.idiag_sport == peer->port && msg->id.idiag_dport == local->port && msg->idiag_state == TCP_ESTABLISHED &&
+            msg->idiag_inode != 0)
+            return uid_t(msg->idiag_uid);
     }
     return std::nullopt;
 }

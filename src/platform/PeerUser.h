@@ -9,7 +9,8 @@
 namespace blinkora {
 
 // The user owning the other end of the connected TCP socket fd; none when that end is not
-// a loopback address of this machine, or the kernel does not tell.
+// a loopback address of this machine, is no longer an open, connected socket of some
+// process, or the kernel does not tell.
 std::optional<uid_t> LoopbackPeerUser(int fd);
 
 }  // namespace blinkora

@@ -78,9 +78,14 @@ int RequestScanner::feed(QByteArrayView bytes, const std::function<bool(const Re
     while (!bytes.isEmpty() && state_ != State::Ended) {
         if (state_ == State::Body) {
             const qint64 taken = std::min<qint64>(bodyLeft_, bytes.size());
+            current_.body.append(bytes.first(taken));
             bodyLeft_ -= taken;
             bytes = bytes.sliced(taken);
-            if (bodyLeft_ == 0) state_ = State::Head;
+            if (bodyLeft_ == 0) {
+                requests_.push_back(std::move(current_));
+                current_ = {};
+                state_ = State::Head;
+            }
             continue;
         }
         // Empty lines before a request line are passed over (RFC 9112, 2.2).
@@ -125,8 +130,16 @@ int RequestScanner::feed(QByteArrayView bytes, const std::function<bool(const Re
         head_.truncate(end);
         bytes = bytes.sliced(used);
         if (const int status = endHead(onHead); status != 0) return status;
+        if (state_ == State::Ended && !requests_.empty() && requests_.back().head.upgrade()) rest_ = bytes.toByteArray();
     }
     return 0;
+}
+
+Request RequestScanner::takeRequest()
+{
+    Request r = std::move(requests_.front());
+    requests_.pop_front();
+    return r;
 }
 
 int RequestScanner::endHead(const std::function<bool(const RequestHead&)>& onHead)
@@ -143,12 +156,23 @@ int RequestScanner::endHead(const std::function<bool(const RequestHead&)>& onHea
         state_ = State::Ended;
         return 413;
     }
-    if (!onHead(head) || head.upgrade()) {
+    if (!onHead(head)) {
         state_ = State::Ended;
         return 0;
     }
+    if (head.upgrade()) {
+        state_ = State::Ended;
+        requests_.push_back({std::move(head), {}});
+        return 0;
+    }
     bodyLeft_ = head.contentLength;
-    state_ = bodyLeft_ > 0 ? State::Body : State::Head;
+    if (bodyLeft_ > 0) {
+        current_.head = std::move(head);
+        state_ = State::Body;
+    } else {
+        requests_.push_back({std::move(head), {}});
+        state_ = State::Head;
+    }
     return 0;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// Follows the bytes of an HTTP/1.1 connection as they come in, ahead of the server's own
-// parser, and holds every request to the limits: the head (request line and header
-// lines) and its number of headers, and the body, whose length must be given up front
-// (Content-Length). A request's head is handed over as soon as it is complete, so that
-// whether the request may be made at all is decided before its body is taken in.
+// Reads the bytes of an HTTP/1.1 connection as they come in, each byte once, and holds
+// every request to the limits: the head (request line and header lines) and its number
+// of headers, and the body, whose length must be given up front (Content-Length). A
+// request's head is handed over as soon as it is complete, so that whether the request
+// may be made at all is decided before its body is taken in; the whole request (head and
+// body) is then queued for the server, in the order the requests came.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <deque>
 #include <functional>
 #include <utility>
 
@@ -30,6 +32,11 @@ struct RequestHead {
     bool upgrade() const;
 };
 
+struct Request {
+    RequestHead head;
+    QByteArray body;
+};
+
 class RequestScanner {
 public:
     explicit RequestScanner(RequestLimits limits = {}) : limits_(limits) {}
@@ -44,6 +51,15 @@ public:
 
     // Whether the scan has ended (a refusal, a head refused, an upgrade).
     bool ended() const { return state_ == State::Ended; }
+    // Whether part of a request has come, but not all of it.
+    bool partial() const { return state_ == State::Body || !head_.isEmpty(); }
+
+    // The whole requests taken so far, oldest first; an upgrade's is the last one.
+    bool hasRequest() const { return !requests_.empty(); }
+    Request takeRequest();
+    qsizetype queued() const { return qsizetype(requests_.size()); }
+    // After an upgrade: the bytes that followed its head (the new protocol's).
+    QByteArray takeRest() { return std::exchange(rest_, {}); }
 
 private:
     int endHead(const std::function<bool(const RequestHead&)>& onHead);
@@ -52,6 +68,9 @@ private:
     State state_ = State::Head;
     QByteArray head_;
     qint64 bodyLeft_ = 0;
+    Request current_;
+    std::deque<Request> requests_;
+    QByteArray rest_;
 };
 
 }  // namespace blinkora

@@ -1,24 +1,24 @@
 #include "WebServer.h"
 
-#include <QAbstractHttpServer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QHttpServerRequest>
 #include <QJsonObject>
-#include <QLoggingCategory>
-#include <QMetaEnum>
+#include <QMutex>
 #include <QNetworkInterface>
-#include <QPointer>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <QUrlQuery>
-#include <QWebSocket>
+#include <sys/socket.h>
 #include <unistd.h>
 
-#include <vector>
+#include <atomic>
+#include <deque>
 
 #include "engine/Engine.h"
 #include "platform/Errors.h"
@@ -27,21 +27,32 @@
 #include "web/RequestScanner.h"
 #include "web/WebAccess.h"
 #include "web/WebApi.h"
+#include "web/WebSocketFrames.h"
 
 namespace blinkora {
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
-
 constexpr RequestLimits kLimits{};
-// A connection that sends no complete request for this long is closed.
-constexpr int kIdleMs = 30'000;
+// The bytes taken from a connection at a time, and what Qt may hold of it unread: a
+// client that sends faster than it is answered waits in its own TCP window.
+constexpr qint64 kReadChunk = 16 * 1024;
+constexpr qint64 kReadBuffer = 64 * 1024;
+// A connection with this much of its answers unsent is not read from until it has taken
+// them: pipelined requests that are never read cost nothing more.
+constexpr qint64 kWriteHold = 256 * 1024;
 // A viewer with more than this waiting to be sent to it gets nothing more until it has
-// caught up, and then the whole state once.
+// caught up, and then the whole state once; the same holds for all viewers together.
 constexpr qint64 kBacklog = 128 * 1024;
+constexpr qint64 kAllViewersBacklog = 32 * 1024 * 1024;
 // A viewer that lets this much pile up (answers to its own commands that it does not
 // read) is closed.
 constexpr qint64 kHardBacklog = 4 * 1024 * 1024;
+// The engine's thread runs the server's work for at most this long at a time, then lets
+// the rest of the program (the LEDs' timers) have their turn.
+constexpr qint64 kSliceNs = 2'000'000;
+// A snapshot of the state is made again after this long even when nothing said it
+// changed (the LED count or colours set in the window).
+constexpr qint64 kSnapshotMs = 20;
 
 const char* reasonOf(int status)
 {
@@ -132,194 +143,723 @@ constexpr PageFile kPageFiles[] = {
 QByteArray resourceBytes(const char* resource)
 {
     QFile f(QString::fromLatin1(resource));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    // The page speaks the program's language: its script reads it from <html lang>.
+    if (ProgramLanguage() == Language::English) bytes.replace("<html lang=\"cs\">", "<html lang=\"en\">");
+    return bytes;
 }
 
-// Qt's HTTP server says on standard error what it does with each request it is not
-// given a handler for; a refused request is no news for the user. Nor is Qt's TLS layer
-// having no back-end (see withoutTlsBackend).
-QLoggingCategory::CategoryFilter previousFilter = nullptr;
-void quietHttpServer(QLoggingCategory* category)
+RequestFacts factsOf(const RequestHead& head, const QByteArray& path, const QByteArray& query)
 {
-    if (previousFilter) previousFilter(category);
-    if (qstrcmp(category->categoryName(), "qt.httpserver") == 0 || qstrcmp(category->categoryName(), "qt.network.ssl") == 0)
-        category->setEnabled(QtWarningMsg, false);
+    RequestFacts f;
+    f.host = head.value("host");
+    f.origin = head.value("origin");
+    f.authorization = head.value("authorization");
+    f.api = path.startsWith("/api/") || path == "/api";
+    // A browser cannot give a WebSocket a header: the live stream takes the token in its
+    // address too.
+    if (head.upgrade()) f.queryToken = QUrlQuery(QString::fromLatin1(query)).queryItemValue("token").toLatin1();
+    return f;
 }
 
-// Qt's HTTP server makes a TLS configuration when it is made, and with it loads a TLS
-// back-end and OpenSSL (4 MB of memory, and time) although this server speaks plain HTTP
-// only. Made while Qt has no plug-in folder to look in, it finds no back-end and loads
-// none, for the rest of the run: nothing in the program speaks TLS through Qt (downloads
-// and mail go through libcurl).
-template <class Make>
-void withoutTlsBackend(Make make)
+// The path (percent-decoding undone) and the query of a request's target, in origin
+// form or absolute form.
+std::pair<QByteArray, QByteArray> pathAndQuery(const QByteArray& target)
 {
-    const QStringList paths = QCoreApplication::libraryPaths();
-    QCoreApplication::setLibraryPaths({});
-    make();
-    QCoreApplication::setLibraryPaths(paths);
+    const QUrl url(QString::fromLatin1(target));
+    return {url.path().toUtf8(), url.query(QUrl::FullyEncoded).toLatin1()};
 }
 
-// What the server keeps of one HTTP connection, until it is closed or becomes a viewer.
-class Connection : public QObject {
-    Q_OBJECT
+bool wantsClose(const RequestHead& head)
+{
+    const QByteArray connection = head.value("connection").toLower();
+    if (head.version == "HTTP/1.0") return !connection.contains("keep-alive");
+    return connection.contains("close");
+}
+
+}  // namespace
+
+// ---- The engine's side --------------------------------------------------------------
+
+namespace {
+
+// Work that must be done on the engine's thread, taken there a slice at a time.
+class EngineQueue : public QObject {
 public:
-    explicit Connection(QTcpSocket* socket) : QObject(socket), scanner(kLimits)
+    EngineQueue()
     {
-        idle.setSingleShot(true);
-        idle.setInterval(kIdleMs);
-        QObject::connect(&idle, &QTimer::timeout, socket, [socket] { socket->disconnectFromHost(); });
-        idle.start();
+        resume_.setSingleShot(true);
+        resume_.setInterval(1);
+        QObject::connect(&resume_, &QTimer::timeout, this, [this] { run(); });
     }
-    RequestScanner scanner;
-    QTimer idle;
-    bool owner = false;    // the user who runs the program, on loopback
-    bool refused = false;  // answered and closing: nothing more is done for it
-    int refusal = 0;       // the status a request that the API does not take is refused with
+    // From any thread.
+    void post(std::function<void()> job)
+    {
+        QMutexLocker lock(&mutex_);
+        jobs_.push_back(std::move(job));
+        if (scheduled_) return;
+        scheduled_ = true;
+        QMetaObject::invokeMethod(this, [this] { run(); }, Qt::QueuedConnection);
+    }
+
+private:
+    void run()
+    {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            std::function<void()> job;
+            {
+                QMutexLocker lock(&mutex_);
+                if (jobs_.empty()) {
+                    scheduled_ = false;
+                    return;
+                }
+                // The rest comes after the timers that are due: a queued call would be
+                // taken before them.
+                if (t.nsecsElapsed() > kSliceNs) {
+                    resume_.start();
+                    return;
+                }
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+    QMutex mutex_;
+    std::deque<std::function<void()>> jobs_;
+    bool scheduled_ = false;
+    QTimer resume_;
 };
 
-Connection* connectionOf(QTcpSocket* socket) { return socket ? socket->findChild<Connection*>(QString(), Qt::FindDirectChildrenOnly) : nullptr; }
-
-struct Viewer {
-    std::unique_ptr<QWebSocket> socket;
+// What the web thread keeps of one connection, HTTP or (after its upgrade) WebSocket.
+struct Conn : QObject {
+    Conn(quint64 id, QTcpSocket* socket) : id(id), socket(socket), scanner(kLimits), frames(kLimits.bodyBytes)
+    {
+        socket->setParent(this);
+        deadline.setSingleShot(true);
+    }
+    const quint64 id;
+    QTcpSocket* const socket;
+    QString peer;        // the peer's key for its count
+    bool owner = false;  // the user who runs the program, on loopback
+    RequestScanner scanner;
+    int refusal = 0;     // the status the scan ended with, answered after what came before it
+    bool busy = false;   // a request (or a viewer's command) is with the engine
+    bool closing = false;
+    enum class Wait { None, First, Request, Idle } waiting = Wait::First;
+    QTimer deadline;
+    // As a viewer of the live stream.
+    bool viewer = false;
     bool byToken = false;
-    bool behind = false;  // changes were left out: the whole state follows when it catches up
+    bool behind = true;  // nothing goes to it until it has a whole state
+    ws::FrameReader frames;
+    QByteArray in;       // read and not yet taken by the frame reader
+    qsizetype inAt = 0;
+    bool pongDue = false;
+    QByteArray pong;
 };
 
 }  // namespace
 
-class HttpFront;
+class WebWorker;
 
 struct WebServer::Private {
     Private(WebServer& q, Engine& engine) : q(q), engine(engine), api(engine) {}
     WebServer& q;
     Engine& engine;
     WebApi api;
-    std::unique_ptr<HttpFront> front;
+    EngineQueue queue;
+    QThread thread;
+    WebWorker* worker = nullptr;
     // What the server listens as, and why it does not though it should.
     bool listening = false;
     WebSettings listeningAs;
     QString problem;
-    int open = 0;  // connections, viewers included
-    QStringList names;
-    QElapsedTimer namesAge;
-    // Upgrades under way, by the peer's address and port: whether by the token.
-    QHash<QString, bool> upgrading;
-    std::vector<std::unique_ptr<Viewer>> viewers;
+    std::atomic<int> open{0};
+    std::atomic<int> viewers{0};
+    // Counts every change of what the state's snapshot holds.
+    std::atomic<quint64> generation{0};
     QString lastMode;
 
+    void changed() { generation.fetch_add(1, std::memory_order_relaxed); }
+    void broadcast(QJsonObject message);
+    AccessRules rulesNow() const { return {quint16(listeningAs.Port), listeningAs.Lan, engine.Web.Token.toLatin1(), {}}; }
+};
+
+// ---- The web thread -----------------------------------------------------------------
+
+class WebWorker : public QObject {
+public:
+    explicit WebWorker(WebServer::Private& d) : d_(d) {}
+
+    // Listens at the addresses of settings; false with the reason and whether the port
+    // was in use.
+    bool listen(const WebSettings& settings, const AccessRules& rules, QString& error, bool& inUse);
     void stop();
-    void listen();
-    QTcpSocket* accept(qintptr fd, QTcpServer* listener);
-    void scan(QTcpSocket* socket, Connection* c);
-    bool admit(QTcpSocket* socket, Connection* c, const RequestFacts& facts);
-    void refuseNow(QTcpSocket* socket, Connection* c, int status, const QByteArray& host = {});
-    AccessRules rules(bool fresh);
-    bool handle(const QHttpServerRequest& request, QTcpSocket* socket);
-    void missing(const QHttpServerRequest& request, QTcpSocket* socket);
-    Reply route(const QHttpServerRequest& request, const QString& path);
-    void send(QTcpSocket* socket, const Reply& reply, const QByteArray& host);
-    void takeViewers();
-    void broadcast(const QJsonObject& message);
-    void sendTo(Viewer& v, const QString& text);
-    void drained(Viewer* v);
-    void heard(Viewer* v, const QString& text);
-    void dropViewer(Viewer* v);
-};
-
-namespace {
-
-// Hands each connection to the server once it has been looked at; its sockets are its
-// children, and go with it.
-class Listener : public QTcpServer {
-public:
-    using Accept = std::function<QTcpSocket*(qintptr, QTcpServer*)>;
-    explicit Listener(Accept accept) : accept_(std::move(accept)) {}
-
-protected:
-    void incomingConnection(qintptr fd) override
+    void setRules(const AccessRules& rules)
     {
-        if (QTcpSocket* socket = accept_(fd, this)) addPendingConnection(socket);
+        rules_.token = rules.token;
+        rules_.port = rules.port;
+        rules_.lan = rules.lan;
     }
+    void shutOutTokenViewers();
+    void broadcast(const QJsonObject& message);
 
 private:
-    Accept accept_;
+    class Listener;
+    void accept(qintptr fd);
+    void pump(Conn* c);
+    void arm(Conn* c);
+    bool admit(Conn* c, const RequestHead& head);
+    void handle(Conn* c, Request request);
+    void answer(Conn* c, const Reply& reply, const QByteArray& host);
+    void refuse(Conn* c, int status, const QByteArray& host = {});
+    void withEngine(Conn* c, std::function<void(quint64 id, WebWorker* w)> job);
+    Conn* find(quint64 id) const { return conns_.value(id); }
+    void dropped(Conn* c);
+    // The state's snapshot, made on the engine's thread and shared by every request
+    // that waits for it.
+    void withState(Conn* c, std::function<void(Conn*, const QByteArray&, bool later)> then);
+    void stateMade(const QByteArray& text, quint64 generation);
+    // The live stream.
+    void upgrade(Conn* c, const Request& request);
+    void pumpFrames(Conn* c);
+    void heard(Conn* c, const QByteArray& text);
+    void sendFrame(Conn* c, const QByteArray& frame);
+    void drained(Conn* c);
+    void closeViewer(Conn* c, ws::CloseCode code);
+    void closeSoon(Conn* c);
+    qint64 allViewersBacklog() const;
+    AccessRules& rules(bool fresh);
+
+    WebServer::Private& d_;
+    QList<QTcpServer*> listeners_;
+    AccessRules rules_;
+    QElapsedTimer namesAge_;
+    QHash<quint64, Conn*> conns_;
+    QHash<QString, int> perPeer_;
+    quint64 nextId_ = 1;
+    QHash<QByteArray, QByteArray> files_;
+    // The snapshot and who waits for it.
+    QByteArray state_;
+    quint64 stateGeneration_ = ~0ull;
+    QElapsedTimer stateAge_;
+    bool stateAsked_ = false;
+    QList<std::pair<quint64, std::function<void(Conn*, const QByteArray&, bool later)>>> stateWaiters_;
 };
 
-QString methodNameOf(QHttpServerRequest::Method m)
-{
-    return QString::fromLatin1(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(m))).toUpper();
-}
-
-QString peerKey(const QHostAddress& address, quint16 port) { return address.toString() + '/' + QString::number(port); }
-
-RequestFacts factsOf(QByteArrayView path, const QByteArray& query, const std::function<QByteArray(const char*)>& header,
-                     bool upgrade)
-{
-    RequestFacts f;
-    f.host = header("host");
-    f.origin = header("origin");
-    f.authorization = header("authorization");
-    f.api = path.startsWith("/api/") || path == "/api";
-    // A browser cannot give a WebSocket a header: the live stream takes the token in its
-    // address too.
-    if (upgrade) f.queryToken = QUrlQuery(QString::fromLatin1(query)).queryItemValue("token").toLatin1();
-    return f;
-}
-
-}  // namespace
-
-class HttpFront : public QAbstractHttpServer {
+class WebWorker::Listener : public QTcpServer {
 public:
-    explicit HttpFront(WebServer::Private& d) : d_(d) {}
+    explicit Listener(WebWorker& w) : w_(w) {}
 
 protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override { return d_.handle(request, socket); }
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override { d_.missing(request, socket); }
+    void incomingConnection(qintptr fd) override { w_.accept(fd); }
 
 private:
-    WebServer::Private& d_;
+    WebWorker& w_;
 };
+
+bool WebWorker::listen(const WebSettings& settings, const AccessRules& rules, QString& error, bool& inUse)
+{
+    rules_ = rules;
+    rules_.names.clear();
+    const quint16 port = quint16(settings.Port);
+    auto listenAt = [&](const QHostAddress& address, QString& why, bool& taken) {
+        auto* l = new Listener(*this);
+        if (!l->listen(address, port)) {
+            taken = l->serverError() == QAbstractSocket::AddressInUseError;
+            why = l->errorString();
+            delete l;
+            return false;
+        }
+        listeners_ << l;
+        return true;
+    };
+    bool ok;
+    if (settings.Lan) {
+        // Both families on one socket where the system has IPv6, else IPv4 alone.
+        ok = listenAt(QHostAddress::Any, error, inUse) || (!inUse && listenAt(QHostAddress::AnyIPv4, error, inUse));
+    } else {
+        ok = listenAt(QHostAddress::LocalHost, error, inUse);
+        QString error6;
+        bool inUse6 = false;
+        // A system without IPv6 has no ::1, and that is no problem; one that has it
+        // taken by another program is.
+        if (ok && !listenAt(QHostAddress::LocalHostIPv6, error6, inUse6) && inUse6) {
+            ok = false;
+            inUse = true;
+        }
+    }
+    if (!ok) stop();
+    return ok;
+}
+
+void WebWorker::stop()
+{
+    qDeleteAll(listeners_);
+    listeners_.clear();
+    const auto all = conns_.values();
+    for (Conn* c : all) {
+        c->socket->disconnect(this);
+        c->socket->abort();
+        delete c;
+    }
+    conns_.clear();
+    perPeer_.clear();
+    d_.open = 0;
+    d_.viewers = 0;
+    stateWaiters_.clear();
+}
+
+AccessRules& WebWorker::rules(bool fresh)
+{
+    if (rules_.names.isEmpty() || (fresh && rules_.lan && namesAge_.elapsed() > 2000)) {
+        rules_.names = rules_.lan ? MachineNames() : LoopbackNames();
+        namesAge_.start();
+    }
+    return rules_;
+}
+
+void WebWorker::accept(qintptr fd)
+{
+    const auto uid = LoopbackPeerUser(int(fd));
+    const bool owner = uid && *uid == ::getuid();
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    ::getpeername(int(fd), reinterpret_cast<sockaddr*>(&peer), &length);
+    QHostAddress address(reinterpret_cast<const sockaddr*>(&peer));
+    // An IPv4 client of a socket of both families is the same peer as over IPv4.
+    if (bool v4 = false; address.protocol() == QAbstractSocket::IPv6Protocol) {
+        const quint32 a = address.toIPv4Address(&v4);
+        if (v4) address = QHostAddress(a);
+    }
+    // On loopback every account is a peer of its own; one the kernel does not name is
+    // one more peer.
+    const QString key = address.toString() + (uid ? '/' + QString::number(*uid) : QString());
+    const int open = d_.open.load();
+    const bool full = open >= WebServer::kMaxConnections ||
+                      (!owner && (open >= WebServer::kMaxConnections - WebServer::kOwnerReserve ||
+                                  perPeer_.value(key) >= WebServer::kMaxPerPeer));
+    if (full) {
+        // Answered and closed at once, without a socket object of its own.
+        Reply r = errorReply(503, refusalText(503));
+        r.close = true;
+        const QByteArray bytes = replyBytes(r, {});
+        (void)::send(int(fd), bytes.constData(), size_t(bytes.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        ::shutdown(int(fd), SHUT_WR);
+        ::close(int(fd));
+        return;
+    }
+    auto* socket = new QTcpSocket;
+    if (!socket->setSocketDescriptor(fd)) {
+        delete socket;
+        ::close(int(fd));
+        return;
+    }
+    socket->setReadBufferSize(kReadBuffer);
+    auto* c = new Conn(nextId_++, socket);
+    c->owner = owner;
+    c->peer = key;
+    conns_.insert(c->id, c);
+    ++perPeer_[key];
+    ++d_.open;
+    QObject::connect(socket, &QTcpSocket::readyRead, this, [this, c] { pump(c); });
+    QObject::connect(socket, &QTcpSocket::bytesWritten, this, [this, c] {
+        if (c->viewer) drained(c);
+        pump(c);
+    });
+    QObject::connect(socket, &QTcpSocket::disconnected, this, [this, c] { dropped(c); });
+    QObject::connect(&c->deadline, &QTimer::timeout, this, [c] {
+        c->closing = true;
+        c->socket->abort();
+    });
+    c->deadline.start(WebServer::kFirstRequestMs);
+    pump(c);
+}
+
+void WebWorker::dropped(Conn* c)
+{
+    if (!conns_.remove(c->id)) return;
+    if (--perPeer_[c->peer] <= 0) perPeer_.remove(c->peer);
+    --d_.open;
+    if (c->viewer) --d_.viewers;
+    c->closing = true;
+    c->deadline.stop();
+    c->socket->disconnect(this);
+    c->deleteLater();
+}
+
+// Sets the connection's clock by what it is waiting for.
+void WebWorker::arm(Conn* c)
+{
+    if (c->closing) return;
+    if (c->viewer) {
+        c->deadline.stop();
+        return;
+    }
+    if (c->busy || c->scanner.hasRequest()) {
+        c->waiting = Conn::Wait::None;
+        c->deadline.stop();
+    } else if (c->scanner.partial()) {
+        if (c->waiting == Conn::Wait::Request) return;
+        // The first request's clock runs from the connection's start.
+        if (c->waiting != Conn::Wait::First) c->deadline.start(WebServer::kRequestMs);
+        c->waiting = Conn::Wait::Request;
+    } else if (c->waiting == Conn::Wait::None) {
+        c->waiting = Conn::Wait::Idle;
+        const bool crowded = d_.open.load() > WebServer::kMaxConnections / 2;
+        c->deadline.start(crowded ? WebServer::kFirstRequestMs : WebServer::kKeepAliveMs);
+    }
+}
+
+void WebWorker::pump(Conn* c)
+{
+    if (c->viewer) return pumpFrames(c);
+    while (!c->closing && !c->busy) {
+        if (c->scanner.hasRequest()) {
+            handle(c, c->scanner.takeRequest());
+            continue;
+        }
+        if (c->refusal) return refuse(c, std::exchange(c->refusal, 0));
+        if (c->scanner.ended() || c->socket->bytesToWrite() > kWriteHold) break;
+        const QByteArray chunk = c->socket->read(kReadChunk);
+        if (chunk.isEmpty()) break;
+        if (const int status = c->scanner.feed(chunk, [this, c](const RequestHead& head) { return admit(c, head); }))
+            c->refusal = status;
+    }
+    arm(c);
+}
+
+bool WebWorker::admit(Conn* c, const RequestHead& head)
+{
+    const auto [path, query] = pathAndQuery(head.target);
+    const RequestFacts facts = factsOf(head, path, query);
+    Refusal refusal = Check(rules(false), c->owner, facts);
+    // An address the machine has just been given is looked up once more.
+    if (refusal == Refusal::ForeignHost && rules_.lan) refusal = Check(rules(true), c->owner, facts);
+    if (refusal == Refusal::None) return true;
+    c->refusal = StatusOf(refusal);
+    return false;
+}
+
+void WebWorker::refuse(Conn* c, int status, const QByteArray& host)
+{
+    Reply r = errorReply(status, refusalText(status));
+    r.close = true;
+    answer(c, r, host);
+}
+
+void WebWorker::answer(Conn* c, const Reply& reply, const QByteArray& host)
+{
+    if (c->closing) return;
+    c->socket->write(replyBytes(reply, host));
+    if (reply.close) closeSoon(c);
+}
+
+void WebWorker::withEngine(Conn* c, std::function<void(quint64 id, WebWorker* w)> job)
+{
+    c->busy = true;
+    const quint64 id = c->id;
+    d_.queue.post([job = std::move(job), id, this] { job(id, this); });
+}
+
+void WebWorker::handle(Conn* c, Request request)
+{
+    const RequestHead& head = request.head;
+    const auto [path, query] = pathAndQuery(head.target);
+    Q_UNUSED(query);
+    if (head.upgrade()) return upgrade(c, request);
+    const QByteArray host = head.value("host");
+    const bool close = wantsClose(head);
+    auto reply = [&](Reply r) {
+        r.close = r.close || close;
+        answer(c, r, host);
+    };
+    const bool get = head.method == "GET";
+    auto notAllowed = [&](const char* allowed) {
+        Reply r = errorReply(405, QCoreApplication::translate("WebServer", "Metoda %1 tu není povolena.").arg(QString::fromLatin1(head.method)));
+        r.extraHeaders = QByteArray("Allow: ") + allowed + "\r\n";
+        return r;
+    };
+    for (const PageFile& f : kPageFiles) {
+        if (path != f.path) continue;
+        if (!get) return reply(notAllowed("GET"));
+        QByteArray& bytes = files_[f.resource];
+        if (bytes.isEmpty()) bytes = resourceBytes(f.resource);
+        return reply({200, f.type, bytes, {}, false});
+    }
+    if (path == "/api/state") {
+        if (!get) return reply(notAllowed("GET"));
+        c->busy = true;
+        // Answered now from a fresh snapshot, or later: only then is the connection
+        // read on from here.
+        return withState(c, [this, host, close](Conn* c, const QByteArray& text, bool later) {
+            c->busy = false;
+            answer(c, {200, "application/json; charset=utf-8", text, {}, close}, host);
+            if (later) pump(c);
+        });
+    }
+    if (path == "/api/live") return reply(errorReply(400, QCoreApplication::translate("WebServer", "Živý přenos je WebSocket: otevřete ho jako WebSocket.")));
+    if (path.startsWith("/api/")) {
+        const QString command = QString::fromUtf8(path.mid(5));
+        static const QStringList commands{"send", "start", "stop", "rows", "lines"};
+        if (!commands.contains(command)) return reply(errorReply(404, refusalText(404)));
+        if (head.method != "POST") return reply(notAllowed("POST"));
+        QJsonObject args;
+        ApiAnswer refused;
+        if (!WebApi::ParseObject(request.body, args, refused)) return reply(jsonReply(refused));
+        return withEngine(c, [command, args, host, close](quint64 id, WebWorker* w) {
+            const ApiAnswer a = w->d_.api.Run(command, args);
+            QMetaObject::invokeMethod(w, [w, id, a, host, close] {
+                Conn* c = w->find(id);
+                if (!c) return;
+                c->busy = false;
+                Reply r = jsonReply(a);
+                r.close = close;
+                w->answer(c, r, host);
+                w->pump(c);
+            });
+        });
+    }
+    reply(errorReply(404, refusalText(404)));
+}
+
+void WebWorker::withState(Conn* c, std::function<void(Conn*, const QByteArray&, bool later)> then)
+{
+    if (stateGeneration_ == d_.generation.load() && stateAge_.isValid() && stateAge_.elapsed() < kSnapshotMs)
+        return then(c, state_, false);
+    stateWaiters_.append({c->id, std::move(then)});
+    if (stateAsked_) return;
+    stateAsked_ = true;
+    d_.queue.post([this] {
+        // Read before the snapshot is made: a change while it is made makes it old.
+        const quint64 generation = d_.generation.load();
+        const QJsonObject state = d_.api.State();
+        QMetaObject::invokeMethod(this, [this, state, generation] { stateMade(JsonText(state), generation); });
+    });
+}
+
+void WebWorker::stateMade(const QByteArray& text, quint64 generation)
+{
+    stateAsked_ = false;
+    state_ = text;
+    stateGeneration_ = generation;
+    stateAge_.start();
+    const auto waiters = std::exchange(stateWaiters_, {});
+    for (const auto& [id, then] : waiters)
+        if (Conn* c = find(id)) then(c, text, true);
+}
+
+// ---- The live stream ----------------------------------------------------------------
+
+void WebWorker::upgrade(Conn* c, const Request& request)
+{
+    const RequestHead& head = request.head;
+    const auto [path, query] = pathAndQuery(head.target);
+    Q_UNUSED(query);
+    if (path != "/api/live" || head.method != "GET") return refuse(c, 404, head.value("host"));
+    if (!ws::IsHandshake(head)) return refuse(c, 400, head.value("host"));
+    c->socket->write(ws::HandshakeAnswer(head));
+    c->viewer = true;
+    c->byToken = !(c->owner && !rules_.lan);
+    c->in = c->scanner.takeRest();
+    c->inAt = 0;
+    c->deadline.stop();
+    ++d_.viewers;
+    // The whole state first; every change after it.
+    drained(c);
+    pumpFrames(c);
+}
+
+void WebWorker::pumpFrames(Conn* c)
+{
+    while (!c->closing && !c->busy) {
+        if (c->inAt >= c->in.size()) {
+            c->in = c->socket->read(kReadChunk);
+            c->inAt = 0;
+            if (c->in.isEmpty()) return;
+        }
+        ws::FrameReader::Event e;
+        c->inAt += c->frames.feed(QByteArrayView(c->in).sliced(c->inAt), e);
+        switch (e.kind) {
+        case ws::FrameReader::Event::None: break;
+        case ws::FrameReader::Event::Text: heard(c, e.payload); break;
+        case ws::FrameReader::Event::Ping:
+            // Only the newest ping is answered, and only once the viewer reads again.
+            c->pongDue = true;
+            c->pong = e.payload;
+            drained(c);
+            break;
+        case ws::FrameReader::Event::Pong: break;
+        case ws::FrameReader::Event::Close: closeViewer(c, e.code >= 3000 || e.code < 1000 ? ws::Normal : e.code); break;
+        case ws::FrameReader::Event::Fail: closeViewer(c, e.code); break;
+        }
+    }
+}
+
+void WebWorker::closeViewer(Conn* c, ws::CloseCode code)
+{
+    if (c->closing) return;
+    c->socket->write(ws::CloseFrame(code));
+    closeSoon(c);
+}
+
+// Closed once what was written is sent; a peer that does not take it is let go of soon.
+void WebWorker::closeSoon(Conn* c)
+{
+    c->closing = true;
+    c->deadline.start(2000);
+    c->socket->disconnectFromHost();
+}
+
+void WebWorker::heard(Conn* c, const QByteArray& text)
+{
+    QJsonObject message;
+    ApiAnswer refused;
+    QJsonValue id(QJsonValue::Undefined);
+    auto reply = [this](quint64 connId, ApiAnswer answer, const QJsonValue& id, bool later) {
+        Conn* c = find(connId);
+        if (!c || c->closing) return;
+        c->busy = false;
+        QJsonObject r = answer.body;
+        r["type"] = "reply";
+        r["status"] = answer.status;
+        r["ok"] = answer.status == 200;
+        if (!id.isUndefined()) r["id"] = id;
+        if (c->socket->bytesToWrite() > kHardBacklog) {
+            c->closing = true;
+            c->socket->abort();
+            return;
+        }
+        sendFrame(c, ws::TextFrame(JsonText(r)));
+        if (later) pumpFrames(c);
+    };
+    if (!WebApi::ParseObject(text, message, refused)) return reply(c->id, refused, id, false);
+    id = message.value("id");
+    const QJsonValue command = message.value("command");
+    if (!command.isString())
+        return reply(c->id, WebApi::Error(400, QCoreApplication::translate("WebServer", "Zpráva musí mít „command“: send, start, stop, rows nebo lines.")), id, false);
+    withEngine(c, [command = command.toString(), message, id, reply](quint64 connId, WebWorker* w) {
+        const ApiAnswer a = w->d_.api.Run(command, message);
+        QMetaObject::invokeMethod(w, [reply, connId, a, id] { reply(connId, a, id, true); });
+    });
+}
+
+void WebWorker::sendFrame(Conn* c, const QByteArray& frame)
+{
+    if (!c->closing) c->socket->write(frame);
+}
+
+qint64 WebWorker::allViewersBacklog() const
+{
+    qint64 sum = 0;
+    for (const Conn* c : conns_)
+        if (c->viewer) sum += c->socket->bytesToWrite();
+    return sum;
+}
+
+void WebWorker::broadcast(const QJsonObject& message)
+{
+    if (message.isEmpty()) return;
+    // Made once for every viewer, and shared by their sockets.
+    const QByteArray frame = ws::TextFrame(JsonText(message));
+    qint64 all = allViewersBacklog();
+    for (Conn* c : std::as_const(conns_)) {
+        if (!c->viewer || c->behind || c->closing) continue;
+        if (c->socket->bytesToWrite() > kBacklog || all > kAllViewersBacklog) {
+            c->behind = true;
+            continue;
+        }
+        sendFrame(c, frame);
+        all += frame.size();
+    }
+}
+
+// The viewer has taken what was on its way: an answer to its newest ping, and the whole
+// state if it missed changes.
+void WebWorker::drained(Conn* c)
+{
+    if (c->closing || c->socket->bytesToWrite() > kBacklog / 2) return;
+    if (c->pongDue) {
+        c->pongDue = false;
+        sendFrame(c, ws::Frame(ws::Pong, c->pong));
+    }
+    if (!c->behind || c->busy) return;
+    if (allViewersBacklog() > kAllViewersBacklog) return;
+    c->behind = false;
+    c->busy = true;
+    withState(c, [this](Conn* c, const QByteArray& text, bool later) {
+        c->busy = false;
+        sendFrame(c, ws::TextFrame("{\"type\":\"state\"," + text.mid(1)));
+        if (later) pumpFrames(c);
+    });
+}
+
+void WebWorker::shutOutTokenViewers()
+{
+    for (Conn* c : std::as_const(conns_))
+        if (c->viewer && c->byToken) closeViewer(c, ws::PolicyViolated);
+}
+
+// ---- The engine's thread ------------------------------------------------------------
+
+void WebServer::Private::broadcast(QJsonObject message)
+{
+    if (viewers.load() == 0 || !worker) return;
+    QMetaObject::invokeMethod(worker, [w = worker, message = std::move(message)] { w->broadcast(message); });
+}
 
 WebServer::WebServer(Engine& engine, QObject* parent) : QObject(parent), d_(std::make_unique<Private>(*this, engine))
 {
-    static const bool quiet = [] {
-        previousFilter = QLoggingCategory::installFilter(quietHttpServer);
-        return true;
-    }();
-    Q_UNUSED(quiet);
+    d_->thread.setObjectName(QStringLiteral("web"));
+    d_->worker = new WebWorker(*d_);
+    d_->worker->moveToThread(&d_->thread);
+    d_->thread.start();
+
     CommandLayer& commands = engine.Commands;
+    connect(&commands, &CommandLayer::stateSent, this, [this] { d_->changed(); });
     connect(&commands, &CommandLayer::stateShown, this, [this] {
-        if (!d_->viewers.empty()) d_->broadcast(d_->api.FormatMessage());
+        if (d_->viewers.load()) d_->broadcast(d_->api.FormatMessage());
     });
     connect(&engine.Output, &LedOutput::backgroundChanged, this, [this] {
-        if (!d_->viewers.empty()) d_->broadcast(d_->api.FormatMessage());
+        d_->changed();
+        if (d_->viewers.load()) d_->broadcast(d_->api.FormatMessage());
     });
     connect(&commands, &CommandLayer::modeChanged, this, [this](const QString& name) {
+        d_->changed();
         if (name == d_->lastMode) return;
         d_->lastMode = name;
-        if (!d_->viewers.empty()) d_->broadcast(d_->api.ModeMessage());
+        if (d_->viewers.load()) d_->broadcast(d_->api.ModeMessage());
     });
     connect(&commands, &CommandLayer::rowsChanged, this, [this] {
-        if (!d_->viewers.empty()) d_->broadcast(d_->api.RowsMessage());
+        d_->changed();
+        if (d_->viewers.load()) d_->broadcast(d_->api.RowsMessage());
     });
     connect(&commands, &CommandLayer::linesChanged, this, [this](Mode mode) {
-        if (!d_->viewers.empty()) d_->broadcast(d_->api.LinesMessage(mode));
+        d_->changed();
+        if (d_->viewers.load()) d_->broadcast(d_->api.LinesMessage(mode));
     });
     connect(&engine, &Engine::webChanged, this, &WebServer::Apply);
     // Whoever came in with the old token is shut out; the owner's own pages stay.
     connect(&engine, &Engine::webTokenRenewed, this, [this] {
-        // Closing one may drop it from the list at once.
-        QList<QPointer<QWebSocket>> out;
-        for (const auto& v : d_->viewers)
-            if (v->byToken) out << v->socket.get();
-        for (const auto& ws : out)
-            if (ws) ws->close(QWebSocketProtocol::CloseCodePolicyViolated);
+        const AccessRules rules = d_->rulesNow();
+        QMetaObject::invokeMethod(d_->worker, [w = d_->worker, rules] {
+            w->setRules(rules);
+            w->shutOutTokenViewers();
+        });
     });
     d_->lastMode = commands.ModeName();
 }
 
-WebServer::~WebServer() { d_->stop(); }
+WebServer::~WebServer()
+{
+    QMetaObject::invokeMethod(d_->worker, [w = d_->worker] { w->stop(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(d_->worker, [w = d_->worker] { delete w; }, Qt::BlockingQueuedConnection);
+    d_->thread.quit();
+    d_->thread.wait();
+}
 
 void WebServer::Apply()
 {
@@ -327,10 +867,27 @@ void WebServer::Apply()
     const bool same = want.Enabled == d_->listeningAs.Enabled && want.Port == d_->listeningAs.Port &&
                       want.Lan == d_->listeningAs.Lan;
     if (same && (d_->listening || !want.Enabled)) return;
-    d_->stop();
+    WebWorker* w = d_->worker;
+    QMetaObject::invokeMethod(w, [w] { w->stop(); }, Qt::BlockingQueuedConnection);
+    d_->listening = false;
     d_->listeningAs = want;
     d_->problem.clear();
-    if (want.Enabled) d_->listen();
+    if (want.Enabled) {
+        d_->engine.WebToken();  // made on first use
+        const AccessRules rules = d_->rulesNow();
+        QString error;
+        bool inUse = false;
+        bool ok = false;
+        QMetaObject::invokeMethod(w, [&] { ok = w->listen(want, rules, error, inUse); }, Qt::BlockingQueuedConnection);
+        d_->listening = ok;
+        if (!ok) {
+            const quint16 port = quint16(want.Port);
+            d_->problem = inUse ? QCoreApplication::translate("WebServer", "Webový ovladač nemůže naslouchat na portu %1: port už používá jiný program. Blinkora běží "
+                                                              "dál bez webového ovladače; port se mění na stránce Nastavení aplikace.")
+                                      .arg(port)
+                                : QCoreApplication::translate("WebServer", "Webový ovladač nemůže naslouchat na portu %1: %2. Blinkora běží dál bez něj.").arg(port).arg(error);
+        }
+    }
     emit statusChanged();
     if (!d_->problem.isEmpty()) ReportError(d_->problem);
 }
@@ -339,9 +896,9 @@ bool WebServer::Listening() const { return d_->listening; }
 
 QString WebServer::Problem() const { return d_->problem; }
 
-int WebServer::Connections() const { return d_->open; }
+int WebServer::Connections() const { return d_->open.load(); }
 
-int WebServer::Viewers() const { return int(d_->viewers.size()); }
+int WebServer::Viewers() const { return d_->viewers.load(); }
 
 namespace {
 // The first address of a working network, IPv4 before IPv6: where a phone on it finds
@@ -372,317 +929,4 @@ QString WebServer::PageAddress(bool withToken)
     return withToken ? page + "#" + d_->engine.WebToken() : page;
 }
 
-// ---- Listening ----------------------------------------------------------------------
-
-void WebServer::Private::stop()
-{
-    for (const auto& v : viewers) {
-        v->socket->disconnect();
-        v->socket->abort();
-    }
-    viewers.clear();
-    upgrading.clear();
-    // The listeners go with the server, and the HTTP connections with them.
-    front.reset();
-    listening = false;
-}
-
-void WebServer::Private::listen()
-{
-    engine.WebToken();  // made on first use
-    withoutTlsBackend([this] { front = std::make_unique<HttpFront>(*this); });
-    QObject::connect(front.get(), &QAbstractHttpServer::newWebSocketConnection, &q, [this] { takeViewers(); });
-    const quint16 port = quint16(listeningAs.Port);
-    auto listenAt = [&](const QHostAddress& address, QString& error, bool& inUse) {
-        auto* l = new Listener([this](qintptr fd, QTcpServer* at) { return accept(fd, at); });
-        if (!l->listen(address, port)) {
-            inUse = l->serverError() == QAbstractSocket::AddressInUseError;
-            error = l->errorString();
-            delete l;
-            return false;
-        }
-        front->bind(l);
-        return true;
-    };
-    QString error;
-    bool inUse = false;
-    bool ok;
-    if (listeningAs.Lan) {
-        // Both families on one socket where the system has IPv6, else IPv4 alone.
-        ok = listenAt(QHostAddress::Any, error, inUse) || (!inUse && listenAt(QHostAddress::AnyIPv4, error, inUse));
-    } else {
-        ok = listenAt(QHostAddress::LocalHost, error, inUse);
-        QString error6;
-        bool inUse6 = false;
-        // A system without IPv6 has no ::1, and that is no problem; one that has it
-        // taken by another program is.
-        if (ok && !listenAt(QHostAddress::LocalHostIPv6, error6, inUse6) && inUse6) {
-            ok = false;
-            inUse = true;
-        }
-    }
-    if (!ok) {
-        front.reset();
-        problem = inUse ? QCoreApplication::translate("WebServer", "Webový ovladač nemůže naslouchat na portu %1: port už používá jiný program. Blinkora běží "
-                            "dál bez webového ovladače; port se mění na stránce Nastavení aplikace.")
-                              .arg(port)
-                        : QCoreApplication::translate("WebServer", "Webový ovladač nemůže naslouchat na portu %1: %2. Blinkora běží dál bez něj.").arg(port).arg(error);
-        return;
-    }
-    listening = true;
-    names.clear();
-}
-
-QTcpSocket* WebServer::Private::accept(qintptr fd, QTcpServer* listener)
-{
-    auto* socket = new QTcpSocket(listener);
-    if (!socket->setSocketDescriptor(fd)) {
-        delete socket;
-        return nullptr;
-    }
-    if (open >= kMaxConnections) {
-        socket->write(replyBytes({503, "application/json; charset=utf-8", JsonText(WebApi::Error(503, refusalText(503)).body), {}, true}, {}));
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        socket->disconnectFromHost();
-        return nullptr;
-    }
-    ++open;
-    QObject::connect(socket, &QObject::destroyed, &q, [this] { --open; });
-    auto* c = new Connection(socket);
-    c->owner = LoopbackPeerUser(int(fd)) == ::getuid();
-    // Ahead of the server's own parser, which is connected after this.
-    QObject::connect(socket, &QTcpSocket::readyRead, c, [this, socket, c] { scan(socket, c); });
-    return socket;
-}
-
-void WebServer::Private::scan(QTcpSocket* socket, Connection* c)
-{
-    if (c->refused || c->scanner.ended()) return;
-    // What came in since the server last read: the server reads it all after this.
-    const QByteArray fresh = socket->peek(socket->bytesAvailable());
-    const int status = c->scanner.feed(fresh, [&](const RequestHead& head) {
-        const qsizetype q = head.target.indexOf('?');
-        const QByteArray path = q < 0 ? head.target : head.target.first(q);
-        const QByteArray query = q < 0 ? QByteArray() : head.target.mid(q + 1);
-        const RequestFacts facts =
-            factsOf(path, query, [&](const char* name) { return head.value(name); }, head.upgrade());
-        return admit(socket, c, facts);
-    });
-    if (status != 0) refuseNow(socket, c, status);
-}
-
-AccessRules WebServer::Private::rules(bool fresh)
-{
-    const bool lan = listeningAs.Lan;
-    if (names.isEmpty() || (fresh && lan && namesAge.elapsed() > 2000)) {
-        names = lan ? MachineNames() : LoopbackNames();
-        namesAge.start();
-    }
-    return {quint16(listeningAs.Port), lan, engine.Web.Token.toLatin1(), names};
-}
-
-bool WebServer::Private::admit(QTcpSocket* socket, Connection* c, const RequestFacts& facts)
-{
-    Refusal refusal = Check(rules(false), c->owner, facts);
-    // An address the machine has just been given is looked up once more.
-    if (refusal == Refusal::ForeignHost && listeningAs.Lan) refusal = Check(rules(true), c->owner, facts);
-    if (refusal == Refusal::None) return true;
-    refuseNow(socket, c, StatusOf(refusal));
-    return false;
-}
-
-void WebServer::Private::refuseNow(QTcpSocket* socket, Connection* c, int status, const QByteArray& host)
-{
-    c->refused = true;
-    Reply r = errorReply(status, refusalText(status));
-    r.close = true;
-    socket->write(replyBytes(r, host));
-    socket->disconnectFromHost();
-}
-
-// ---- Requests -----------------------------------------------------------------------
-
-bool WebServer::Private::handle(const QHttpServerRequest& request, QTcpSocket* socket)
-{
-    Connection* c = connectionOf(socket);
-    if (!c || c->refused) return false;
-    const QString path = request.url().path();
-    const bool upgrade = !request.value("upgrade").isEmpty();
-    const RequestFacts facts = factsOf(path.toLatin1(), request.url().query(QUrl::FullyEncoded).toLatin1(),
-                                       [&](const char* name) { return request.value(name); }, upgrade);
-    Refusal refusal = Check(rules(false), c->owner, facts);
-    if (refusal == Refusal::ForeignHost && listeningAs.Lan) refusal = Check(rules(true), c->owner, facts);
-    if (refusal != Refusal::None) {
-        c->refusal = StatusOf(refusal);
-        return false;
-    }
-    if (upgrade) {
-        if (path != "/api/live" || request.method() != QHttpServerRequest::Method::Get) {
-            c->refusal = 404;
-            return false;
-        }
-        // The server makes the viewer of it: it is told by whom it came in.
-        c->idle.stop();
-        upgrading.insert(peerKey(socket->peerAddress(), socket->peerPort()), !(c->owner && !listeningAs.Lan));
-        return true;
-    }
-    Reply reply = route(request, path);
-    if (request.value("connection").toLower() == "close") reply.close = true;
-    send(socket, reply, request.value("host"));
-    c->idle.start();
-    return true;
-}
-
-void WebServer::Private::missing(const QHttpServerRequest& request, QTcpSocket* socket)
-{
-    Connection* c = connectionOf(socket);
-    if (!c || c->refused) return;
-    const int status = c->refusal ? c->refusal : 404;
-    c->refused = true;
-    Reply r = errorReply(status, refusalText(status));
-    r.close = true;
-    // A refused name is not repeated in the answer's policy.
-    send(socket, r, status == 403 ? QByteArray() : request.value("host"));
-    socket->disconnectFromHost();
-}
-
-Reply WebServer::Private::route(const QHttpServerRequest& request, const QString& path)
-{
-    const bool get = request.method() == QHttpServerRequest::Method::Get;
-    const bool post = request.method() == QHttpServerRequest::Method::Post;
-    const QString methodName = methodNameOf(request.method());
-    auto notAllowed = [&](const char* allowed) {
-        Reply r = errorReply(405, QCoreApplication::translate("WebServer", "Metoda %1 tu není povolena.").arg(methodName));
-        r.extraHeaders = QByteArray("Allow: ") + allowed + "\r\n";
-        return r;
-    };
-    for (const PageFile& f : kPageFiles) {
-        if (path != QLatin1String(f.path)) continue;
-        if (!get) return notAllowed("GET");
-        static QHash<QString, QByteArray> cache;
-        QByteArray& bytes = cache[f.resource];
-        if (bytes.isEmpty()) {
-            bytes = resourceBytes(f.resource);
-            // The page speaks the program's language: its script reads it from <html lang>.
-            if (ProgramLanguage() == Language::English) bytes.replace("<html lang=\"cs\">", "<html lang=\"en\">");
-        }
-        return {200, f.type, bytes, {}, false};
-    }
-    if (path == "/api/state") {
-        if (!get) return notAllowed("GET");
-        return jsonReply({200, api.State()});
-    }
-    if (path == "/api/live") return errorReply(400, QCoreApplication::translate("WebServer", "Živý přenos je WebSocket: otevřete ho jako WebSocket."));
-    if (path.startsWith("/api/")) {
-        const QString command = path.mid(5);
-        static const QStringList commands{"send", "start", "stop", "rows", "lines"};
-        if (!commands.contains(command)) return errorReply(404, refusalText(404));
-        if (!post) return notAllowed("POST");
-        QJsonObject args;
-        ApiAnswer refused;
-        if (!WebApi::ParseObject(request.body(), args, refused)) return jsonReply(refused);
-        return jsonReply(api.Run(command, args));
-    }
-    return errorReply(404, refusalText(404));
-}
-
-void WebServer::Private::send(QTcpSocket* socket, const Reply& reply, const QByteArray& host)
-{
-    socket->write(replyBytes(reply, host));
-    if (reply.close) socket->disconnectFromHost();
-}
-
-// ---- Viewers ------------------------------------------------------------------------
-
-void WebServer::Private::takeViewers()
-{
-    while (front && front->hasPendingWebSocketConnections()) {
-        std::unique_ptr<QWebSocket> socket = front->nextPendingWebSocketConnection();
-        if (!socket) break;
-        const QString key = peerKey(socket->peerAddress(), socket->peerPort());
-        if (!upgrading.contains(key)) {
-            socket->abort();
-            continue;
-        }
-        auto v = std::make_unique<Viewer>();
-        v->byToken = upgrading.take(key);
-        v->socket = std::move(socket);
-        QWebSocket* ws = v->socket.get();
-        ws->setMaxAllowedIncomingMessageSize(quint64(kLimits.bodyBytes));
-        ws->setMaxAllowedIncomingFrameSize(quint64(kLimits.bodyBytes));
-        Viewer* raw = v.get();
-        QObject::connect(ws, &QWebSocket::textMessageReceived, &q, [this, raw](const QString& text) { heard(raw, text); });
-        QObject::connect(ws, &QWebSocket::binaryMessageReceived, &q, [ws] { ws->close(QWebSocketProtocol::CloseCodeDatatypeNotSupported); });
-        QObject::connect(ws, &QWebSocket::bytesWritten, &q, [this, raw] { drained(raw); });
-        QObject::connect(ws, &QWebSocket::disconnected, &q, [this, raw] { dropViewer(raw); });
-        viewers.push_back(std::move(v));
-        sendTo(*raw, QString::fromUtf8(JsonText(api.StateMessage())));
-    }
-}
-
-void WebServer::Private::broadcast(const QJsonObject& message)
-{
-    if (message.isEmpty()) return;
-    // Made once for every viewer.
-    const QString text = QString::fromUtf8(JsonText(message));
-    for (const auto& v : viewers) sendTo(*v, text);
-}
-
-void WebServer::Private::sendTo(Viewer& v, const QString& text)
-{
-    if (v.behind) return;
-    if (v.socket->bytesToWrite() > kBacklog) {
-        v.behind = true;
-        return;
-    }
-    v.socket->sendTextMessage(text);
-}
-
-void WebServer::Private::drained(Viewer* v)
-{
-    if (!v->behind || v->socket->bytesToWrite() > kBacklog / 2) return;
-    v->behind = false;
-    sendTo(*v, QString::fromUtf8(JsonText(api.StateMessage())));
-}
-
-void WebServer::Private::heard(Viewer* v, const QString& text)
-{
-    QJsonObject message;
-    ApiAnswer answer;
-    QJsonValue id(QJsonValue::Undefined);
-    if (WebApi::ParseObject(text.toUtf8(), message, answer)) {
-        id = message.value("id");
-        const QJsonValue command = message.value("command");
-        answer = command.isString() ? api.Run(command.toString(), message)
-                                    : WebApi::Error(400, QCoreApplication::translate("WebServer", "Zpráva musí mít „command“: send, start, stop, rows nebo lines."));
-    }
-    QJsonObject reply = answer.body;
-    reply["type"] = "reply";
-    reply["status"] = answer.status;
-    reply["ok"] = answer.status == 200;
-    if (!id.isUndefined()) reply["id"] = id;
-    // The viewer may have gone with the command (the server stopped by it).
-    if (std::none_of(viewers.begin(), viewers.end(), [v](const auto& p) { return p.get() == v; })) return;
-    if (v->socket->bytesToWrite() > kHardBacklog) {
-        v->socket->abort();
-        return;
-    }
-    v->socket->sendTextMessage(QString::fromUtf8(JsonText(reply)));
-}
-
-void WebServer::Private::dropViewer(Viewer* v)
-{
-    for (auto it = viewers.begin(); it != viewers.end(); ++it) {
-        if (it->get() != v) continue;
-        // Deleted once its own signal has returned.
-        QWebSocket* ws = (*it)->socket.release();
-        ws->disconnect(&q);
-        ws->deleteLater();
-        viewers.erase(it);
-        return;
-    }
-}
-
 }  // namespace blinkora
-
-#include "WebServer.moc"

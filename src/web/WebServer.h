@@ -1,11 +1,14 @@
 #pragma once
-// The web page and API over HTTP and a WebSocket, on Qt's HTTP server: one more way into
-// the engine beside the bus, through the same command layer, on the program's own event
-// loop. It listens as [Web] of the settings says (loopback alone unless Lan), lets in
-// only requests that name this machine, calls from our own page or from scripts, and
-// the token or (on loopback alone) the user who runs the program; it bounds every
-// request and the number of connections, and a viewer that reads slowly gets the newest
-// state when it catches up, never a queue of old ones.
+// The web page and API over HTTP and a WebSocket: one more way into the engine beside the
+// bus, through the same command layer. The connections live on a thread of their own,
+// which reads, checks and answers every request; only the commands and the state's
+// snapshot are made on the engine's thread, a short slice at a time, so that no client
+// can hold up the LEDs. It listens as [Web] of the settings says (loopback alone unless
+// Lan), lets in only requests that name this machine, calls from our own page or from
+// scripts, and the token or (on loopback alone) the user who runs the program; it bounds
+// every request, the connections of each peer and in all, the time a request may take
+// to arrive and what waits to be sent to each viewer, and a viewer that reads slowly
+// gets the newest state when it catches up, never a queue of old ones.
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -34,8 +37,18 @@ public:
     int Connections() const;
     int Viewers() const;
 
-    // At most this many connections at once; more are answered 503 and closed.
+    // At most this many connections at once; more are answered 503 and closed. The last
+    // kOwnerReserve of them are kept for the user who runs the program, on loopback, and
+    // every other peer (an address; on loopback, an account) has at most kMaxPerPeer.
     static constexpr int kMaxConnections = 256;
+    static constexpr int kOwnerReserve = 16;
+    static constexpr int kMaxPerPeer = 32;
+    // A connection that sends no whole request this long after it opened is closed; a
+    // request must be whole this long after its first byte; an idle one is closed after
+    // kKeepAliveMs (kFirstRequestMs while more than half of the connections are taken).
+    static constexpr int kFirstRequestMs = 5000;
+    static constexpr int kRequestMs = 10000;
+    static constexpr int kKeepAliveMs = 30000;
 
 signals:
     // Listening began or ended, or its problem changed.
