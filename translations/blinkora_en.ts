@@ -50,6 +50,10 @@
         <source>Blinkora se právě ukončuje</source>
         <translation>Blinkora is shutting down</translation>
     </message>
+    <message>
+        <source>Stav obsahuje znak NUL; ten žádnou diodu nepopisuje.</source>
+        <translation>The state holds a NUL character, which describes no LED.</translation>
+    </message>
 </context>
 <context>
     <name>ConditionRules</name>
@@ -483,6 +487,21 @@
     <message>
         <source>Systém nedal náhodná čísla (getrandom).</source>
         <translation>The system gave no random numbers (getrandom).</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFile</name>
+    <message>
+        <source>Řádek %1 obsahuje konec řádku; každý řádek se zadává zvlášť.</source>
+        <translation>Line %1 holds a line break; give each line on its own.</translation>
+    </message>
+    <message>
+        <source>Řádek %1 obsahuje znak NUL.</source>
+        <translation>Line %1 holds a NUL character.</translation>
+    </message>
+    <message>
+        <source>Řádek %1 „%2“ je značka bloku v Settings.ini a nemůže být řádkem seznamu.</source>
+        <translation>Line %1 “%2” is a block marker of Settings.ini and cannot be a line of a list.</translation>
     </message>
 </context>
 <context>

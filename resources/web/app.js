@@ -84,13 +84,18 @@ const state = {
 };
 
 // The token comes in the address after '#', once: it is kept for this page's address
-// alone and taken out of the address bar and the history.
+// alone and taken out of the address bar and the history. A fragment that is no valid
+// percent-encoding (any site may link to one) is no token: it is dropped, and the token
+// kept before stays.
 function takeToken() {
-  const hash = decodeURIComponent(location.hash.slice(1));
-  if (hash) {
-    localStorage.setItem(TOKEN_KEY, hash);
-    history.replaceState(null, '', location.pathname + location.search);
+  let hash = '';
+  try {
+    hash = decodeURIComponent(location.hash.slice(1));
+  } catch {
+    hash = '';
   }
+  if (location.hash) history.replaceState(null, '', location.pathname + location.search);
+  if (hash) localStorage.setItem(TOKEN_KEY, hash);
   state.token = localStorage.getItem(TOKEN_KEY);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/ModeTable.h"
 #include "engine/SchemeFile.h"
+#include "engine/SettingsFile.h"
 
 namespace blinkora {
 
@@ -35,6 +36,16 @@ CommandLayer::CommandLayer(Engine& engine) : engine_(engine)
             connect(lines, &ConditionMode::linesLoaded, this, [this, mode = row.mode] { emit linesChanged(mode); });
 }
 
+// Rows and lines are kept in Settings.ini one to a line, between block markers.
+void CommandLayer::checkLines(const QStringList& lines)
+{
+    try {
+        CheckListLines(lines);
+    } catch (const AppError& e) {
+        throw CommandError(CommandError::Kind::BadArgument, QString::fromUtf8(e.what()));
+    }
+}
+
 void CommandLayer::refuseWhileEnding() const
 {
     if (engine_.ShuttingDown)
@@ -62,6 +73,9 @@ void CommandLayer::Stop()
 void CommandLayer::SendFormat(std::string_view state)
 {
     refuseWhileEnding();
+    // A plug-in gets the state as a C string: a NUL would end it there.
+    if (state.find('\0') != std::string_view::npos)
+        throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Stav obsahuje znak NUL; ten žádnou diodu nepopisuje."));
     try {
         engine_.Output.SendFormat(state);
     } catch (const AppError& e) {
@@ -93,6 +107,7 @@ void CommandLayer::OpenPluginSettings()
 void CommandLayer::SetRows(const QStringList& rows)
 {
     refuseWhileEnding();
+    checkLines(rows);
     engine_.Sequence.loadRows(rows);
 }
 
@@ -102,6 +117,7 @@ void CommandLayer::SetLines(Mode mode, const QStringList& lines)
     const ModeRow* row = ModeRowOf(mode);
     auto* runner = row ? qobject_cast<ConditionMode*>(&row->runner(engine_)) : nullptr;
     if (!runner) throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Režim nemá podmínky"));
+    checkLines(lines);
     runner->loadLines(lines);
 }
 

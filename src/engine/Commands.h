@@ -69,6 +69,7 @@ signals:
 
 private:
     void refuseWhileEnding() const;
+    static void checkLines(const QStringList& lines);
     Engine& engine_;
     QTimer frame_;
     bool framePending_ = false;

@@ -1,9 +1,11 @@
 #include "SettingsFile.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QStringDecoder>
 
 #include "engine/TextLines.h"
+#include "platform/Convert.h"
 
 namespace blinkora {
 
@@ -30,12 +32,43 @@ QList<std::optional<QStringList>> LoadListBlocks(const QStringList& lines)
     return blocks;
 }
 
+namespace {
+bool isMarker(const QString& line) { return line == kBlockTerminator || kBlockHeaders.contains(line); }
+bool hasBreak(const QString& line)
+{
+    return line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')) || line.contains(QChar(0x2028)) ||
+           line.contains(QChar(0x2029));
+}
+}  // namespace
+
+QString ListLineProblem(const QString& line, qsizetype index)
+{
+    if (hasBreak(line)) return QCoreApplication::translate("SettingsFile", "Řádek %1 obsahuje konec řádku; každý řádek se zadává zvlášť.").arg(index);
+    if (line.contains(QChar(0))) return QCoreApplication::translate("SettingsFile", "Řádek %1 obsahuje znak NUL.").arg(index);
+    if (isMarker(line))
+        return QCoreApplication::translate("SettingsFile", "Řádek %1 „%2“ je značka bloku v Settings.ini a nemůže být řádkem seznamu.").arg(index).arg(line);
+    return {};
+}
+
+void CheckListLines(const QStringList& lines)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (const QString problem = ListLineProblem(lines[i], i + 1); !problem.isEmpty()) throw AppError(problem.toStdString());
+}
+
 QStringList WithListBlocks(const QStringList& keyLines, const QList<QStringList>& lists)
 {
     QStringList out = keyLines;
     for (qsizetype i = 0; i < kBlockHeaders.size() && i < lists.size(); ++i) {
         out << kBlockHeaders[i];
-        out += lists[i];
+        for (QString line : lists[i]) {
+            if (hasBreak(line)) {
+                line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                line.replace(QChar(0x2028), QLatin1Char(' ')).replace(QChar(0x2029), QLatin1Char(' '));
+            }
+            if (isMarker(line)) line.prepend(QLatin1Char(' '));
+            out << line;
+        }
         out << kBlockTerminator;
     }
     return out;

@@ -25,7 +25,16 @@ QStringList ReadListBlock(const QStringList& lines, qsizetype start, const QStri
 // blocks out of order are not read.
 QList<std::optional<QStringList>> LoadListBlocks(const QStringList& lines);
 
-// The file's lines: the key part, then each list as a block.
+// Why line cannot be a line of a list in the file, or empty when it can: a line break
+// would make it several lines, and a line that is a block's header or terminator would
+// end its block or start another when read back. index is its place, from 1.
+QString ListLineProblem(const QString& line, qsizetype index);
+// Throws the first problem of lines (an AppError).
+void CheckListLines(const QStringList& lines);
+
+// The file's lines: the key part, then each list as a block. A list line that could not
+// be read back as it is (see ListLineProblem) is written so that it cannot end or start
+// a block: its line breaks become blanks, and a marker gets a blank before it.
 QStringList WithListBlocks(const QStringList& keyLines, const QList<QStringList>& lists);
 
 // Splits a file's text into lines at CR LF, LF or CR; a final line break adds no line.

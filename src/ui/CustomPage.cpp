@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPainter>
+#include <QTimer>
 
 #include "engine/SchemeFile.h"
 #include "engine/Sequence.h"
@@ -79,7 +80,17 @@ QStringList CustomPage::shownRows() const
 
 void CustomPage::takeRows()
 {
-    if (!showing_) engine_.Commands.SetRows(shownRows());
+    if (showing_) return;
+    Guarded([this] {
+        try {
+            engine_.Commands.SetRows(shownRows());
+        } catch (...) {
+            // A row the settings could not keep is not taken: the list shows the rows
+            // again as they are, and the reason is told.
+            QTimer::singleShot(0, this, [this] { showRows(); });
+            throw;
+        }
+    });
 }
 
 // ---- Scheme files -------------------------------------------------------------------

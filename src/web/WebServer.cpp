@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 
@@ -41,7 +42,8 @@ constexpr qint64 kReadBuffer = 64 * 1024;
 // them: pipelined requests that are never read cost nothing more.
 constexpr qint64 kWriteHold = 256 * 1024;
 // A viewer with more than this waiting to be sent to it gets nothing more until it has
-// caught up, and then the whole state once; the same holds for all viewers together.
+// caught up, and then the whole state once; past the second, for all viewers together,
+// those with the most waiting are closed.
 constexpr qint64 kBacklog = 128 * 1024;
 constexpr qint64 kAllViewersBacklog = 32 * 1024 * 1024;
 // A viewer that lets this much pile up (answers to its own commands that it does not
@@ -306,6 +308,7 @@ public:
     }
     void shutOutTokenViewers();
     void broadcast(const QJsonObject& message);
+    qint64 allViewersBacklog() const;
 
 private:
     class Listener;
@@ -331,7 +334,7 @@ private:
     void drained(Conn* c);
     void closeViewer(Conn* c, ws::CloseCode code);
     void closeSoon(Conn* c);
-    qint64 allViewersBacklog() const;
+    void boundAllViewers();
     AccessRules& rules(bool fresh);
 
     WebServer::Private& d_;
@@ -765,15 +768,32 @@ void WebWorker::broadcast(const QJsonObject& message)
     if (message.isEmpty()) return;
     // Made once for every viewer, and shared by their sockets.
     const QByteArray frame = ws::TextFrame(JsonText(message));
-    qint64 all = allViewersBacklog();
     for (Conn* c : std::as_const(conns_)) {
         if (!c->viewer || c->behind || c->closing) continue;
-        if (c->socket->bytesToWrite() > kBacklog || all > kAllViewersBacklog) {
+        if (c->socket->bytesToWrite() > kBacklog) {
             c->behind = true;
             continue;
         }
         sendFrame(c, frame);
-        all += frame.size();
+    }
+    boundAllViewers();
+}
+
+// What waits for all viewers together is bounded too: those that have the most waiting
+// for them, and so read least, are let go of first.
+void WebWorker::boundAllViewers()
+{
+    qint64 all = allViewersBacklog();
+    if (all <= kAllViewersBacklog) return;
+    QList<Conn*> order;
+    for (Conn* c : std::as_const(conns_))
+        if (c->viewer && !c->closing) order << c;
+    std::sort(order.begin(), order.end(), [](Conn* a, Conn* b) { return a->socket->bytesToWrite() > b->socket->bytesToWrite(); });
+    for (Conn* c : order) {
+        if (all <= kAllViewersBacklog) break;
+        all -= c->socket->bytesToWrite();
+        c->closing = true;
+        c->socket->abort();
     }
 }
 
@@ -787,7 +807,6 @@ void WebWorker::drained(Conn* c)
         sendFrame(c, ws::Frame(ws::Pong, c->pong));
     }
     if (!c->behind || c->busy) return;
-    if (allViewersBacklog() > kAllViewersBacklog) return;
     c->behind = false;
     c->busy = true;
     withState(c, [this](Conn* c, const QByteArray& text, bool later) {
@@ -899,6 +918,14 @@ QString WebServer::Problem() const { return d_->problem; }
 int WebServer::Connections() const { return d_->open.load(); }
 
 int WebServer::Viewers() const { return d_->viewers.load(); }
+
+qint64 WebServer::Unsent() const
+{
+    qint64 unsent = 0;
+    WebWorker* w = d_->worker;
+    QMetaObject::invokeMethod(w, [&] { unsent = w->allViewersBacklog(); }, Qt::BlockingQueuedConnection);
+    return unsent;
+}
 
 namespace {
 // The first address of a working network, IPv4 before IPv6: where a phone on it finds

@@ -36,6 +36,8 @@ public:
     // The connections open now, and the viewers of the live stream among them.
     int Connections() const;
     int Viewers() const;
+    // What waits to be sent to the viewers, in bytes, as their sockets hold it.
+    qint64 Unsent() const;
 
     // At most this many connections at once; more are answered 503 and closed. The last
     // kOwnerReserve of them are kept for the user who runs the program, on loopback, and

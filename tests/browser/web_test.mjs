@@ -124,6 +124,7 @@ before(async () => {
 });
 
 after(async () => {
+  if (program && program.proc.exitCode !== null) console.log('the program ended:', program.proc.exitCode, program.proc.signalCode, program.stderr);
   await browser?.close();
   await program?.remove();
 });
@@ -255,9 +256,28 @@ test('on the network the page asks for the token, keeps it and forgets it from t
     await page.waitForFunction(() => document.querySelector('#connection').textContent === 'Připojeno');
     await page.click('button[data-mode="cpuram"]');
     await until('cpuram', async () => (await lan.api('GET', 'state', undefined, { Authorization: 'Bearer ' + token })).body.mode === 'cpuram');
+    // A link with a fragment that is no valid percent-encoding is no token: the page
+    // connects with the one it kept, and the fragment is gone.
+    await page.goto(lan.url + '#%E0%A4%A');
+    await page.waitForFunction(() => document.querySelector('#connection').textContent === 'Připojeno');
+    assert.equal(page.url(), lan.url);
     await context.close();
   } finally {
     await lan.remove();
+  }
+});
+
+test('a page reloaded hundreds of times connects every time', async () => {
+  const own = await Program.start();
+  try {
+    const page = await openPage(own.url);
+    for (let i = 0; i < 300; ++i) {
+      await page.reload();
+      await page.waitForFunction(() => document.querySelector('#connection').textContent === 'Připojeno', null, { timeout: 5000 });
+    }
+    await page.context().close();
+  } finally {
+    await own.remove();
   }
 });
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/SettingsFile.h"
+#include "platform/Convert.h"
 #include "platform/ProfileFile.h"
 
 using namespace blinkora;
@@ -61,6 +62,19 @@ TEST(SettingsFile, ListBlocks)
     EXPECT_EQ(WithListBlocks({"[Main]"}, {{"a"}, {}, {}, {}, {"b"}}),
               (QStringList{"[Main]", "[>Sestava<]", "a", "[><]", "[>MusicConditions<]", "[><]", "[>CPUConditions<]",
                            "[><]", "[>KEYConditions<]", "[><]", "[>Colors<]", "b", "[><]"}));
+    // A list line that would read back as other lines or as a marker is refused with its
+    // reason, and the writer cannot emit it as such: every block reads back as it was
+    // written, line for line.
+    const QStringList bad[] = {{"1", "2\r\n[><]"}, {"[><]"}, {"a\rb"}, {"[>MusicConditions<]", "1"}, {"x\u2028y"}};
+    for (const QStringList& rows : bad) {
+        EXPECT_THROW(CheckListLines(rows), AppError) << rows.join('|').toStdString();
+        const QStringList file = FileLines(FileText(WithListBlocks({"[Main]"}, {rows, {"11 SND > 1;"}, {}, {}, {}})));
+        const auto blocks = LoadListBlocks(file);
+        ASSERT_TRUE(blocks[0] && blocks[1]);
+        EXPECT_EQ(blocks[0]->size(), rows.size()) << rows.join('|').toStdString();
+        EXPECT_EQ(*blocks[1], QStringList{"11 SND > 1;"});
+    }
+    EXPECT_NO_THROW(CheckListLines({"I=250", "", "[>Sestava<] ", "0101"}));
 }
 
 TEST(SettingsFile, LinesOfAFile)

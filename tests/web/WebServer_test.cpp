@@ -89,6 +89,12 @@ TEST_F(WebServerTest, BadInputIsAFourHundredInCzechAndChangesNothing)
         {"POST", "/api/state", {}, 405, "Metoda POST tu není povolena"},
         {"DELETE", "/api/rows", {}, 405, "Metoda DELETE"},
         {"GET", "/nothing.html", {}, 404, "Neznámá adresa"},
+        // What the settings file could not keep as it is, and a state a plug-in would get cut.
+        {"POST", "/api/rows", R"({"rows":["1","2\r\n[><]"]})", 400, "Řádek 2 obsahuje konec řádku"},
+        {"POST", "/api/rows", R"({"rows":["[><]"]})", 400, "Řádek 1 „[><]“ je značka bloku"},
+        {"POST", "/api/rows", R"({"rows":["1","[>MusicConditions<]","x"]})", 400, "je značka bloku"},
+        {"POST", "/api/lines", R"({"mode":"music","lines":["1 SND > 1;\n[>Colors<]"]})", 400, "obsahuje konec řádku"},
+        {"POST", "/api/send", R"({"format":"11\u000011"})", 400, "znak NUL"},
     };
     for (const auto& c : cases) {
         const HttpAnswer a = request(c.method, c.path, c.body);
@@ -384,4 +390,220 @@ TEST_F(WebServerTest, AViewerThatStopsReadingHoldsUpNobodyAndThenGetsTheNewestSt
     EXPECT_TRUE(got.contains(last));
     EXPECT_GT(got.lastIndexOf("\"type\":\"state\""), got.lastIndexOf("\"type\":\"format\""));
     EXPECT_LT(got.count("\"type\":\"format\""), frames / 2);
+}
+
+namespace {
+// A socket of the test's own to 127.0.0.1:port, from the loopback address from (0: any),
+// its receive window small when it is not to read.
+int rawConnect(quint16 port, quint32 from = 0, bool small = false)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (small) {
+        const int size = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    }
+    if (from) {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(from);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    }
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Writes all of bytes to a socket that the server may be slow to read, running the
+// test's event loop meanwhile.
+bool writeAll(int fd, QByteArrayView bytes, int ms = 20000)
+{
+    qsizetype at = 0;
+    return spinUntil([&] {
+        while (at < bytes.size()) {
+            const ssize_t n = ::send(fd, bytes.data() + at, size_t(bytes.size() - at), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            at += n;
+        }
+        return true;
+    }, ms);
+}
+
+QByteArray upgradeRequest(const QByteArray& host)
+{
+    return "GET /api/live HTTP/1.1\r\nHost: " + host + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+}
+
+// A client's frame: masked, as every client's must be.
+QByteArray clientFrame(std::uint8_t opcode, const QByteArray& payload)
+{
+    QByteArray f;
+    f += char(0x80 | opcode);
+    if (payload.size() < 126) {
+        f += char(0x80 | payload.size());
+    } else {
+        f += char(0x80 | 126);
+        f += char(payload.size() >> 8);
+        f += char(payload.size() & 0xFF);
+    }
+    const char mask[4] = {0x12, 0x34, 0x56, 0x78};
+    f.append(mask, 4);
+    for (qsizetype i = 0; i < payload.size(); ++i) f += char(payload[i] ^ mask[i % 4]);
+    return f;
+}
+
+qint64 residentBytes()
+{
+    QFile f("/proc/self/statm");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return f.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+constexpr bool kSanitized = true;  // freed memory is held back: the resident size says nothing
+#else
+constexpr bool kSanitized = false;
+#endif
+}  // namespace
+
+TEST_F(WebServerTest, PipelinedAndSplitRequestsAreEachReadOnceAndInOrder)
+{
+    startWeb();
+    const QStringList rows = engine->Sequence.Rows();
+    // Many requests in one write, then a chunked one: every answer in order, then the
+    // refusal; the chunked body never reaches anyone.
+    const QByteArray get = "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\n\r\n";
+    QByteArray bytes = get.repeated(600);
+    bytes += "POST /api/rows HTTP/1.1\r\nHost: " + host() + "\r\nTransfer-Encoding: chunked\r\n\r\n"
+             "10\r\n{\"rows\":[\"1\"]}  \r\n0\r\n\r\n";
+    HttpClient pipelined(port);
+    pipelined.socket().write(bytes);
+    int ok = 0;
+    HttpAnswer a;
+    while ((a = pipelined.read()).status == 200) ++ok;
+    EXPECT_EQ(ok, 600);
+    EXPECT_EQ(a.status, 411);
+    EXPECT_TRUE(a.closed);
+    EXPECT_EQ(engine->Sequence.Rows(), rows);
+
+    // A request split anywhere, a byte at a time at its head, is one request.
+    HttpClient split(port);
+    const QByteArray post = "POST /api/rows HTTP/1.1\r\nHost: " + host() + "\r\nContent-Length: 21\r\n\r\n{\"rows\":[\"I=9\",\"10\"]}";
+    for (qsizetype i = 0; i < post.size(); ++i) {
+        split.socket().write(post.mid(i, 1));
+        split.socket().flush();
+        if (i % 16 == 0) QTest::qWait(1);
+    }
+    EXPECT_EQ(split.read().status, 200);
+    EXPECT_EQ(engine->Sequence.Rows(), QStringList({"I=9", "10"}));
+
+    // Answers that are never read hold the connection's reading, not the server's memory:
+    // the other clients are answered meanwhile.
+    const int stalled = rawConnect(port, 0, true);
+    ASSERT_GE(stalled, 0);
+    const QByteArray many = get.repeated(300000);
+    qsizetype sent = 0;
+    spinUntil([&] {
+        const ssize_t n = ::send(stalled, many.constData() + sent, size_t(many.size() - sent), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) sent += n;
+        return false;
+    }, 500);
+    EXPECT_LT(sent, many.size());  // the server stopped taking them
+    EXPECT_EQ(request("GET", "/api/state").status, 200);
+    ::close(stalled);
+}
+
+TEST_F(WebServerTest, EveryAccountAndAddressHasItsShareAndTheOwnerAlwaysGetsIn)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "becoming another user needs root";
+    startWeb();
+    // Another account opens connections from eight loopback addresses, 60 from the first
+    // and 32 from each of the others, and sends nothing.
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+        std::vector<int> fds;
+        for (quint32 a = 2; a <= 9; ++a)
+            for (int i = 0; i < (a == 2 ? 60 : 32); ++i) fds.push_back(rawConnect(port, 0x7F000000 | a));
+        char c = 1;
+        (void)::write(ready[1], &c, 1);
+        (void)::read(done[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    spinUntil([&] { return ::read(ready[0], &c, 1) == 1; });
+    // 32 of the first address's account, and the rest up to the owner's reserve.
+    EXPECT_TRUE(spinUntil([&] { return web->Connections() == WebServer::kMaxConnections - WebServer::kOwnerReserve; }))
+        << web->Connections();
+    EXPECT_EQ(request("GET", "/api/state").status, 200);
+    HttpClient owner(port);
+    EXPECT_EQ(owner.exchange("GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\n\r\n").status, 200);
+    // None of them sent a whole request: all are closed within seconds.
+    EXPECT_TRUE(spinUntil([&] { return web->Connections() <= 1; }, WebServer::kFirstRequestMs + 3000)) << web->Connections();
+    c = 1;
+    (void)::write(done[1], &c, 1);
+    int status = 0;
+    spinUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+TEST_F(WebServerTest, ViewersThatComeAndGoAreCountedWhileTheyAreOpen)
+{
+    startWeb();
+    for (int i = 0; i < 300; ++i) {
+        Viewer v(liveUrl());
+        ASSERT_TRUE(v.open()) << i;
+        v.waitFor("state");
+        if (i % 2) v.socket.close();  // half say goodbye, half just go
+        else v.socket.abort();
+    }
+    EXPECT_TRUE(spinUntil([&] { return web->Connections() == 0 && web->Viewers() == 0; })) << web->Connections();
+    Viewer last(liveUrl());
+    EXPECT_TRUE(last.open());
+    EXPECT_EQ(last.waitFor("state")["format"].toString(), "00000000");
+}
+
+TEST_F(WebServerTest, APingFloodAndViewersThatNeverReadHoldLittle)
+{
+    startWeb();
+    const qint64 before = residentBytes();
+    // 40 MB of pings from a viewer that reads nothing: each gets its pong only while the
+    // viewer takes them, the newest one once it does.
+    const int flood = rawConnect(port, 0, true);
+    ASSERT_TRUE(writeAll(flood, upgradeRequest(host())));
+    ASSERT_TRUE(spinUntil([&] { return web->Viewers() == 1; }));
+    const QByteArray pings = clientFrame(9, QByteArray(125, 'p')).repeated(2000);
+    for (int i = 0; i < 150; ++i) ASSERT_TRUE(writeAll(flood, pings)) << i;
+    EXPECT_LT(web->Unsent(), 1024 * 1024);
+
+    // 150 viewers that never read while rows of 1.8 MB are sent three times.
+    std::vector<int> stalled;
+    for (int i = 0; i < 150; ++i) {
+        stalled.push_back(rawConnect(port, 0x7F000002 + quint32(i / 30), true));
+        ASSERT_TRUE(writeAll(stalled.back(), upgradeRequest(host())));
+    }
+    ASSERT_TRUE(spinUntil([&] { return web->Viewers() == 151; })) << web->Viewers();
+    for (int round = 0; round < 3; ++round) {
+        engine->Commands.SetRows(QStringList(200000, QString::number(round) + "1111111"));
+        QTest::qWait(50);
+    }
+    EXPECT_LT(web->Unsent(), 40 * 1024 * 1024);
+    if (!kSanitized) EXPECT_LT(residentBytes() - before, 96 * 1024 * 1024);
+    // A viewer that reads is served all along.
+    Viewer reading(liveUrl());
+    ASSERT_TRUE(reading.open());
+    EXPECT_TRUE(reading.waitFor("state").contains("rows"));
+    engine->Commands.SendFormat("1010");
+    EXPECT_EQ(reading.waitFor("format", [](const QJsonObject& m) { return m["format"] == "1010"; })["format"].toString(), "1010");
+    ::close(flood);
+    for (int fd : stalled) ::close(fd);
 }
