@@ -4,7 +4,10 @@
 - 100 viewers connected while a light show plays 100 states a second: the program's
   processor time beside the same show with no viewer, and the format frames each viewer got;
 - a viewer that stops reading while 4,096 LEDs play 100 states a second: the program's
-  resident memory over the run, beside a viewer that reads.
+  resident memory over the run, beside a viewer that reads;
+- a light show at 100 states a second (I=10) into E1.31 on 127.0.0.1 while 0, 200 and 1,000
+  clients poll /api/state as fast as they are answered: the period between the packets at
+  the receiver (median, p99), and the answers a second the clients got.
 Run: python3 bench/web_load.py --build build-release [--seconds S]"""
 import argparse
 import base64
@@ -18,6 +21,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
@@ -253,6 +257,130 @@ def stalled_memory(build, tmp, seconds, stalled):
         program.stop()
 
 
+class Receiver:
+    """The E1.31 packets on 127.0.0.1:5568, each with the time it came."""
+
+    def __init__(self):
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4 << 20)
+        self.sock.bind(("127.0.0.1", 5568))
+        self.sock.settimeout(0.2)
+        self.times = []
+        self.running = True
+        self.thread = threading.Thread(target=self.run)
+        self.thread.start()
+
+    def run(self):
+        while self.running:
+            try:
+                self.sock.recv(2000)
+                self.times.append(time.perf_counter())
+            except socket.timeout:
+                pass
+
+    def close(self):
+        self.running = False
+        self.thread.join()
+        self.sock.close()
+
+
+class Pollers:
+    """count clients, each asking GET /api/state again as soon as it has its answer, on
+    keep-alive connections; one that is refused (all connections taken) connects again."""
+
+    def __init__(self, port, count):
+        self.port, self.sel, self.answers, self.refused = port, selectors.DefaultSelector(), 0, 0
+        self.request = ("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n" % port).encode()
+        for _ in range(count):
+            self.open()
+
+    def open(self):
+        s = socket.socket()
+        s.setblocking(False)
+        s.connect_ex(("127.0.0.1", self.port))
+        self.sel.register(s, selectors.EVENT_WRITE, {"buf": b"", "sent": False})
+
+    def again(self, key):
+        self.sel.unregister(key.fileobj)
+        key.fileobj.close()
+        self.open()
+
+    def run(self, seconds):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            for key, events in self.sel.select(0.05):
+                s, st = key.fileobj, key.data
+                try:
+                    if not st["sent"]:
+                        s.send(self.request)
+                        st["sent"] = True
+                        self.sel.modify(s, selectors.EVENT_READ, st)
+                        continue
+                    chunk = s.recv(1 << 16)
+                except OSError:
+                    self.again(key)
+                    continue
+                if not chunk:
+                    self.again(key)
+                    continue
+                st["buf"] += chunk
+                head, sep, body = st["buf"].partition(b"\r\n\r\n")
+                if not sep:
+                    continue
+                length = 0
+                for line in head.split(b"\r\n"):
+                    if line.lower().startswith(b"content-length:"):
+                        length = int(line.split(b":")[1])
+                if len(body) < length:
+                    continue
+                if head.startswith(b"HTTP/1.1 200"):
+                    self.answers += 1
+                    st["buf"] = body[length:]
+                    st["sent"] = False
+                    self.sel.modify(s, selectors.EVENT_WRITE, st)
+                else:
+                    self.refused += 1
+                    self.again(key)
+
+    def close(self):
+        for key in list(self.sel.get_map().values()):
+            key.fileobj.close()
+
+
+def polled_show(build, tmp, seconds, clients):
+    """The period between E1.31 packets (ms: median, p99) of a show at I=10 while clients
+    poll the state, and the answers a second they got."""
+    root = os.path.join(tmp, "polled%d" % clients)
+    exe = program_folder(build, root, [(os.path.join(build, "Plugins", "Network.xdll"), "Network.xdll")])
+    with open(os.path.join(root, "Plugins", "Network.ini"), "w") as f:
+        f.write("[General]\nProtocol=E1.31\nHost=127.0.0.1\n")
+    port = free_port()
+    with open(os.path.join(root, "Settings.ini"), "w", newline="") as f:
+        f.write("[Settings]\r\nLed_Count=8\r\nPlay=1\r\nSendOff=0\r\nPlugIn=\r\n[>Sestava<]\r\nI=10\r\n"
+                "10101010\r\n01010101\r\n[><]\r\n[Web]\r\nEnabled=1\r\nPort=%d\r\nLan=0\r\n" % port)
+    env = dict(os.environ, XDG_RUNTIME_DIR=root, HOME=root)
+    env.pop("DISPLAY", None)
+    receiver = Receiver()
+    proc = subprocess.Popen([exe, "--headless"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    pollers = None
+    try:
+        time.sleep(1.5)
+        pollers = Pollers(port, clients)
+        pollers.run(1.0)
+        first, answers = len(receiver.times), pollers.answers
+        pollers.run(seconds)
+        times = receiver.times[first:]
+        periods = sorted((b - a) * 1000 for a, b in zip(times, times[1:]))
+        rate = (pollers.answers - answers) / seconds
+        return statistics.median(periods), periods[int(len(periods) * 0.99)], rate
+    finally:
+        if pollers:
+            pollers.close()
+        proc.terminate()
+        proc.wait(10)
+        receiver.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
@@ -289,6 +417,13 @@ def main():
         report.add("web: the viewer that reads, beside the stalled one: frames a second", "%.1f" % rate,
                    "as alone", rate > base_rate * 0.95)
         report.add("the same viewer alone: frames a second", "%.1f" % base_rate, "-", True)
+
+        for clients in (0, 200, 1000):
+            median, p99, rate = polled_show(args.build, tmp, args.seconds, clients)
+            report.add("web: a show at I=10 into E1.31 with %d clients polling /api/state: period at the receiver, "
+                       "median and p99" % clients, "%.2f, %.2f ms" % (median, p99), "p99 < 11 ms", p99 < 11)
+            if clients:
+                report.add("the same: answers a second to the %d clients" % clients, "%.0f" % rate, "-", True)
         report.show()
     finally:
         shutil.rmtree(tmp, ignore_errors=True)

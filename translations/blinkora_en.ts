@@ -450,6 +450,10 @@
         <source>Soubor je jen pro čtení (nikdo do něj nesmí zapisovat).</source>
         <translation>The file is read-only (nobody may write to it).</translation>
     </message>
+    <message>
+        <source>Na disku nezbývá místo (%1).</source>
+        <translation>No space is left on the disk (%1).</translation>
+    </message>
 </context>
 <context>
     <name>SchemeFile</name>

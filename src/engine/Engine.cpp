@@ -24,6 +24,35 @@ Engine::Engine(QObject* parent)
     : QObject(parent), Sequence(Modes, Output), Keyboard(Modes, Output), Music(Modes, Output), CpuRam(Modes, Output),
       Commands(*this)
 {
+    autosave_.setSingleShot(true);
+    autosave_.setInterval(kAutosaveMs);
+    connect(&autosave_, &QTimer::timeout, this, [this] { autosave(); });
+    connect(&Commands, &CommandLayer::rowsChanged, this, &Engine::SettingsChanged);
+    connect(&Commands, &CommandLayer::linesChanged, this, &Engine::SettingsChanged);
+    connect(&Commands, &CommandLayer::pluginChanged, this, &Engine::SettingsChanged);
+    connect(this, &Engine::webChanged, this, &Engine::SettingsChanged);
+}
+
+void Engine::SettingsChanged()
+{
+    // Not restarted by each change: a stream of changes is saved every moment too.
+    if (autosaving_ && !ShuttingDown && !autosave_.isActive()) autosave_.start();
+}
+
+void Engine::autosave()
+{
+    if (ShuttingDown) return;
+    if (beforeAutosave) beforeAutosave();
+    const QByteArray text = FileText(SettingsLines());
+    if (text == saved_) return;
+    try {
+        SaveSettings(SettingsFile());
+        autosaveProblem_.clear();
+    } catch (const AppError& e) {
+        const QString problem = QString::fromUtf8(e.what());
+        if (problem != autosaveProblem_) ReportError(problem);
+        autosaveProblem_ = problem;
+    }
 }
 
 namespace {
@@ -280,8 +309,10 @@ void Engine::SaveSettings(const QString& path)
     // (a full disk, a folder without write access) keeps every earlier setting.
     // The web token is a secret: a file that holds it is its owner's alone.
     const FileAccess access = Web.Token.isEmpty() ? FileAccess::AsItWas : FileAccess::OwnerOnly;
-    if (const QString why = SaveWholeFile(path, FileText(SettingsLines()), WriteSettingsBytes, access); !why.isEmpty())
+    const QByteArray text = FileText(SettingsLines());
+    if (const QString why = SaveWholeFile(path, text, WriteSettingsBytes, access); !why.isEmpty())
         throw AppError(QCoreApplication::translate("Engine", "Nastavení nelze uložit do %1: %2").arg(path, why).toStdString());
+    if (path == SettingsFile()) saved_ = text;
 }
 
 void Engine::OpenSchemeFile(const QString& path)
@@ -341,6 +372,8 @@ void Engine::StartUp(const QString& file, const StartSteps& steps)
     };
     run(steps.first);
     LoadSettings(SettingsFile());
+    saved_ = FileText(SettingsLines());
+    autosaving_ = true;
     run(steps.settingsRead);
     Output.InitCurrentFormat();
     Output.LoadPlugins();

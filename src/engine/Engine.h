@@ -4,6 +4,7 @@
 // headless, or under a test with no window at all.
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QStringList>
 #include <functional>
 
@@ -120,10 +121,26 @@ public:
     // From the first step of the end on: nothing from outside may send or start anything.
     bool ShuttingDown = false;
 
+    // Something Settings.ini holds may have changed (any way in: the window says so after
+    // each thing the user does in it): the file is saved a moment later when its text is
+    // not the one last saved or read. A burst of changes is one save; a save that fails is
+    // said once for each new reason, and tried again at the next change. From the start
+    // sequence on; beforeAutosave (the window's settings handed over) runs before each.
+    void SettingsChanged();
+    std::function<void()> beforeAutosave;
+    static constexpr int kAutosaveMs = 400;
+
     // Opens a scheme file into the list its name's extension names (.cl, .kl, .ml, .crl),
     // as the command line does; throws, changing nothing, for a name of no scheme kind
     // and for a file that cannot be read.
     void OpenSchemeFile(const QString& path);
+
+private:
+    void autosave();
+    QTimer autosave_;
+    bool autosaving_ = false;
+    QByteArray saved_;  // the file's text as last saved or read
+    QString autosaveProblem_;
 
 signals:
     // Enabled, Port or Lan changed.

@@ -29,7 +29,16 @@ QString SaveWholeFile(const QString& path, const QByteArray& bytes, const SaveWr
     if (!file.open(kSaveFileMode)) return file.errorString();
     // Closed to everyone else before the secret is written.
     if (ownerOnly && ::fchmod(file.handle(), mode) != 0) return QString::fromLocal8Bit(std::strerror(errno));
-    if ((write ? write(file, bytes) : file.write(bytes)) != bytes.size() || !file.commit()) return file.errorString();
+    errno = 0;
+    const bool written = (write ? write(file, bytes) : file.write(bytes)) == bytes.size();
+    const int writeError = errno;
+    if (!written || !file.commit()) {
+        // A full disk is said as such: Qt's own text for it may be only "Unknown error".
+        const int error = writeError ? writeError : errno;
+        if (error == ENOSPC || error == EDQUOT)
+            return QCoreApplication::translate("SaveFile", "Na disku nezbývá místo (%1).").arg(QString::fromLocal8Bit(std::strerror(error)));
+        return file.errorString();
+    }
     if (existed || ownerOnly) ::chmod(name.constData(), mode);
     return {};
 }

@@ -289,12 +289,33 @@ void TMainForm::FormCreate()
         for (ModePage* page : modePages())
             if (page->mode() == row.mode) page->StartButton()->click();
     };
+    // Whatever the user does in the window may change what Settings.ini holds: the engine
+    // looks a moment after each click, key and drop, and saves only a changed text.
+    engine.beforeAutosave = [this] { CollectWindowSettings(); };
+    qApp->installEventFilter(new UserInputWatch(engine, this));
     try {
         engine.StartUp(arguments_.value(1), steps);
     } catch (...) {
         // The window still opens, with what was done so far.
         ShowErrorBox(CurrentExceptionText());
     }
+}
+
+UserInputWatch::UserInputWatch(Engine& engine, QObject* parent) : QObject(parent), engine_(engine) {}
+
+bool UserInputWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::Drop:
+        engine_.SettingsChanged();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TMainForm::RegisterSchemeTypes()
@@ -380,6 +401,19 @@ void TMainForm::FormClose()
 
 void TMainForm::HandOverWindowSettings()
 {
+    CollectWindowSettings();
+    // The path is shown to a user who closed the program; a close by the system (a
+    // signal, the end of the session) must not wait for a click.
+    if (const TTestPlugIn* current = engine.Output.Host.Current(); current && !closedBySystem_) {
+        QMessageBox box(QMessageBox::NoIcon, u(kApplicationTitle), QString::fromStdString(current->FileName),
+                        QMessageBox::Ok, this);
+        box.setObjectName("PluginPathBox");
+        box.exec();
+    }
+}
+
+void TMainForm::CollectWindowSettings()
+{
     WindowSettings& w = engine.Window;
     const SettingsPage* s = settingsPage;
     w.Extern = s->CheckBox1->isChecked();
@@ -390,14 +424,6 @@ void TMainForm::HandOverWindowSettings()
     w.ExternTopPos = Sl->y();
     w.ExternLeft = Sl->x();
     w.Page = PageControl1->activePageIndex();
-    // The path is shown to a user who closed the program; a close by the system (a
-    // signal, the end of the session) must not wait for a click.
-    if (const TTestPlugIn* current = engine.Output.Host.Current(); current && !closedBySystem_) {
-        QMessageBox box(QMessageBox::NoIcon, u(kApplicationTitle), QString::fromStdString(current->FileName),
-                        QMessageBox::Ok, this);
-        box.setObjectName("PluginPathBox");
-        box.exec();
-    }
 }
 
 void TMainForm::CloseFromSystem()

@@ -23,6 +23,18 @@
 
 namespace blinkora {
 
+// Tells the engine of every click, key and drop in the program's windows.
+class UserInputWatch : public QObject {
+public:
+    UserInputWatch(Engine& engine, QObject* parent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Engine& engine_;
+};
+
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
@@ -104,6 +116,9 @@ public:
     // Before the settings are saved: what Settings.ini keeps of the window goes to the
     // engine, and the user who closed is shown the saved plug-in path.
     void HandOverWindowSettings();
+    // What Settings.ini keeps of the window goes to the engine (also for a save a moment
+    // after the user changed something).
+    void CollectWindowSettings();
 
 signals:
     // The shutdown sequence has run and the window has closed.

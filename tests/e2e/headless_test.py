@@ -22,6 +22,13 @@ SERVICE, PATH, IFACE = "cz.blinkora.Blinkora", "/cz/blinkora/Blinkora", "cz.blin
 wait_for = Desktop.wait_for
 
 
+def free_port():
+    import socket
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
 class HeadlessTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="blinkora-headless-")
@@ -336,6 +343,40 @@ class HeadlessTest(unittest.TestCase):
         proc.send_signal(signal.SIGTERM)
         self.assertEqual(proc.wait(10), 1)
         self.assertIn("Nastavení nelze uložit do", proc.communicate()[1])
+
+    def test_a_row_posted_on_the_web_and_a_bus_call_outlive_a_kill(self):
+        port = free_port()
+        self.settings(b"[Settings]\r\nPlay=-1\r\n[Web]\r\nEnabled=1\r\nPort=%d\r\nLan=0\r\n" % port)
+        proc = self.start()
+        wait_for(lambda: self.api(port, "GET", "state")[0] == 200, "the web server")
+        status, _ = self.api(port, "POST", "rows", b'{"rows":["I=40","1100","0011"]}')
+        self.assertEqual(status, 200)
+        # The bus's own way in: a scheme file opened into the condition lines.
+        scheme = os.path.join(self.tmp, "cpu.crl")
+        with open(scheme, "wb") as f:
+            f.write(b"1111 CPU > 80;\r\n")
+        self.assertEqual(self.gdbus("Open", scheme).returncode, 0)
+        settings = os.path.join(self.root, "Settings.ini")
+
+        def saved():
+            with open(settings, "rb") as f:
+                text = f.read()
+            return b"[>Sestava<]\r\nI=40\r\n1100\r\n0011\r\n[><]" in text and b"1111 CPU > 80;" in text
+        wait_for(saved, "the settings saved")
+        proc.kill()
+        proc.wait(10)
+        self.assertTrue(saved())
+
+    @staticmethod
+    def api(port, method, verb, body=None):
+        import http.client
+        try:
+            c = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
+            c.request(method, "/api/" + verb, body=body, headers={"Host": "127.0.0.1:%d" % port})
+            r = c.getresponse()
+            return r.status, r.read()
+        except OSError:
+            return 0, b""
 
     def test_one_instance_while_the_session_bus_goes_away_and_comes_back(self):
         address = "unix:path=" + os.path.join(self.tmp, "bus")

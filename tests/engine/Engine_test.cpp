@@ -13,7 +13,9 @@
 
 #include <functional>
 
+#include "engine/EngineFixture.h"
 #include "engine/Format.h"
+#include "engine/SettingsFile.h"
 #include "engine/SchemeFile.h"
 #include "engine/TextLines.h"
 #include "platform/Convert.h"
@@ -246,4 +248,53 @@ TEST_F(EngineTest, AKeyboardPluggedInAfterTheStartIsHeard)
     SetErrorReporter({});
     EXPECT_EQ(errors.size(), 1);  // no device at the first start, said once
     KeyState::instance().ResetForTesting(false);
+}
+
+class AutosaveTest : public EngineFixture {};
+
+TEST_F(AutosaveTest, EveryChangeIsOnDiskAMomentLaterAndABurstIsOneSave)
+{
+    start();
+    int saves = 0;
+    SetSettingsWriterForTesting([&](QIODevice& file, const QByteArray& bytes) {
+        ++saves;
+        return file.write(bytes);
+    });
+    auto fileText = [] {
+        QFile f(SettingsFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    // Fifty changes at once, as the page or a script may make them: one save.
+    for (int i = 0; i < 50; ++i) engine->Commands.SetRows({"I=10", QString::number(i) + "1"});
+    EXPECT_EQ(saves, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saves > 0; }, 3000));
+    QTest::qWait(Engine::kAutosaveMs * 2);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(fileText().contains("I=10\r\n491\r\n[><]"));
+    // Lines, and a front's own change that it tells; nothing changed is not written again.
+    engine->Commands.SetLines(Mode::Music, {"11 SND > 5;"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileText().contains("11 SND > 5;"); }, 3000));
+    engine->Output.setLedNumber("150");
+    engine->SettingsChanged();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileText().contains("Led_Count=150"); }, 3000));
+    const int before = saves;
+    engine->SettingsChanged();
+    QTest::qWait(Engine::kAutosaveMs * 2);
+    EXPECT_EQ(saves, before);
+    // A save that fails is said once, not at every change, and the next change tries again.
+    QStringList said;
+    SetErrorReporter([&](const QString& m) {
+        said << m;
+        return true;
+    });
+    SetSettingsWriterForTesting([](QIODevice&, const QByteArray&) { return qint64(-1); });
+    for (const char* row : {"1", "2"}) {
+        engine->Commands.SetRows({row});
+        QTest::qWait(Engine::kAutosaveMs * 2);
+    }
+    EXPECT_EQ(said.size(), 1);
+    SetSettingsWriterForTesting({});
+    engine->Commands.SetRows({"3"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileText().contains("[>Sestava<]\r\n3\r\n"); }, 3000));
+    SetErrorReporter({});
 }

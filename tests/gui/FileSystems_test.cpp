@@ -121,7 +121,7 @@ TEST_F(FileSystemTest, AFullDiskKeepsTheEarlierFiles)
 {
     start({});
     fill();
-    expectBothSavesRefused("No space left on device");
+    expectBothSavesRefused("Na disku nezbývá místo (No space left on device)");
     // With room again, both saves go through.
     QFile::remove(mount + "/filler");
     form.reset();

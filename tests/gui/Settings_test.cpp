@@ -313,3 +313,15 @@ TEST_F(SettingsTest, ACancelledColourIsNotRemembered)
     EXPECT_EQ(rows(form->settingsPage->Barvy).last(), "clBlue");
     EXPECT_EQ(rows(form->settingsPage->Barvy).size(), 9);
 }
+
+TEST_F(SettingsTest, WhatTheUserChangesInTheWindowIsOnDiskAMomentLater)
+{
+    start();
+    QLineEdit* count = form->settingsPage->LEDNumber;
+    count->selectAll();
+    QTest::keyClicks(count, "150");
+    QTest::keyClick(count, Qt::Key_Return);
+    QTest::mouseClick(form->settingsPage->SendOff, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readSettings().contains("Led_Count=150\r\n"); }, 3000)) << readSettings().toStdString();
+    EXPECT_EQ(readSettings().contains("SendOff=1"), form->settingsPage->SendOff->isChecked());
+}
