@@ -113,6 +113,14 @@
         <source>Plugin se nevrátil z posledního volání: program končí bez jeho uvolnění.</source>
         <translation>The plug-in did not return from its last call: the program ends without unloading it.</translation>
     </message>
+    <message>
+        <source>Plugin %1 při minulém běhu shodil program při volání %2; tentokrát se nenačítá.</source>
+        <translation>Plug-in %1 crashed the program in its %2 call the last time; it is not loaded this time.</translation>
+    </message>
+    <message>
+        <source>Plugin %1 při minulém běhu shodil program při volání %2; Blinkora běží bez něj, dokud ho znovu nevyberete.</source>
+        <translation>Plug-in %1 crashed the program in its %2 call the last time; Blinkora runs without it until you choose it again.</translation>
+    </message>
 </context>
 <context>
     <name>Gpio</name>
@@ -388,6 +396,17 @@
     <message>
         <source>Paralelní port (LPT)</source>
         <translation>Parallel port (LPT)</translation>
+    </message>
+</context>
+<context>
+    <name>PluginCrash</name>
+    <message>
+        <source>plugin</source>
+        <translation>plug-in</translation>
+    </message>
+    <message>
+        <source>spadl při volání</source>
+        <translation>crashed in its call</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "platform/AppPaths.h"
 #include "platform/Errors.h"
+#include "platform/ServiceNotify.h"
 #include "platform/SignalQuit.h"
 #include "web/WebServer.h"
 
@@ -27,7 +28,10 @@ int RunHeadless(const QString& file)
     }
     WebServer web(engine);
     web.Apply();
+    // Up: systemd may start what waits for it.
+    NotifyService("READY=1");
     QCoreApplication::exec();
+    NotifyService("STOPPING=1");
     const Engine::Ending end = engine.Shutdown(SettingsFile());
     for (const QString& error : end.errors) std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
     const int rc = end.saved ? 0 : 1;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/ModeTable.h"
+#include "engine/PluginCrash.h"
 #include "engine/SchemeFile.h"
 #include "engine/SettingsFile.h"
 #include "engine/TextLines.h"
@@ -31,6 +32,13 @@ Engine::Engine(QObject* parent)
     connect(&Commands, &CommandLayer::linesChanged, this, &Engine::SettingsChanged);
     connect(&Commands, &CommandLayer::pluginChanged, this, &Engine::SettingsChanged);
     connect(this, &Engine::webChanged, this, &Engine::SettingsChanged);
+    // Chosen again, a plug-in that crashed is trusted again.
+    connect(&Commands, &CommandLayer::pluginChanged, this, [this](int index) {
+        const auto& list = Output.Host.PluginList;
+        if (crashedPlugin_.empty() || index < 0 || std::size_t(index) >= list.size() || list[index]->FileName != crashedPlugin_) return;
+        crashedPlugin_.clear();
+        ForgetPluginCrash(PluginCrashFile());
+    });
 }
 
 void Engine::SettingsChanged()
@@ -143,10 +151,12 @@ const std::vector<SettingKey>& settingKeys()
          [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
              e.Output.PluginName = ini.ReadString(k.section, k.key, "").toStdString();
          },
-         // With no plug-in loaded the path is empty.
+         // With no plug-in loaded the path is empty; while the saved one is left unused
+         // after a crash, it is still the saved one.
          [](const Engine& e, ProfileFile& ini, const SettingKey& k) {
              const TTestPlugIn* current = e.Output.Host.Current();
-             ini.WriteString(k.section, k.key, current ? QString::fromStdString(current->FileName) : QString());
+             const std::string& saved = e.Output.Host.PluginList.empty() ? std::string() : e.Output.PluginName;
+             ini.WriteString(k.section, k.key, QString::fromStdString(current ? current->FileName : saved));
          }},
         flag("Settings", "Minimize", false, &WindowSettings::Minimize),
         number("ExternWnd", "Top", 10, &WindowSettings::ExternTopPos),
@@ -376,11 +386,31 @@ void Engine::StartUp(const QString& file, const StartSteps& steps)
     autosaving_ = true;
     run(steps.settingsRead);
     Output.InitCurrentFormat();
+    // A plug-in that crashed the last run: one that crashed while it was loaded is left
+    // out this once; one that crashed in a call is listed but not made current until the
+    // user chooses it again.
+    const QString record = PluginCrashFile();
+    InstallPluginCrashHandler(record);
+    const std::optional<PluginCrash> crash = ReadPluginCrash(record);
+    const QString crashed = crash ? QString::fromStdString(crash->file) : QString();
+    if (crash && crash->inLoad()) {
+        Output.Host.SkipFile = crash->file;
+        ForgetPluginCrash(record);
+        ReportError(QCoreApplication::translate("Engine", "Plugin %1 při minulém běhu shodil program při volání %2; tentokrát se nenačítá.")
+                        .arg(crashed, QString::fromStdString(crash->call)));
+    }
     Output.LoadPlugins();
     run(steps.pluginsLoaded);
     Music.OpenAudioOutput();
     run(steps.audioOpened);
     Output.ChoosePlugin();
+    if (crash && !crash->inLoad()) {
+        crashedPlugin_ = crash->file;
+        if (const TTestPlugIn* current = Output.Host.Current(); current && current->FileName == crash->file)
+            Output.Host.PluginIndex = -1;
+        ReportError(QCoreApplication::translate("Engine", "Plugin %1 při minulém běhu shodil program při volání %2; Blinkora běží bez něj, dokud ho znovu nevyberete.")
+                        .arg(crashed, QString::fromStdString(crash->call)));
+    }
     // A scheme file named on the command line starts no mode.
     if (!file.isEmpty()) return OpenSchemeFile(file);
     if (!steps.startSaved) return StartSavedMode();

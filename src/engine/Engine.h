@@ -141,6 +141,7 @@ private:
     bool autosaving_ = false;
     QByteArray saved_;  // the file's text as last saved or read
     QString autosaveProblem_;
+    std::string crashedPlugin_;  // left unused since it crashed, until chosen again
 
 signals:
     // Enabled, Port or Lan changed.

@@ -1,5 +1,7 @@
 #include "PluginHost.h"
 
+#include "engine/PluginCrash.h"
+
 #include <dirent.h>
 #include <dlfcn.h>
 #include <elf.h>
@@ -205,9 +207,14 @@ struct PluginHost::Calls {
             bytes -= item.state.size() + item.rgb.size();
             busy = true;
             lock.unlock();
-            item.plugin->SetLEDProc(item.state.c_str());
-            if (item.plugin->SetLEDColorsProc && item.rgb.size() == item.state.size() * 3)
+            {
+                const PluginCallScope scope(item.plugin->FileName, "SetLED");
+                item.plugin->SetLEDProc(item.state.c_str());
+            }
+            if (item.plugin->SetLEDColorsProc && item.rgb.size() == item.state.size() * 3) {
+                const PluginCallScope scope(item.plugin->FileName, "SetLEDColors");
                 item.plugin->SetLEDColorsProc(item.rgb.data(), int(item.state.size()));
+            }
             lock.lock();
             busy = false;
             --undelivered;
@@ -276,7 +283,10 @@ void PluginHost::settingsWhenIdle()
     // The program may have released the plug-ins meanwhile.
     const bool loaded =
         std::any_of(PluginList.begin(), PluginList.end(), [plugin](const auto& p) { return p.get() == plugin; });
-    if (plugin && loaded) plugin->SetLEDSettingsProc();
+    if (plugin && loaded) {
+        const PluginCallScope scope(plugin->FileName, "SetLEDSettings");
+        plugin->SetLEDSettingsProc();
+    }
     if (!calls_) return;
     std::lock_guard<std::mutex> lock(calls_->m);
     if (calls_->posted) --settingsWaiting;
@@ -331,6 +341,7 @@ void PluginHost::LoadPlugins(const std::vector<std::string>& pluginFolders)
     for (const std::string& folder : pluginFolders) FindFiles(folder, ".xdll", found);
     void* hostModule = ::dlopen(nullptr, RTLD_NOW);
     for (const auto& path : found) {
+        if (path == SkipFile) continue;
         if (const std::string problem = LibraryFileProblem(path); !problem.empty()) {
             say(QCoreApplication::translate("PluginHost", "plugin %1 nenačten: %2")
                     .arg(QString::fromStdString(path), QString::fromStdString(problem)));
@@ -362,9 +373,16 @@ void PluginHost::LoadPlugins(const std::vector<std::string>& pluginFolders)
         }
         auto plugin = std::make_unique<TTestPlugIn>();
         plugin->Handle = handle;
-        init(hostModule);
         plugin->FileName = path;
-        const char* name = getName();
+        {
+            const PluginCallScope scope(plugin->FileName, "Init");
+            init(hostModule);
+        }
+        const char* name = nullptr;
+        {
+            const PluginCallScope scope(plugin->FileName, "GetName");
+            name = getName();
+        }
         plugin->Name = name ? name : "";
         plugin->SetLEDProc = setLed;
         plugin->SetLEDSettingsProc = setLedSettings;

@@ -74,6 +74,9 @@ public:
 
     std::vector<std::unique_ptr<TTestPlugIn>> PluginList;
     int PluginIndex = 0;
+    // A library that LoadPlugins leaves out (one that crashed the program while it was
+    // being loaded, the run before).
+    std::string SkipFile;
 
     // The current plug-in, or nullptr when PluginIndex names no entry (no plug-in found,
     // or after UnloadPlugins): then formats are stored, drawn and shown, but reach no

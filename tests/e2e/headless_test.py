@@ -367,6 +367,50 @@ class HeadlessTest(unittest.TestCase):
         proc.wait(10)
         self.assertTrue(saved())
 
+    def test_a_plugin_that_crashes_is_named_and_left_out_at_the_next_start(self):
+        # Crash.xdll comes before Recorder.xdll: the current plug-in when none is saved.
+        shutil.copy(os.path.join(ARGS.plugins, "Crash.xdll"), os.path.join(self.root, "Plugins", "Crash.xdll"))
+        self.settings(b"[Settings]\r\nPlay=-1\r\n[Web]\r\nEnabled=0\r\n")
+        record = os.path.join(self.root, "PluginCrash")
+        # A crash in SetLED: the plug-in and the call are said, and the end is a crash.
+        self.env["CRASH_IN"] = "SetLED"
+        proc = self.start()
+        self.gdbus("SendFormat", "1010")
+        proc.wait(10)
+        err = proc.communicate()[1]
+        self.assertNotEqual(proc.returncode, 0)
+        with open(record) as f:
+            call, crash = f.read().splitlines()
+        self.assertEqual(call, "SetLED")
+        self.assertTrue(crash.endswith("/Plugins/Crash.xdll"), crash)
+        self.assertIn("plugin %s spadl při volání SetLED" % crash, err)
+        self.settings(b"[Settings]\r\nPlay=-1\r\nPlugIn=%s\r\n[Web]\r\nEnabled=0\r\n" % crash.encode())
+        # The next start: said, and the states reach no plug-in; the saved choice is kept.
+        proc = self.start()
+        self.assertEqual(self.gdbus("SendFormat", "0101").returncode, 0)
+        time.sleep(0.3)
+        self.assertIsNone(proc.poll())
+        self.assertNotIn("0101", self.states())
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+        err = proc.communicate()[1]
+        self.assertIn("Blinkora běží bez něj, dokud ho znovu nevyberete", err)
+        with open(os.path.join(self.root, "Settings.ini"), "rb") as f:
+            self.assertIn(b"PlugIn=" + crash.encode() + b"\r\n", f.read())
+        # A crash while it is loaded: left out at the next start alone.
+        os.remove(record)
+        self.env["CRASH_IN"] = "Init"
+        proc = subprocess.Popen([self.exe, "--headless"], env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True)
+        proc.wait(10)
+        self.assertIn("spadl při volání Init", proc.communicate()[1])
+        proc = self.start()
+        self.assertIsNone(proc.poll())
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(10)
+        self.assertIn("tentokrát se nenačítá", proc.communicate()[1])
+        self.assertFalse(os.path.exists(record))
+
     @staticmethod
     def api(port, method, verb, body=None):
         import http.client
@@ -409,6 +453,26 @@ class HeadlessTest(unittest.TestCase):
         self.assertEqual(len([l for l in err if "ztratilo" in l]), 1, err)  # the loss, said once
         self.assertEqual(self.calls().count("Recorder.xdll Init host"), 1)
 
+    def test_the_service_tells_systemd_it_is_up_and_stopping(self):
+        import socket
+        path = os.path.join(self.tmp, "notify")
+        sock = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+        sock.bind(path)
+        sock.settimeout(10)
+        self.env["NOTIFY_SOCKET"] = path
+        proc = self.start()
+
+        def told(what):
+            # The libraries the program uses may say other things there (ERRNO=…).
+            while sock.recv(100) != what:
+                pass
+            return True
+        self.assertTrue(told(b"READY=1"))
+        proc.send_signal(signal.SIGTERM)
+        self.assertTrue(told(b"STOPPING=1"))
+        self.assertEqual(proc.wait(10), 0)
+        sock.close()
+
     def test_the_systemd_user_unit(self):
         prefix = os.path.join(self.tmp, "prefix")
         subprocess.run(["cmake", "--install", ARGS.build, "--prefix", prefix], check=True, capture_output=True)
@@ -417,6 +481,9 @@ class HeadlessTest(unittest.TestCase):
             text = f.read()
         self.assertIn("--headless", text)
         self.assertIn("Restart=on-failure", text)
+        # Readiness told, and a crash loop given up.
+        self.assertIn("Type=notify", text)
+        self.assertIn("StartLimitBurst=5", text)
         verify = subprocess.run(["systemd-analyze", "verify", unit], capture_output=True, text=True)
         self.assertEqual(verify.returncode, 0, verify.stderr)
 

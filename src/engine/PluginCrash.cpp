@@ -1,0 +1,119 @@
+#include "PluginCrash.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/AppPaths.h"
+
+namespace blinkora {
+namespace {
+
+// The call on this thread. The engine is linked into the program itself, so this is
+// reached without any allocation, as a signal handler must.
+thread_local const char* tFile = nullptr;
+thread_local const char* tCall = nullptr;
+
+// Made before any crash: a handler may not allocate, translate or format.
+char gRecordPath[4096];
+char gCrashed[256];  // "Blinkora: plugin "
+char gInCall[256];   // " spadl při volání "
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+struct sigaction gPrevious[sizeof kSignals / sizeof kSignals[0]];
+
+void put(int fd, const char* text) { (void)!::write(fd, text, std::strlen(text)); }
+
+void onFatalSignal(int sig)
+{
+    const char* file = tFile;
+    const char* call = tCall;
+    if (file && call) {
+        char number[16];
+        int n = 0;
+        char digits[16];
+        for (int s = sig; s > 0 && n < 15; s /= 10) digits[n++] = char('0' + s % 10);
+        for (int i = 0; i < n; ++i) number[i] = digits[n - 1 - i];
+        number[n] = '\0';
+        put(2, gCrashed);
+        put(2, file);
+        put(2, gInCall);
+        put(2, call);
+        put(2, " (SIG ");
+        put(2, number);
+        put(2, ")\n");
+        if (gRecordPath[0]) {
+            const int fd = ::open(gRecordPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                put(fd, call);
+                put(fd, "\n");
+                put(fd, file);
+                put(fd, "\n");
+                ::close(fd);
+            }
+        }
+    }
+    // What handled the signal before (the default: the program ends as it would have)
+    // takes it again: a fault comes back as the faulting call is run again.
+    for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i)
+        if (kSignals[i] == sig) ::sigaction(sig, &gPrevious[i], nullptr);
+    if (sig == SIGABRT) ::raise(sig);
+}
+
+void copy(char* to, std::size_t size, const QByteArray& from)
+{
+    const std::size_t n = std::min(size - 1, std::size_t(from.size()));
+    std::memcpy(to, from.constData(), n);
+    to[n] = '\0';
+}
+
+}  // namespace
+
+PluginCallScope::PluginCallScope(const std::string& file, const char* call) : file_(tFile), call_(tCall)
+{
+    tFile = file.c_str();
+    tCall = call;
+}
+
+PluginCallScope::~PluginCallScope()
+{
+    tFile = file_;
+    tCall = call_;
+}
+
+void InstallPluginCrashHandler(const QString& recordPath)
+{
+    copy(gRecordPath, sizeof gRecordPath, QFile::encodeName(recordPath));
+    copy(gCrashed, sizeof gCrashed, ("Blinkora: " + QCoreApplication::translate("PluginCrash", "plugin") + ' ').toLocal8Bit());
+    copy(gInCall, sizeof gInCall, (' ' + QCoreApplication::translate("PluginCrash", "spadl při volání") + ' ').toLocal8Bit());
+    static const bool installed = [] {
+        for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
+            struct sigaction a {};
+            a.sa_handler = onFatalSignal;
+            sigemptyset(&a.sa_mask);
+            a.sa_flags = SA_ONSTACK;
+            ::sigaction(kSignals[i], &a, &gPrevious[i]);
+        }
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+std::optional<PluginCrash> ReadPluginCrash(const QString& recordPath)
+{
+    QFile f(recordPath);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    if (lines.size() < 2 || lines[0].isEmpty() || lines[1].isEmpty()) return std::nullopt;
+    return PluginCrash{lines[1].toStdString(), lines[0].toStdString()};
+}
+
+void ForgetPluginCrash(const QString& recordPath) { QFile::remove(recordPath); }
+
+QString PluginCrashFile() { return QFileInfo(SettingsFile()).absolutePath() + "/PluginCrash"; }
+
+}  // namespace blinkora
