@@ -276,6 +276,14 @@
         <source>Síť (E1.31, Art-Net, DDP, WLED)</source>
         <translation>Network (E1.31, Art-Net, DDP, WLED)</translation>
     </message>
+    <message>
+        <source>odeslání selhalo: %1</source>
+        <translation>sending failed: %1</translation>
+    </message>
+    <message>
+        <source>odesílání opět funguje</source>
+        <translation>sending works again</translation>
+    </message>
 </context>
 <context>
     <name>Ola</name>
@@ -825,6 +833,14 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
         <source>Chyba</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>Po Stop zhasnout</source>
+        <translation>Dark after Stop</translation>
+    </message>
+    <message>
+        <source>Když se kterýkoli režim zastaví, poslat OffFormat a pustit síťový pásek: řadič (WLED) se po své prodlevě vrátí ke svým efektům</source>
+        <translation>When any mode stops, send the off state and let go of a network strip: its controller (WLED) goes back to its own effects after its timeout</translation>
+    </message>
 </context>
 <context>
     <name>blinkora::KeyboardPage</name>
@@ -871,6 +887,14 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     <message>
         <source>Zastavit</source>
         <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Zhasnout až od bliknutí</source>
+        <translation>Count from each flash</translation>
+    </message>
+    <message>
+        <source>Interval „Zhasnout každých“ počítat od posledního bliknutí, takže každé bliknutí trvá celý interval</source>
+        <translation>Count the “Turn off every” interval from the last flash, so that every flash lasts the whole interval</translation>
     </message>
 </context>
 <context>
@@ -1012,7 +1036,7 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     </message>
     <message>
         <source>Při vypnutí poslat OffFormat</source>
-        <translation>Send the off state when stopping</translation>
+        <translation>Send the off state at the end</translation>
     </message>
     <message>
         <source>Barva pozadí:</source>

@@ -73,11 +73,18 @@ BLINKORA_EXPORT void SetLEDSettings(void);
 
 /* Optional: export it to get the colour of every LED, for RGB strips. The host then calls
  * it right after SetLED of every state, on the same thread: rgb holds count × 3 bytes, R,
- * G and B of LED 1 first, count being the state's length; a lit LED has its colour from
+ * G and B of LED 1 first, count being the state's length or the LED count of the settings,
+ * whichever is more (LEDs past the state's end are dark); a lit LED has its colour from
  * the program's colour list, a dark one 0 0 0, with the brightness and gamma of the
  * settings applied. The bytes belong to the host: copy what you keep. A plug-in without
  * it is called exactly as one with the four functions above. */
 BLINKORA_EXPORT void SetLEDColors(const unsigned char* rgb, int count);
+
+/* Optional: nothing runs any more (a mode was stopped, and the user asked for the strip to
+ * be let go then): the last state need not be kept alive. A network output stops repeating
+ * it, so that its receiver goes back to its own content after its own timeout. Called on
+ * the thread of SetLED, after the last state; the next SetLED takes the strip again. */
+BLINKORA_EXPORT void SetLEDRelease(void);
 
 #ifdef __cplusplus
 }

@@ -66,6 +66,11 @@ struct State {
     std::vector<std::uint8_t> lastRgb;
     bool sentOnce = false;
     bool reported = false;
+    // Sending fails now: said once when it begins, and once when it is over.
+    bool outage = false;
+    // Nothing runs: the last frame is not repeated, so that the receiver goes back to its
+    // own content after its timeout.
+    bool released = false;
     // Everything above is touched under the lock: by SetLED and the settings on the host's
     // threads, and by the keep-alive.
     std::mutex lock;
@@ -163,11 +168,17 @@ void sendAll(const Packets& packets)
     for (std::size_t at = 0; at < messages.size();) {
         const int n = ::sendmmsg(s.fd, messages.data() + at, unsigned(messages.size() - at), 0);
         if (n <= 0) {
-            report(std::string("odeslání selhalo: ") + std::strerror(errno));
+            if (!s.outage)
+                std::fprintf(stderr, "%s: %s\n", kName,
+                             QCoreApplication::translate("Network", "odeslání selhalo: %1").arg(QString::fromLocal8Bit(std::strerror(errno))).toLocal8Bit().constData());
+            s.outage = true;
             return;
         }
         at += std::size_t(n);
     }
+    if (s.outage)
+        std::fprintf(stderr, "%s: %s\n", kName, QCoreApplication::translate("Network", "odesílání opět funguje").toLocal8Bit().constData());
+    s.outage = false;
 }
 
 // The universes of one state, each with its own sequence number, then the synchronisation
@@ -218,9 +229,11 @@ void keepAlive()
     std::unique_lock<std::mutex> lock(s.lock);
     while (!s.quit) {
         const auto due = s.lastSent + std::chrono::seconds(1);
-        if (s.wake.wait_until(lock, due) == std::cv_status::timeout && !s.quit &&
+        if (s.wake.wait_until(lock, due) == std::cv_status::timeout && !s.quit && !s.released &&
             std::chrono::steady_clock::now() >= s.lastSent + std::chrono::seconds(1))
             sendFrame();
+        else if (s.released)
+            s.lastSent = std::chrono::steady_clock::now();
     }
 }
 
@@ -273,6 +286,7 @@ void SetLED(const char* format)
     State& s = state();
     std::lock_guard<std::mutex> lock(s.lock);
     s.lastFormat = format;
+    s.released = false;
     // The colours of the same state come next, in SetLEDColors.
     if (s.colours()) return;
     s.sentOnce = true;
@@ -289,6 +303,13 @@ void SetLEDColors(const unsigned char* rgb, int count)
     s.sentOnce = true;
     sendFrame();
     sent();
+}
+
+void SetLEDRelease(void)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
+    s.released = true;
 }
 
 void SetLEDSettings(void)
@@ -361,7 +382,8 @@ __attribute__((destructor)) static void unload()
     {
         std::lock_guard<std::mutex> lock(s.lock);
         s.quit = true;
-        sendFrame(true);
+        // A strip let go of stays let go of: WLED goes back to its own effects.
+        if (!s.released) sendFrame(true);
     }
     s.wake.notify_one();
     if (s.keepAlive.joinable()) s.keepAlive.join();

@@ -121,6 +121,22 @@ void CommandLayer::SetLines(Mode mode, const QStringList& lines)
     runner->loadLines(lines);
 }
 
+void CommandLayer::SetStopOff(bool on)
+{
+    refuseWhileEnding();
+    if (engine_.Output.StopOff == on) return;
+    engine_.Output.StopOff = on;
+    emit optionsChanged();
+}
+
+void CommandLayer::SetOffAfterFlash(bool on)
+{
+    refuseWhileEnding();
+    if (engine_.Keyboard.OffAfterFlash == on) return;
+    engine_.Keyboard.OffAfterFlash = on;
+    emit optionsChanged();
+}
+
 QString CommandLayer::ModeName() const
 {
     const ModeRow* row = ModeRowOf(engine_.Modes.current());

@@ -52,6 +52,10 @@ public:
     // Replaces the light show's rows, or the condition lines of mode.
     void SetRows(const QStringList& rows);
     void SetLines(Mode mode, const QStringList& lines);
+    // When a mode stops: the off state, and a network strip let go of.
+    void SetStopOff(bool on);
+    // The keyboard's off interval counted from each flash.
+    void SetOffAfterFlash(bool on);
 
     // The name the running mode runs under ("up"), empty when none runs.
     QString ModeName() const;
@@ -66,6 +70,7 @@ signals:
     void rowsChanged();
     void linesChanged(Mode mode);
     void pluginChanged(int index);
+    void optionsChanged();
 
 private:
     void refuseWhileEnding() const;

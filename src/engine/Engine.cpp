@@ -31,7 +31,13 @@ Engine::Engine(QObject* parent)
     connect(&Commands, &CommandLayer::rowsChanged, this, &Engine::SettingsChanged);
     connect(&Commands, &CommandLayer::linesChanged, this, &Engine::SettingsChanged);
     connect(&Commands, &CommandLayer::pluginChanged, this, &Engine::SettingsChanged);
+    connect(&Commands, &CommandLayer::optionsChanged, this, &Engine::SettingsChanged);
     connect(this, &Engine::webChanged, this, &Engine::SettingsChanged);
+    // A stop that another start does not follow at once (a mode changed for another is
+    // stopped first) leaves the LEDs dark and the strip to its controller, when asked.
+    connect(&Modes, &ModeSwitch::modeChanged, this, [this](Mode mode) {
+        if (mode == Mode::None && Output.StopOff && !ShuttingDown) QTimer::singleShot(0, this, [this] { afterStop(); });
+    });
     // Chosen again, a plug-in that crashed is trusted again.
     connect(&Commands, &CommandLayer::pluginChanged, this, [this](int index) {
         const auto& list = Output.Host.PluginList;
@@ -39,6 +45,17 @@ Engine::Engine(QObject* parent)
         crashedPlugin_.clear();
         ForgetPluginCrash(PluginCrashFile());
     });
+}
+
+void Engine::afterStop()
+{
+    if (Modes.current() != Mode::None || !Output.StopOff || ShuttingDown) return;
+    try {
+        Output.SendFormat(Output.OffFormat.toStdString());
+    } catch (const AppError& e) {
+        ReportError(QString::fromUtf8(e.what()));
+    }
+    Output.Host.Release();
 }
 
 void Engine::SettingsChanged()
@@ -126,6 +143,13 @@ const std::vector<SettingKey>& settingKeys()
              e.Output.OffFormat = ini.ReadString(k.section, k.key, "00000000");
          },
          [](const Engine& e, ProfileFile& ini, const SettingKey& k) { ini.WriteString(k.section, k.key, e.Output.OffFormat); }},
+        // When a mode stops: the off state, and a network strip let go.
+        {"Settings", "StopOff",
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) { e.Output.StopOff = ini.ReadBool(k.section, k.key, false); },
+         // Written only when on, as OffAfterFlash.
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) {
+             if (e.Output.StopOff) ini.WriteBool(k.section, k.key, true);
+         }},
         flag("Settings", "Extern", false, &WindowSettings::Extern),
         flag("Settings", "ExternTop", true, &WindowSettings::ExternTop),
         {"Settings", "SendOff",
@@ -197,6 +221,13 @@ const std::vector<SettingKey>& settingKeys()
              e.Music.Analysis.Agc = ini.ReadBool(k.section, k.key, false);
          },
          [](const Engine& e, ProfileFile& ini, const SettingKey& k) { ini.WriteBool(k.section, k.key, e.Music.Analysis.Agc); }},
+        // The off interval counted from each flash, so that every flash lasts it.
+        {"Keys", "OffAfterFlash",
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) { e.Keyboard.OffAfterFlash = ini.ReadBool(k.section, k.key, false); },
+         // Written only when on: a file of a program without it stays as it was.
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) {
+             if (e.Keyboard.OffAfterFlash) ini.WriteBool(k.section, k.key, true);
+         }},
         {"Keys", "Devices",
          [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
              e.Keyboard.Devices = ini.ReadString(k.section, k.key, "/dev/input");

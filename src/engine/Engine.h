@@ -137,6 +137,7 @@ public:
 
 private:
     void autosave();
+    void afterStop();
     QTimer autosave_;
     bool autosaving_ = false;
     QByteArray saved_;  // the file's text as last saved or read

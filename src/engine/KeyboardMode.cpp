@@ -60,7 +60,14 @@ void KeyboardMode::Stop()
 
 void KeyboardMode::EvaluateKeyLine(std::string_view line, std::int32_t keyCode)
 {
-    if (auto format = MatchKeyLine(line, keyCode)) output_.SendFormat(*format);
+    if (auto format = MatchKeyLine(line, keyCode)) {
+        output_.SendFormat(*format);
+        // Enabling the timer again starts its count again.
+        if (OffAfterFlash && StopKeyboardGain->Enabled()) {
+            StopKeyboardGain->setEnabled(false);
+            StopKeyboardGain->setEnabled(true);
+        }
+    }
 }
 
 void KeyboardMode::PollKeys()

@@ -24,6 +24,9 @@ public:
     // for text that is no interval).
     QString GainText = "50";
     void ApplyGain();
+    // The off interval counted from the last flash (every flash lasts it), not a clock of
+    // its own.
+    bool OffAfterFlash = false;
 
     // Where the kernel's input devices are read from (a Wayland session, no display), and
     // their keyboard layout (empty: the system's).

@@ -51,12 +51,40 @@ void LedOutput::SendFormat(std::string_view format)
     // The colours are worked out only for a plug-in that takes them.
     if (Host.WantsColours()) {
         std::vector<unsigned char> rgb;
-        Colouring.Resolve(CurrentFormat, Colors, background_, rgb);
+        resolveForPlugin(rgb);
         Host.SetLED(CurrentFormat.c_str(), std::move(rgb));
     } else {
         Host.SetLED(CurrentFormat.c_str());
     }
     emit formatSent();
+}
+
+// The LEDs of a strip past the state's end are dark, as the screen draws them, never
+// what they showed before: a plug-in gets at least the LED count's colours.
+void LedOutput::resolveForPlugin(std::vector<unsigned char>& rgb)
+{
+    Colouring.Resolve(CurrentFormat, Colors, background_, rgb);
+    if (ledCount_ > 0 && rgb.size() < 3 * std::size_t(ledCount_)) rgb.resize(3 * std::size_t(ledCount_), 0);
+}
+
+void LedOutput::Refresh()
+{
+    if (!Host.WantsColours()) return;
+    std::vector<unsigned char> rgb;
+    resolveForPlugin(rgb);
+    Host.SetLED(CurrentFormat.c_str(), std::move(rgb));
+}
+
+void LedOutput::setBrightness(int percent)
+{
+    Colouring.setBrightness(percent);
+    Refresh();
+}
+
+void LedOutput::setGamma(double gamma)
+{
+    Colouring.setGamma(gamma);
+    Refresh();
 }
 
 void LedOutput::InitCurrentFormat() { CurrentFormat = InitialFormat(LedCount()); }
@@ -76,7 +104,11 @@ void LedOutput::setLedNumber(const QString& text)
 {
     ledNumber_ = text;
     std::int32_t n = 0;
-    if (TryStrToInt(text.toStdString(), n)) ledCount_ = std::max(n, 0);
+    if (!TryStrToInt(text.toStdString(), n)) return;
+    const int before = ledCount_;
+    ledCount_ = std::max(n, 0);
+    // An off state of all LEDs dark follows their count; one typed otherwise is the user's.
+    if (ledCount_ != before && OffFormat == QString(before, '0')) OffFormat = QString(ledCount_, '0');
 }
 
 void LedOutput::setBackground(TColor value)

@@ -56,6 +56,16 @@ public:
     Rgb ScreenBackground() const { return screen_.ColourOf(background_); }
     TColor Background() const { return background_; }
     void setBackground(TColor value);
+    // The brightness and gamma of the colours, each applied at once: the current state's
+    // colours go to the plug-in again.
+    void setBrightness(int percent);
+    void setGamma(double gamma);
+    // Sends the current state's colours again (after a change of how they are worked
+    // out), to a plug-in that takes colours.
+    void Refresh();
+    // When a mode stops: the off state is sent and the plug-in told that nothing runs
+    // (a network strip is let go), a moment after the stop, unless a mode runs again.
+    bool StopOff = false;
 
 signals:
     // A state was sent: CurrentFormat holds it.
@@ -64,6 +74,7 @@ signals:
     void backgroundChanged();
 
 private:
+    void resolveForPlugin(std::vector<unsigned char>& rgb);
     QString ledNumber_ = "8";
     int ledCount_ = 8;
     TColor background_ = 0;

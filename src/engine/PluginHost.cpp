@@ -143,6 +143,7 @@ struct PluginHost::Calls {
         std::vector<unsigned char> rgb;
         Clock::time_point queued;
         std::uint64_t seq;
+        bool release = false;  // SetLEDRelease, not a state
     };
     std::mutex m;
     std::condition_variable wake, idle;
@@ -207,13 +208,20 @@ struct PluginHost::Calls {
             bytes -= item.state.size() + item.rgb.size();
             busy = true;
             lock.unlock();
-            {
-                const PluginCallScope scope(item.plugin->FileName, "SetLED");
-                item.plugin->SetLEDProc(item.state.c_str());
-            }
-            if (item.plugin->SetLEDColorsProc && item.rgb.size() == item.state.size() * 3) {
-                const PluginCallScope scope(item.plugin->FileName, "SetLEDColors");
-                item.plugin->SetLEDColorsProc(item.rgb.data(), int(item.state.size()));
+            if (item.release) {
+                if (item.plugin->SetLEDReleaseProc) {
+                    const PluginCallScope scope(item.plugin->FileName, "SetLEDRelease");
+                    item.plugin->SetLEDReleaseProc();
+                }
+            } else {
+                {
+                    const PluginCallScope scope(item.plugin->FileName, "SetLED");
+                    item.plugin->SetLEDProc(item.state.c_str());
+                }
+                if (item.plugin->SetLEDColorsProc && item.rgb.size() >= item.state.size() * 3) {
+                    const PluginCallScope scope(item.plugin->FileName, "SetLEDColors");
+                    item.plugin->SetLEDColorsProc(item.rgb.data(), int(item.rgb.size() / 3));
+                }
             }
             lock.lock();
             busy = false;
@@ -250,6 +258,21 @@ void PluginHost::SetLED(const char* format, std::vector<unsigned char> rgb)
     ++undelivered;
     const bool wake = c.waiting;
     // Woken after the lock is let go, so that the worker does not wake only to wait for it.
+    lock.unlock();
+    if (wake) c.wake.notify_one();
+}
+
+void PluginHost::Release()
+{
+    TTestPlugIn* plugin = Current();
+    if (!plugin || !plugin->SetLEDReleaseProc || !calls_) return;
+    Calls& c = *calls_;
+    std::unique_lock<std::mutex> lock(c.m);
+    Calls::Item item{plugin, {}, {}, Clock::now(), ++c.pushed};
+    item.release = true;
+    c.queue.push_back(std::move(item));
+    ++undelivered;
+    const bool wake = c.waiting;
     lock.unlock();
     if (wake) c.wake.notify_one();
 }
@@ -387,6 +410,7 @@ void PluginHost::LoadPlugins(const std::vector<std::string>& pluginFolders)
         plugin->SetLEDProc = setLed;
         plugin->SetLEDSettingsProc = setLedSettings;
         plugin->SetLEDColorsProc = reinterpret_cast<SetLEDColorsFn>(::dlsym(handle, "SetLEDColors"));
+        plugin->SetLEDReleaseProc = reinterpret_cast<SetLEDReleaseFn>(::dlsym(handle, "SetLEDRelease"));
         PluginList.push_back(std::move(plugin));
     }
     if (PluginList.empty()) return;

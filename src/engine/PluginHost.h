@@ -14,6 +14,7 @@ using GetNameFn = const char* (*)();
 using SetLEDFn = void (*)(const char*);
 using SetLEDSettingsFn = void (*)();
 using SetLEDColorsFn = void (*)(const unsigned char* rgb, int count);
+using SetLEDReleaseFn = void (*)();
 
 // One loaded plug-in; filled at load and never changed afterwards.
 class TTestPlugIn {
@@ -26,6 +27,8 @@ public:
     // The optional export that takes the colour of every LED; null when the plug-in
     // has none, and then it gets the states alone, as every plug-in always has.
     SetLEDColorsFn SetLEDColorsProc = nullptr;
+    // The optional export told when nothing runs any more; null when there is none.
+    SetLEDReleaseFn SetLEDReleaseProc = nullptr;
 };
 
 // Appends to found the full path of every file below dir (which ends in '/') whose name
@@ -89,6 +92,9 @@ public:
     // Hands format to the current plug-in's thread and returns at once; rgb (3 bytes a
     // LED) goes to the plug-in's SetLEDColors right after its SetLED of the same state.
     void SetLED(const char* format, std::vector<unsigned char> rgb = {});
+    // Tells the current plug-in, after the states handed over before, that nothing runs
+    // any more (SetLEDRelease, when it has it).
+    void Release();
     // Whether the current plug-in takes colours.
     bool WantsColours() const
     {

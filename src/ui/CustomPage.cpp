@@ -58,6 +58,17 @@ CustomPage::CustomPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Cus
     connect(PrehratDolu, &QToolButton::clicked, this, guard([this] { PrehratDoluClick(); }));
     connect(PrehratNahoru, &QToolButton::clicked, this, guard([this] { PrehratNahoruClick(); }));
     connect(Stop1, &QToolButton::clicked, this, guard([this] { Stop1Click(); }));
+    StopOff = place(new QCheckBox(tr("Po Stop zhasnout"), page), "StopOff", 374, 140, 124, 20);
+    StopOff->setToolTip(tr("Když se kterýkoli režim zastaví, poslat OffFormat a pustit síťový pásek: řadič (WLED) se po své "
+                           "prodlevě vrátí ke svým efektům"));
+    connect(StopOff, &QCheckBox::toggled, this, guard([this](bool on) { engine_.Commands.SetStopOff(on); }));
+    connect(&engine_.Commands, &CommandLayer::optionsChanged, this, [this] { showOptions(); });
+}
+
+void CustomPage::showOptions()
+{
+    const QSignalBlocker quiet(StopOff);
+    StopOff->setChecked(engine_.Output.StopOff);
 }
 
 void CustomPage::showRows()

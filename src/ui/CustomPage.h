@@ -1,6 +1,7 @@
 #pragma once
 // The page of the custom sequence: the scheme files, the rows, the editor's buttons and
 // the player's start and stop buttons. The rows shown are the player's rows.
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
@@ -30,6 +31,9 @@ public:
     QToolButton* PrehratDolu;
     QToolButton* PrehratNahoru;
     QToolButton* Stop1;
+    // When a mode stops: the off state, and a network strip let go of (for every mode).
+    QCheckBox* StopOff;
+    void showOptions();
 
     // The scheme files.
     QString SchemesFolder() const;

@@ -356,6 +356,7 @@ void TMainForm::LoadSettings()
     Sl->hide();
     PageControl1->Tag = w.Page;
     keyboardPage->showValues();
+    customPage->showOptions();
     Sl->move(w.ExternLeft, w.ExternTopPos);
     musicPage->showValues();
     if (s->MinimizeOnStart->isChecked()) Timer1->setEnabled(true);

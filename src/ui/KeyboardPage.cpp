@@ -31,13 +31,22 @@ KeyboardPage::KeyboardPage(QWidget* page, Engine& engine) : ModePage(page, Mode:
     KeyPodminky = linesMemo(page, "KeyPodminky", true, {8, 50, 300, 220}, engine_, mode);
     Button4 = button(page, "Button4", tr("Zjistit číslo klávesy"), 320, 50, 174, 26);
     connect(Button4, &QPushButton::clicked, this, guard([this] { Button4Click(); }));
+    OffAfterFlash = place(new QCheckBox(tr("Zhasnout až od bliknutí"), page), "OffAfterFlash", 320, 84, 174, 20);
+    OffAfterFlash->setToolTip(tr("Interval „Zhasnout každých“ počítat od posledního bliknutí, takže každé bliknutí trvá celý interval"));
+    connect(OffAfterFlash, &QCheckBox::toggled, this, guard([this](bool on) { engine_.Commands.SetOffAfterFlash(on); }));
+    connect(&engine_.Commands, &CommandLayer::optionsChanged, this, [this] { showValues(); });
     StartKeyboard = speedButton(page, "StartKeyboard", tr("Start"), 320, 244, 84, 26, tr("Spustit"));
     Stop2 = speedButton(page, "Stop2", tr("Stop"), 410, 244, 84, 26, tr("Zastavit"));
     connect(StartKeyboard, &QToolButton::clicked, this, guard([this] { StartKeyboardClick(); }));
     connect(Stop2, &QToolButton::clicked, this, guard([this] { Stop2Click(); }));
 }
 
-void KeyboardPage::showValues() { ZhasnoutTime->setText(engine_.Keyboard.GainText); }
+void KeyboardPage::showValues()
+{
+    if (ZhasnoutTime->text() != engine_.Keyboard.GainText) ZhasnoutTime->setText(engine_.Keyboard.GainText);
+    const QSignalBlocker quiet(OffAfterFlash);
+    OffAfterFlash->setChecked(engine_.Keyboard.OffAfterFlash);
+}
 
 void KeyboardPage::ZhasnoutTimeKeyUp() { engine_.Keyboard.ApplyGain(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The page of the keyboard and mouse mode: the off interval, the KEY lines, the key test
 // and the start and stop buttons.
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,6 +27,8 @@ public:
     QPushButton* Button4;
     QToolButton* StartKeyboard;
     QToolButton* Stop2;
+    // The off interval counted from the last flash.
+    QCheckBox* OffAfterFlash;
 
     void ZhasnoutTimeKeyUp();
     void Button4Click();

@@ -28,7 +28,11 @@ SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidg
     LedOutput& output = engine_.Output;
     label(page, tr("Počet LEDek:"), 8, 10, 90);
     LEDNumber = edit(page, "LEDNumber", "8", 100, 8, 50);
-    connect(LEDNumber, &QLineEdit::textChanged, this, [&output](const QString& t) { output.setLedNumber(t); });
+    connect(LEDNumber, &QLineEdit::textChanged, this, [this, &output](const QString& t) {
+        output.setLedNumber(t);
+        // An off state of all LEDs dark follows the count.
+        if (OffFormat && OffFormat->text() != output.OffFormat) OffFormat->setText(output.OffFormat);
+    });
     OnEnterReleased(LEDNumber, [this] {
         SetLEDCount();
         std::int32_t n = 0;
@@ -94,8 +98,8 @@ SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidg
     Gamma->setDecimals(1);
     Gamma->setToolTip(tr("Korekce gama pro plugin barevného pásku; 1,0 pro řadič, který ji dělá sám"));
     showColouring();
-    connect(Brightness, &QSpinBox::valueChanged, this, [this](int v) { engine_.Output.Colouring.setBrightness(v); });
-    connect(Gamma, &QDoubleSpinBox::valueChanged, this, [this](double v) { engine_.Output.Colouring.setGamma(v); });
+    connect(Brightness, &QSpinBox::valueChanged, this, [this](int v) { engine_.Output.setBrightness(v); });
+    connect(Gamma, &QDoubleSpinBox::valueChanged, this, [this](double v) { engine_.Output.setGamma(v); });
 
     auto* start = place(new QGroupBox(tr("Start aplikace:"), page), "GroupBox1", 272, 2, 224, 118);
     MinimizeOnStart = place(new QCheckBox(tr("Minimalizovat"), start), "MinimizeOnStart", 10, 18, 200, 18);

@@ -28,7 +28,7 @@ public:
     SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidget* pageControl);
 
     QLineEdit* LEDNumber;
-    QLineEdit* OffFormat;
+    QLineEdit* OffFormat = nullptr;
     QPushButton* SpeedButton1;
     QPushButton* Button1;
     QCheckBox* SendOff;

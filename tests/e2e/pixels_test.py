@@ -119,5 +119,71 @@ class PixelsTest(unittest.TestCase):
         self.assertEqual(bytes(b for p in end[-2:] for b in p[4:]), expected("0" * LEDS))
 
 
+class StripOwnerTest(unittest.TestCase):
+    """A 150-LED WLED strip and the shipped 8-LED states: the strip is whole, dark past the
+    state; a stop leaves it lit and kept alive by default, and dark and let go of (no more
+    packets, so WLED goes back to its own effects) with StopOff."""
+
+    def run_show(self, stop_off):
+        tmp = tempfile.mkdtemp(prefix="blinkora-strip-")
+        self.addCleanup(shutil.rmtree, tmp, True)
+        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.addCleanup(sock.close)
+        sock.bind(("127.0.0.1", 21324))
+        sock.settimeout(0.2)
+        root = os.path.join(tmp, "prog")
+        exe = program_folder(ARGS.build, root, [(os.path.join(ARGS.build, "Plugins", "Network.xdll"), "Network.xdll")])
+        with open(os.path.join(root, "Plugins", "Network.ini"), "w") as f:
+            f.write("[General]\nProtocol=WLED\nHost=127.0.0.1\n")
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            port = probe.getsockname()[1]
+        with open(os.path.join(root, "Settings.ini"), "w", newline="") as f:
+            f.write("[Settings]\r\nLed_Count=150\r\nPlay=1\r\nStopOff=%d\r\nSendOff=0\r\n[Colour]\r\nGamma=1.0\r\n"
+                    "[>Sestava<]\r\nI=100\r\n11111111\r\n00001111\r\n[><]\r\n[Web]\r\nPort=%d\r\n" % (stop_off, port))
+        runtime = os.path.join(tmp, "runtime")
+        os.mkdir(runtime, 0o700)
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=tmp)
+        env.pop("DISPLAY", None)
+        proc = subprocess.Popen([exe, "--headless"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: proc.poll() is None and proc.kill())
+
+        def packets(seconds):
+            out, end = [], time.monotonic() + seconds
+            while time.monotonic() < end:
+                try:
+                    out.append(sock.recv(2000))
+                except socket.timeout:
+                    pass
+            return out
+        running = packets(1.0)
+        self.assertGreater(len(running), 3)
+        for p in running:
+            self.assertEqual(len(p) - 4, 150 * 3)  # every LED of the strip
+            self.assertEqual(p[4 + 8 * 3:], bytes(142 * 3))  # dark past the state's end
+        import http.client
+        c = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
+        c.request("POST", "/api/stop", body=b"{}", headers={"Host": "127.0.0.1:%d" % port})
+        self.assertEqual(c.getresponse().status, 200)
+        after = packets(2.5)
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(10)
+        return running, after
+
+    def test_a_stop_keeps_the_strip_lit_by_default(self):
+        running, after = self.run_show(0)
+        # The last state again every second, as it was.
+        self.assertGreaterEqual(len(after), 2)
+        self.assertIn(after[-1], running)
+
+    def test_a_stop_with_stop_off_leaves_it_dark_and_lets_it_go(self):
+        _, after = self.run_show(1)
+        dark = [p for p in after if p[4:] == bytes(150 * 3)]
+        self.assertTrue(dark, [p[:8] for p in after])
+        # Nothing after the off state: the keep-alive has stopped.
+        self.assertEqual(after[-1][4:], bytes(150 * 3))
+        self.assertLessEqual(len(after) - after.index(dark[0]), 1)
+
+
 if __name__ == "__main__":
     run_suite(sys.modules[__name__])

@@ -71,6 +71,24 @@ TEST_F(ModesEngineTest, TheTimersRunByThemselves)
     EXPECT_EQ(sent.value(flash + 1), "00000000");
 }
 
+TEST_F(ModesEngineTest, CountedFromTheLastFlashEveryFlashLastsTheOffInterval)
+{
+    engine->Keyboard.GainText = "300";
+    engine->Commands.SetOffAfterFlash(true);
+    engine->Commands.Start("keyboard");
+    const int n = calls().size();
+    press({65});
+    engine->Keyboard.KeyTmrTimer();
+    QTest::qWait(200);
+    press({65});
+    engine->Keyboard.KeyTmrTimer();
+    // A clock of its own would have sent the off state 300 ms after the start.
+    QTest::qWait(200);
+    EXPECT_EQ(sentSince(n), QStringList({"01000000", "01000000"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sentSince(n).size() == 3; }, 1000));
+    EXPECT_EQ(sentSince(n).last(), "00000000");
+}
+
 TEST_F(ModesEngineTest, AnOffIntervalOfZeroKeepsTheFlash)
 {
     engine->Keyboard.GainText = "0";
@@ -91,6 +109,7 @@ TEST_F(EngineFixture, APluginThatTakesColoursGetsThemAfterEveryState)
     ASSERT_TRUE(QFile::copy(TEST_PLUGIN_DIR "/ColourRecorder.xdll", dir.path() + "/Plugins/c.xdll"));
     start({"r.xdll"});
     ASSERT_EQ(engine->Output.Host.PluginList.size(), 2u);
+    engine->Output.setLedNumber("2");  // no state here is shorter than the strip
     const int n = calls().size();
     engine->Commands.SendFormat("1011");  // to c.xdll, the first found
     engine->Commands.ChoosePlugin(1);
@@ -103,4 +122,42 @@ TEST_F(EngineFixture, APluginThatTakesColoursGetsThemAfterEveryState)
     engine->Commands.ChoosePlugin(0);
     engine->Commands.SendFormat("01");
     EXPECT_EQ(calls().mid(n + 3).join('|').toStdString(), "c.xdll SetLED 01|c.xdll SetLEDColors 000000 801c00");
+}
+
+// A strip gets at least its LED count's colours, dark past the state's end; brightness
+// and gamma reach it at once; and a stop, when asked, leaves it dark and let go of.
+TEST_F(EngineFixture, AColourStripIsAlwaysWholeFollowsItsLevelsAtOnceAndIsLetGoAtAStop)
+{
+    QDir().mkpath(dir.path() + "/Plugins");
+    ASSERT_TRUE(QFile::copy(TEST_PLUGIN_DIR "/ColourRecorder.xdll", dir.path() + "/Plugins/c.xdll"));
+    start({});
+    engine->Output.Colouring.setGamma(1.0);
+    engine->Output.setLedNumber("5");
+    EXPECT_EQ(engine->Output.OffFormat, "00000");  // the all-dark off state follows the count
+    engine->Output.OffFormat = "0100";
+    engine->Output.setLedNumber("6");
+    EXPECT_EQ(engine->Output.OffFormat, "0100");  // one typed otherwise is left as it is
+    int n = calls().size();
+    engine->Commands.SendFormat("11");
+    EXPECT_EQ(calls().mid(n).join('|').toStdString(), "c.xdll SetLED 11|c.xdll SetLEDColors 00ff00 ff8000 000000 000000 000000 000000");
+    n = calls().size();
+    engine->Output.setBrightness(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls().size() >= n + 2; }, 2000));
+    EXPECT_EQ(calls().mid(n).join('|').toStdString(), "c.xdll SetLED 11|c.xdll SetLEDColors 008000 804000 000000 000000 000000 000000");
+
+    engine->Output.StopOff = true;
+    engine->Output.OffFormat = "000000";
+    engine->Commands.SetRows({"I=20", "101010"});
+    engine->Commands.Start("down");
+    QTest::qWait(60);
+    // Another mode started at once: no off state between the two.
+    n = calls().size();
+    engine->Commands.Start("up");
+    QTest::qWait(30);
+    EXPECT_FALSE(calls().mid(n).join('|').contains("SetLED 000000")) << calls().mid(n).join('|').toStdString();
+    engine->Commands.Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls().last().contains("SetLEDRelease"); }, 2000));
+    const QStringList end = calls().mid(calls().size() - 3);
+    EXPECT_EQ(end.join('|').toStdString(),
+              "c.xdll SetLED 000000|c.xdll SetLEDColors 000000 000000 000000 000000 000000 000000|c.xdll SetLEDRelease");
 }

@@ -324,4 +324,10 @@ TEST_F(SettingsTest, WhatTheUserChangesInTheWindowIsOnDiskAMomentLater)
     QTest::mouseClick(form->settingsPage->SendOff, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return readSettings().contains("Led_Count=150\r\n"); }, 3000)) << readSettings().toStdString();
     EXPECT_EQ(readSettings().contains("SendOff=1"), form->settingsPage->SendOff->isChecked());
+    // The options of a stop and of the keyboard's flashes, kept as they are ticked.
+    QTest::mouseClick(form->customPage->StopOff, Qt::LeftButton);
+    QTest::mouseClick(form->keyboardPage->OffAfterFlash, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readSettings().contains("OffAfterFlash=1\r\n"); }, 3000));
+    EXPECT_TRUE(readSettings().contains("StopOff=1\r\n"));
+    EXPECT_TRUE(form->engine.Output.StopOff && form->engine.Keyboard.OffAfterFlash);
 }

@@ -91,6 +91,9 @@ void SetLED(const char* format)
 }
 
 #ifdef RECORDER_COLOURS
+/* Told that nothing runs any more (the strip is let go of). */
+void SetLEDRelease(void) { record("SetLEDRelease", NULL); }
+
 void SetLEDColors(const unsigned char* rgb, int count)
 {
     enter();
