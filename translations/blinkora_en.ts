@@ -62,8 +62,8 @@
         <translation>Unknown operator &apos;%1&apos; in a condition (valid: &gt; &lt; &lt;&gt; = &gt;= &lt;=)</translation>
     </message>
     <message>
-        <source>Neznámá veličina &apos;%1&apos; v podmínce (platí CPU nebo RAM)</source>
-        <translation>Unknown quantity &apos;%1&apos; in a condition (valid: CPU or RAM)</translation>
+        <source>Neznámá veličina &apos;%1&apos; v podmínce (platí CPU, VSE, MAX nebo RAM)</source>
+        <translation>Unknown quantity &apos;%1&apos; in a condition (CPU, VSE, MAX or RAM)</translation>
     </message>
 </context>
 <context>
@@ -741,6 +741,14 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     <message>
         <source>Zastavit</source>
         <translation>Stop</translation>
+    </message>
+    <message>
+        <source>VSE: průměr všech procesorů, MAX: nejvytíženější procesor (CPU je první procesor)</source>
+        <translation>VSE: the mean of all processors, MAX: the busiest processor (CPU is the first processor)</translation>
+    </message>
+    <message>
+        <source>VSE: %1%  MAX: %2%</source>
+        <translation>VSE: %1%  MAX: %2%</translation>
     </message>
 </context>
 <context>

@@ -81,17 +81,32 @@ std::optional<std::string_view> MatchKeyLine(std::string_view line, std::int32_t
 
 std::optional<std::string_view> MatchCpuRamLine(std::string_view line, std::int32_t cpuLoad, std::int32_t ramLoad)
 {
-    return evaluate(line, [cpuLoad, ramLoad](std::string_view condition) {
+    return MatchCpuRamLine(line, cpuLoad, ramLoad, cpuLoad, cpuLoad);
+}
+
+std::optional<std::string_view> MatchCpuRamLine(std::string_view line, std::int32_t cpuLoad, std::int32_t ramLoad,
+                                                   std::int32_t allLoad, std::int32_t maxLoad)
+{
+    return evaluate(line, [=](std::string_view condition) {
         std::string_view op, value;
         splitCondition(condition, op, value);
         // The value is converted first, so spacing mistakes give the conversion error.
         const std::int32_t constant = StrToInt(value);
         const std::string_view name = condition.substr(0, 3);
-        if (name != "RAM" && name != "CPU")
-            throw AppError(QCoreApplication::translate("ConditionRules", "Neznámá veličina '%1' v podmínce (platí CPU nebo RAM)")
+        std::int32_t measured;
+        if (name == "CPU")
+            measured = cpuLoad;
+        else if (name == "RAM")
+            measured = ramLoad;
+        else if (name == "VSE")
+            measured = allLoad;
+        else if (name == "MAX")
+            measured = maxLoad;
+        else
+            throw AppError(QCoreApplication::translate("ConditionRules", "Neznámá veličina '%1' v podmínce (platí CPU, VSE, MAX nebo RAM)")
                                .arg(QString::fromUtf8(name.data(), qsizetype(name.size())))
                                .toStdString());
-        return compare(name == "RAM" ? ramLoad : cpuLoad, parseOperator(op), constant);
+        return compare(measured, parseOperator(op), constant);
     });
 }
 
@@ -110,7 +125,12 @@ std::optional<std::string_view> MatchSoundLine(std::string_view line, double lev
     return evaluate(line, [&](std::string_view condition) {
         std::string_view op, value;
         splitCondition(condition, op, value);
-        const double constant = StrToFloat(value, decimalSeparator);
+        // A number takes either separator, whatever the desktop's language: a line written
+        // under another locale (or on a Czech Windows) means the same everywhere.
+        double constant = 0;
+        if (!TryStrToFloat(value, constant, decimalSeparator) &&
+            !TryStrToFloat(value, constant, decimalSeparator == U',' ? U'.' : U','))
+            constant = StrToFloat(value, decimalSeparator);
         const std::string_view name = condition.substr(0, 3);
         double measured = percent;
         if (name == "BAS")

@@ -18,6 +18,10 @@ namespace blinkora {
 // and like a bad value it ends the evaluation pass.
 std::optional<std::string_view> MatchKeyLine(std::string_view line, std::int32_t keyCode);
 std::optional<std::string_view> MatchCpuRamLine(std::string_view line, std::int32_t cpuLoad, std::int32_t ramLoad);
+// The same with the whole machine's load too: VSE, the mean over every processor, and MAX,
+// the busiest one (CPU stays the first processor, as stored lines mean it).
+std::optional<std::string_view> MatchCpuRamLine(std::string_view line, std::int32_t cpuLoad, std::int32_t ramLoad,
+                                                   std::int32_t allLoad, std::int32_t maxLoad);
 // level against meterMax: the conditions compare 100 × level ÷ meterMax. A meter whose
 // maximum is 0 has no range, and its level counts as 0 %.
 std::optional<std::string_view> MatchSoundLine(std::string_view line, double level, std::int32_t meterMax,

@@ -42,7 +42,7 @@ void CpuRamMode::Stop() { CPURAMTmr->setEnabled(false); }
 
 void CpuRamMode::EvaluateCpuRamLine(std::string_view line)
 {
-    if (auto format = MatchCpuRamLine(line, CpuLoad, RamLoad)) output_.SendFormat(*format);
+    if (auto format = MatchCpuRamLine(line, CpuLoad, RamLoad, AllLoad, MaxLoad)) output_.SendFormat(*format);
 }
 
 void CpuRamMode::CPURAMTmrTimer()
@@ -55,9 +55,11 @@ void CpuRamMode::CPURAMTmrTimer()
         reportModeError(QString::fromUtf8(e.what()), {});
     }
     if (!cpuUsage_) cpuUsage_ = std::make_unique<CpuUsage>();
-    if (cpuUsage_->Sample())
+    if (cpuUsage_->Sample()) {
         CpuLoad = UsagePercent(cpuUsage_->Usage(0));
-    else
+        AllLoad = UsagePercent(cpuUsage_->MeanUsage());
+        MaxLoad = UsagePercent(cpuUsage_->MaxUsage());
+    } else
         reportModeError(QString::fromStdString(cpuUsage_->errorText()), {});
     emit measured();
     EvaluateLines([this](std::string_view line) { EvaluateCpuRamLine(line); });

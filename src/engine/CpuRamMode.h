@@ -20,8 +20,11 @@ public:
     CpuRamMode(ModeSwitch& modes, LedOutput& output);
 
     MessageTimer* CPURAMTmr;
-    std::int32_t CpuLoad = 0;
+    std::int32_t CpuLoad = 0;  // the first processor (CPU)
     std::int32_t RamLoad = 0;
+    // The whole machine: the mean over all processors (VSE) and the busiest one (MAX).
+    std::int32_t AllLoad = 0;
+    std::int32_t MaxLoad = 0;
 
     void Start();
     void Stop() override;

@@ -100,6 +100,21 @@ double CpuUsage::Usage(int cpu) const
     return double(b.busy - a.busy) / double(b.total - a.total);
 }
 
+double CpuUsage::MeanUsage() const
+{
+    if (current_.empty()) return 0;
+    double sum = 0;
+    for (int cpu = 0; cpu < Processors(); ++cpu) sum += Usage(cpu);
+    return sum / Processors();
+}
+
+double CpuUsage::MaxUsage() const
+{
+    double most = 0;
+    for (int cpu = 0; cpu < Processors(); ++cpu) most = std::max(most, Usage(cpu));
+    return most;
+}
+
 std::int32_t MemoryLoad(const std::string& meminfoPath)
 {
     std::string text, error;

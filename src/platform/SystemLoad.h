@@ -30,6 +30,10 @@ public:
     // The share of time processor cpu was busy between the last two samples, 0 … 1; 0
     // before there are two samples or for a processor that is not there.
     double Usage(int cpu) const;
+    // The whole machine: the mean over every processor, and the busiest one.
+    double MeanUsage() const;
+    double MaxUsage() const;
+    int Processors() const { return int(current_.size()); }
     const std::string& errorText() const { return error_; }
 
 private:

@@ -18,7 +18,11 @@ CpuRamPage::CpuRamPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Cpu
     Label9 = place(new QLabel("0%", page), "Label9", 42, 34, 36, 16);
     setTextColor(Label9, Qt::red);
     RAMProg = place(new TQProgressBar(page), "RAMProg", 80, 34, 220, 16);
+    // The whole machine beside the first processor: the mean of all and the busiest one.
+    MachineLoad = place(new QLabel(page), "MachineLoad", 310, 10, 184, 16);
+    MachineLoad->setToolTip(tr("VSE: průměr všech procesorů, MAX: nejvytíženější procesor (CPU je první procesor)"));
     connect(&mode, &CpuRamMode::measured, this, [this, &mode] {
+        MachineLoad->setText(tr("VSE: %1%  MAX: %2%").arg(mode.AllLoad).arg(mode.MaxLoad));
         CPUProg->setPosition(mode.CpuLoad);
         RAMProg->setPosition(mode.RamLoad);
         Label9->setText(QString::number(mode.RamLoad) + "%");

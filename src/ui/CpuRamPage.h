@@ -18,6 +18,7 @@ public:
 
     QLabel* Label7;
     QLabel* Label9;
+    QLabel* MachineLoad;
     TQProgressBar* CPUProg;
     TQProgressBar* RAMProg;
     QPlainTextEdit* Podminky2;

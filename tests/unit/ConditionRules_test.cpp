@@ -99,6 +99,11 @@ TEST(ConditionRules, LinesThatHold)
     }
     EXPECT_TRUE(MatchCpuRamLine("1 RAM > 40;", 0, 41).has_value());
     EXPECT_FALSE(MatchCpuRamLine("1 RAM > 40;", 90, 40).has_value());
+    // CPU is the first processor; VSE the mean of all, MAX the busiest.
+    EXPECT_FALSE(MatchCpuRamLine("1 CPU > 50;", 6, 0, 20, 100).has_value());
+    EXPECT_TRUE(MatchCpuRamLine("1 MAX > 50;", 6, 0, 20, 100).has_value());
+    EXPECT_TRUE(MatchCpuRamLine("1 VSE > 10;VSE < 30;", 6, 0, 20, 100).has_value());
+    EXPECT_FALSE(MatchCpuRamLine("1 VSE > 20;", 6, 0, 20, 100).has_value());
 }
 
 TEST(ConditionRules, LinesThatCannotBeUnderstood)
@@ -121,7 +126,7 @@ TEST(ConditionRules, LinesThatCannotBeUnderstood)
     };
     for (const auto& c : cases) EXPECT_EQ(errorOf([&] { MatchKeyLine(c.line, 7); }), c.error) << c.line;
     EXPECT_EQ(errorOf([] { MatchCpuRamLine("1 cpu > 5;", 50, 50); }),
-              "Neznámá veličina 'cpu' v podmínce (platí CPU nebo RAM)");
+              "Neznámá veličina 'cpu' v podmínce (platí CPU, VSE, MAX nebo RAM)");
     EXPECT_EQ(errorOf([] { MatchCpuRamLine("1 CPU  > 5;", 50, 50); }), "'> 5' is not a valid integer value");
 }
 
@@ -148,8 +153,14 @@ TEST(ConditionRules, SoundLinesComparePercentOfTheMeter)
     };
     for (const auto& c : cases)
         EXPECT_EQ(MatchSoundLine(c.line, c.level, c.max, c.sep).has_value(), c.holds) << c.line << " " << c.level;
-    EXPECT_EQ(errorOf([] { MatchSoundLine("1 SND > 10,5;", 0, 10000, '.'); }),
-              "'10,5' is not a valid floating point value");
+    // Either separator, whatever the locale's; the text as it was written in the error.
+    for (char32_t sep : {U'.', U','}) {
+        EXPECT_TRUE(MatchSoundLine("1 BAS >= 6.7;", 0, 10000, SoundValues{6.7, 0, 0, 0, 0}, sep).has_value());
+        EXPECT_TRUE(MatchSoundLine("1 BAS >= 6,7;", 0, 10000, SoundValues{6.7, 0, 0, 0, 0}, sep).has_value());
+        EXPECT_FALSE(MatchSoundLine("1 BAS >= 6,7;", 0, 10000, SoundValues{6.6, 0, 0, 0, 0}, sep).has_value());
+    }
+    EXPECT_EQ(errorOf([] { MatchSoundLine("1 SND > 10,5.1;", 0, 10000, '.'); }),
+              "'10,5.1' is not a valid floating point value");
 }
 
 TEST(ConditionRules, MemoTextBecomesLines)

@@ -50,6 +50,9 @@ TEST(CpuRam, ProcessorUsageBetweenTwoSamples)
     EXPECT_DOUBLE_EQ(usage.Usage(1), 0.0);
     EXPECT_EQ(usage.Usage(7), 0.0);
     EXPECT_EQ(UsagePercent(usage.Usage(0)), 30);
+    // The whole machine: a busy first processor and an idle second one.
+    EXPECT_DOUBLE_EQ(usage.MeanUsage(), 0.15);
+    EXPECT_DOUBLE_EQ(usage.MaxUsage(), 0.30);
     write(stat, "intr 1 2 3\n");
     EXPECT_FALSE(usage.Sample());
     EXPECT_DOUBLE_EQ(usage.Usage(0), 0.30);  // a failed sample keeps the last two
