@@ -144,6 +144,14 @@
         <source>GPIO piny</source>
         <translation>GPIO pins</translation>
     </message>
+    <message>
+        <source>Linky:</source>
+        <translation>Lines:</translation>
+    </message>
+    <message>
+        <source>chybí oprávnění k /dev/gpiochip* (skupina gpio)</source>
+        <translation>no permission for /dev/gpiochip* (the gpio group)</translation>
+    </message>
 </context>
 <context>
     <name>HeadlessMain</name>
@@ -284,6 +292,18 @@
         <source>odesílání opět funguje</source>
         <translation>sending works again</translation>
     </message>
+    <message>
+        <source>adresu nelze najít</source>
+        <translation>the address cannot be found</translation>
+    </message>
+    <message>
+        <source>Protokol:</source>
+        <translation>Protocol:</translation>
+    </message>
+    <message>
+        <source>Priorita (E1.31):</source>
+        <translation>Priority (E1.31):</translation>
+    </message>
 </context>
 <context>
     <name>Ola</name>
@@ -314,6 +334,10 @@
     <message>
         <source>Kanálů ve vesmíru (barvy):</source>
         <translation>Channels per universe (colour):</translation>
+    </message>
+    <message>
+        <source>olad neběží (port %1): stav LED se pošle, jakmile poběží</source>
+        <translation>olad is not running (port %1): the LED state is sent as soon as it runs</translation>
     </message>
 </context>
 <context>
@@ -405,6 +429,18 @@
         <source>Paralelní port (LPT)</source>
         <translation>Parallel port (LPT)</translation>
     </message>
+    <message>
+        <source>zařízení neexistuje (je zaveden modul ppdev a port je v počítači?)</source>
+        <translation>the device does not exist (is the ppdev module loaded and does the computer have the port?)</translation>
+    </message>
+    <message>
+        <source>chybí oprávnění (přidejte uživatele do skupiny lp)</source>
+        <translation>no permission (add the user to the lp group)</translation>
+    </message>
+    <message>
+        <source>port drží jiný ovladač (%1)</source>
+        <translation>another driver holds the port (%1)</translation>
+    </message>
 </context>
 <context>
     <name>PluginCrash</name>
@@ -415,6 +451,13 @@
     <message>
         <source>spadl při volání</source>
         <translation>crashed in its call</translation>
+    </message>
+</context>
+<context>
+    <name>PluginFiles</name>
+    <message>
+        <source>%1: %2=%3 není celé číslo, platí %4</source>
+        <translation>%1: %2=%3 is not a whole number, %4 holds</translation>
     </message>
 </context>
 <context>
@@ -559,6 +602,14 @@
     <message>
         <source>LED diody systému</source>
         <translation>System LEDs</translation>
+    </message>
+    <message>
+        <source>%1 (zápis vyžaduje právo k souborům brightness, např. pravidlo udev nebo skupinu)</source>
+        <translation>%1 (writing needs the right to the brightness files, such as a udev rule or a group)</translation>
+    </message>
+    <message>
+        <source>LED %1:</source>
+        <translation>LED %1:</translation>
     </message>
 </context>
 <context>
@@ -1112,7 +1163,7 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     </message>
     <message>
         <source>Průhlednost (Win2000,WinXP):</source>
-        <translation>Opacity (Win2000, WinXP):</translation>
+        <translation>Opacity:</translation>
     </message>
     <message>
         <source>Webový ovladač</source>
@@ -1222,7 +1273,7 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     </message>
     <message>
         <source>Vlastní sestava (LLE)</source>
-        <translation>Custom sequence (LLE)</translation>
+        <translation>Custom sequence</translation>
     </message>
     <message>
         <source>Podle klávesnice a myši</source>
@@ -1282,6 +1333,10 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     <message>
         <source>Zrušit</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>QuickEditor</source>
+        <translation>Quick editor</translation>
     </message>
 </context>
 <context>

@@ -80,6 +80,11 @@ BLINKORA_EXPORT void SetLEDSettings(void);
  * it is called exactly as one with the four functions above. */
 BLINKORA_EXPORT void SetLEDColors(const unsigned char* rgb, int count);
 
+/* The host offers a plug-in without Qt the program's language ("cs" or "en"), to speak
+ * it in its name and messages: look it up in the module Init gets,
+ *   const char* (*language)(void) = (const char* (*)(void))dlsym(hostModule, "BlinkoraLanguage");
+ * (null in a host that does not offer it: then speak Czech). */
+
 /* Optional: nothing runs any more (a mode was stopped, and the user asked for the strip to
  * be let go then): the last state need not be kept alive. A network output stops repeating
  * it, so that its receiver goes back to its own content after its own timeout. Called on

@@ -56,8 +56,11 @@ inline int IniInteger(const QSettings& ini, const char* key, int fallback, int m
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (ok) return std::clamp(value, min, max);
-    std::fprintf(stderr, "%s: %s: %s=%s není celé číslo, platí %d\n", who,
-                 QFileInfo(ini.fileName()).fileName().toLocal8Bit().constData(), key, text.toLocal8Bit().constData(),
-                 fallback);
+    std::fprintf(stderr, "%s: %s\n", who,
+                 QCoreApplication::translate("PluginFiles", "%1: %2=%3 není celé číslo, platí %4")
+                     .arg(QFileInfo(ini.fileName()).fileName(), QString::fromLatin1(key), text)
+                     .arg(fallback)
+                     .toLocal8Bit()
+                     .constData());
     return fallback;
 }

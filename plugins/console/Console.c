@@ -1,14 +1,25 @@
 /* Console output plug-in: prints every LED state it receives on standard output, with
- * the time of day, so the output path can be watched without any LED hardware. */
+ * the time of day, so the output path can be watched without any LED hardware. It speaks
+ * the program's language, as the host tells it. */
 #include <blinkora/plugin.h>
 
+#include <dlfcn.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/time.h>
 #include <time.h>
 
-void Init(void* hostModule) { (void)hostModule; }
+static int english;
+/* Every text of the plug-in, in Czech and in English. */
+#define IN_LANGUAGE(cs, en) (english ? (en) : (cs))
 
-const char* GetName(void) { return "Konzole (standardní výstup)"; }
+void Init(void* hostModule)
+{
+    const char* (*language)(void) = hostModule ? (const char* (*)(void))dlsym(hostModule, "BlinkoraLanguage") : NULL;
+    english = language && strcmp(language(), "en") == 0;
+}
+
+const char* GetName(void) { return IN_LANGUAGE("Konzole (standardní výstup)", "Console (standard output)"); }
 
 void SetLED(const char* format)
 {
@@ -22,6 +33,7 @@ void SetLED(const char* format)
 
 void SetLEDSettings(void)
 {
-    printf("Konzole: tento plugin nemá žádná nastavení, vypisuje každý stav LED diod sem.\n");
+    printf("%s\n", IN_LANGUAGE("Konzole: tento plugin nemá žádná nastavení, vypisuje každý stav LED diod sem.",
+                                "Console: this plug-in has no settings; it prints every LED state here."));
     fflush(stdout);
 }

@@ -74,7 +74,7 @@ void SetLED(const char* format)
     State& s = state();
     if (s.leds && !s.leds->Write(format) && !s.leds->why().empty() && !s.reported) {
         s.reported = true;
-        std::fprintf(stderr, "GPIO piny: %s\n", s.leds->why().c_str());
+        std::fprintf(stderr, "%s: %s\n", GetName(), s.leds->why().c_str());
     }
 }
 
@@ -99,7 +99,7 @@ void SetLEDSettings(void)
     activeLow->setChecked(s.activeLow);
     form->addRow(new QLabel(QCoreApplication::translate("Gpio", "Čísla linek pro LED 1, 2, 3, … oddělená čárkou."), &dialog));
     form->addRow(QCoreApplication::translate("Gpio", "Čip:"), chip);
-    form->addRow(QString::fromUtf8("Linky:"), lines);
+    form->addRow(QCoreApplication::translate("Gpio", "Linky:"), lines);
     form->addRow(activeLow);
     AddOkCancel(dialog, form);
     if (dialog.exec() != QDialog::Accepted) return;

@@ -1,5 +1,7 @@
 #include "GpioLeds.h"
 
+#include <QCoreApplication>
+
 #include <gpiod.h>
 
 #include <cerrno>
@@ -74,7 +76,7 @@ bool GpioLeds::Write(const char* format)
     if (!handle_) {
         handle_ = ops_.open(chip_.c_str());
         if (!handle_) {
-            why_ = chip_ + ": " + (errno == EACCES ? std::string("chybí oprávnění k /dev/gpiochip* (skupina gpio)")
+            why_ = chip_ + ": " + (errno == EACCES ? QCoreApplication::translate("Gpio", "chybí oprávnění k /dev/gpiochip* (skupina gpio)").toStdString()
                                                    : std::string(std::strerror(errno)));
             failed_ = true;
             return false;

@@ -107,7 +107,7 @@ void report(const std::string& why)
 {
     if (state().reported) return;
     state().reported = true;
-    std::fprintf(stderr, "%s: %s\n", kName, why.c_str());
+    std::fprintf(stderr, "%s: %s\n", GetName(), why.c_str());
 }
 
 void openSocket()
@@ -124,7 +124,7 @@ void openSocket()
     hints.ai_socktype = SOCK_DGRAM;
     addrinfo* found = nullptr;
     if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || !found) {
-        report(host + ": adresu nelze najít");
+        report(host + ": " + QCoreApplication::translate("Network", "adresu nelze najít").toStdString());
         return;
     }
     s.fd = ::socket(found->ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -169,7 +169,7 @@ void sendAll(const Packets& packets)
         const int n = ::sendmmsg(s.fd, messages.data() + at, unsigned(messages.size() - at), 0);
         if (n <= 0) {
             if (!s.outage)
-                std::fprintf(stderr, "%s: %s\n", kName,
+                std::fprintf(stderr, "%s: %s\n", GetName(),
                              QCoreApplication::translate("Network", "odeslání selhalo: %1").arg(QString::fromLocal8Bit(std::strerror(errno))).toLocal8Bit().constData());
             s.outage = true;
             return;
@@ -177,7 +177,7 @@ void sendAll(const Packets& packets)
         at += std::size_t(n);
     }
     if (s.outage)
-        std::fprintf(stderr, "%s: %s\n", kName, QCoreApplication::translate("Network", "odesílání opět funguje").toLocal8Bit().constData());
+        std::fprintf(stderr, "%s: %s\n", GetName(), QCoreApplication::translate("Network", "odesílání opět funguje").toLocal8Bit().constData());
     s.outage = false;
 }
 
@@ -254,10 +254,10 @@ void load()
     s.pixels = ini.value("Pixels", false).toBool();
     s.multicast = ini.value("Multicast", false).toBool();
     s.host = ini.value("Host", "127.0.0.1").toString();
-    s.universe = IniInteger(ini, "Universe", 1, 0, 63999, kName);
-    s.syncUniverse = IniInteger(ini, "SyncUniverse", 63999, 1, 63999, kName);
-    s.priority = IniInteger(ini, "Priority", 100, 0, 200, kName);
-    s.channelsPerUniverse = IniInteger(ini, "ChannelsPerUniverse", 510, 3, 512, kName);
+    s.universe = IniInteger(ini, "Universe", 1, 0, 63999, GetName());
+    s.syncUniverse = IniInteger(ini, "SyncUniverse", 63999, 1, 63999, GetName());
+    s.priority = IniInteger(ini, "Priority", 100, 0, 200, GetName());
+    s.channelsPerUniverse = IniInteger(ini, "ChannelsPerUniverse", 510, 3, 512, GetName());
     s.sourceName = ini.value("SourceName", "Blinkora").toString();
     // The source keeps its CID from run to run, as receivers expect.
     QString cid = ini.value("Cid").toString();
@@ -319,7 +319,7 @@ void SetLEDSettings(void)
     std::unique_lock<std::mutex> lock(s.lock);
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("NetworkSettings");
-    dialog.setWindowTitle(QCoreApplication::translate("Network", "%1 – nastavení").arg(QString::fromUtf8(kName)));
+    dialog.setWindowTitle(QCoreApplication::translate("Network", "%1 – nastavení").arg(QString::fromUtf8(GetName())));
     auto* form = new QFormLayout(&dialog);
     auto* protocol = new QComboBox(&dialog);
     protocol->setObjectName("Protocol");
@@ -347,14 +347,14 @@ void SetLEDSettings(void)
     auto* name = new QLineEdit(s.sourceName, &dialog);
     name->setObjectName("SourceName");
     name->setMaxLength(63);
-    form->addRow(QString::fromUtf8("Protokol:"), protocol);
+    form->addRow(QCoreApplication::translate("Network", "Protokol:"), protocol);
     form->addRow(QCoreApplication::translate("Network", "Adresa přijímače:"), host);
     form->addRow(multicast);
     form->addRow(pixels);
     form->addRow(QCoreApplication::translate("Network", "Kanálů ve vesmíru (barvy):"), channels);
     form->addRow(QCoreApplication::translate("Network", "Vesmír (universe):"), universe);
     form->addRow(QCoreApplication::translate("Network", "Synchronizace (E1.31, víc vesmírů):"), sync);
-    form->addRow(QString::fromUtf8("Priorita (E1.31):"), priority);
+    form->addRow(QCoreApplication::translate("Network", "Priorita (E1.31):"), priority);
     form->addRow(QCoreApplication::translate("Network", "Název zdroje:"), name);
     AddOkCancel(dialog, form);
     lock.unlock();  // the keep-alive goes on while the window is open

@@ -122,7 +122,8 @@ private:
                     client.reset();
                     if (!told) {
                         told = true;
-                        std::fprintf(stderr, "OLA: olad neběží (port %u): stav LED se pošle, jakmile poběží\n", port);
+                        std::fprintf(stderr, "OLA: %s\n",
+                                     QCoreApplication::translate("Ola", "olad neběží (port %1): stav LED se pošle, jakmile poběží").arg(port).toLocal8Bit().constData());
                     }
                     std::lock_guard<std::mutex> lock(mutex_);
                     dirty_ = true;  // still to be sent

@@ -1,5 +1,7 @@
 #include "ParPort.h"
 
+#include <QCoreApplication>
+
 #include <fcntl.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
@@ -45,14 +47,14 @@ bool ParPort::ready()
         if (fd_ < 0) {
             const int e = errno;
             why_ = device_ + ": " +
-                   (e == ENOENT   ? std::string("zařízení neexistuje (je zaveden modul ppdev a port je v počítači?)")
-                    : e == EACCES ? std::string("chybí oprávnění (přidejte uživatele do skupiny lp)")
+                   (e == ENOENT   ? QCoreApplication::translate("ParallelPort", "zařízení neexistuje (je zaveden modul ppdev a port je v počítači?)").toStdString()
+                    : e == EACCES ? QCoreApplication::translate("ParallelPort", "chybí oprávnění (přidejte uživatele do skupiny lp)").toStdString()
                                   : std::string(std::strerror(e)));
             return false;
         }
     }
     if (ops_.claim(fd_) != 0) {
-        why_ = device_ + ": port drží jiný ovladač (" + std::strerror(errno) + ")";
+        why_ = device_ + ": " + QCoreApplication::translate("ParallelPort", "port drží jiný ovladač (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))).toStdString();
         ops_.close(fd_);
         fd_ = -1;
         return false;

@@ -61,7 +61,7 @@ void SetLED(const char* format)
     // A port that cannot be used is reported once; the program runs on.
     if (s.port && !s.port->Write(format) && !s.reported) {
         s.reported = true;
-        std::fprintf(stderr, "Paralelní port: %s\n", s.port->why().c_str());
+        std::fprintf(stderr, "%s: %s\n", GetName(), s.port->why().c_str());
     }
 }
 

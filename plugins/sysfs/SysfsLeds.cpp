@@ -65,9 +65,11 @@ void SetLED(const char* format)
     // Writing needs the right to the brightness files; say so once and run on.
     if (!s.leds->Apply(format) && !s.errorShown) {
         s.errorShown = true;
-        std::fprintf(stderr, "LED diody systému: %s (zápis vyžaduje právo k souborům brightness, "
-                             "např. pravidlo udev nebo skupinu)\n",
-                     s.leds->error().c_str());
+        std::fprintf(stderr, "%s: %s\n", GetName(),
+                     QCoreApplication::translate("SysfsLeds", "%1 (zápis vyžaduje právo k souborům brightness, např. pravidlo udev nebo skupinu)")
+                         .arg(QString::fromStdString(s.leds->error()))
+                         .toLocal8Bit()
+                         .constData());
     }
 }
 
@@ -90,7 +92,7 @@ void SetLEDSettings(void)
         const auto& current = s.leds->Mapping()[std::size_t(k)];
         const int at = box->findData(QString::fromStdString(current));
         box->setCurrentIndex(at >= 0 ? at : 0);
-        form->addRow(QString("LED %1:").arg(k + 1), box);
+        form->addRow(QCoreApplication::translate("SysfsLeds", "LED %1:").arg(k + 1), box);
         boxes.push_back(box);
     }
     AddOkCancel(dialog, form);

@@ -49,8 +49,8 @@ QString SchemeDesktopEntry(const QString& executable)
                              "GenericName=LED light effects\nGenericName[cs]=Světelné efekty LED\n"
                              "Comment=Lights LEDs wired to the computer by sequences, keys, sound and load\n"
                              "Comment[cs]=Rozsvěcuje LED diody připojené k počítači podle sestav, kláves, zvuku a zátěže\n"
-                             "Keywords=LED;light;effects;sequence;DMX;lighting;\n"
-                             "Keywords[cs]=LED;diody;světelné;efekty;sestava;DMX;\n") +
+                             "Keywords=LED;light;effects;sequence;DMX;lighting;RGB;strip;WLED;DDP;E1.31;\n"
+                             "Keywords[cs]=LED;diody;světelné;efekty;sestava;DMX;RGB;pásek;WLED;DDP;E1.31;\n") +
            "Exec=" + DesktopExecQuote(executable) + " %f\nIcon=blinkora\nTerminal=false\n"
            "Categories=Utility;\nMimeType=" + types.join(';') + ";\n";
 }

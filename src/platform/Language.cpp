@@ -77,3 +77,10 @@ bool InstallLanguage(QCoreApplication& app)
 }
 
 }  // namespace blinkora
+
+// For plug-ins that have no Qt of their own (written in C): the program's language, looked
+// up through the host module that Init gets (dlsym(hostModule, "BlinkoraLanguage")).
+extern "C" __attribute__((visibility("default"))) const char* BlinkoraLanguage(void)
+{
+    return blinkora::ProgramLanguage() == blinkora::Language::English ? "en" : "cs";
+}

@@ -16,7 +16,7 @@ TQED::TQED(QWidget* parent, SequencePlayer& player)
 {
     QED = this;
     setObjectName("QED");
-    setWindowTitle("QuickEditor");
+    setWindowTitle(tr("QuickEditor"));
     resize(264, 341);
     KeepCentred(this);
     Memo1->setObjectName("Memo1");

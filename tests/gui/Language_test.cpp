@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -80,6 +81,37 @@ QStringList leftInCzech(const QStringList& texts, const QSet<QString>& czech)
     for (const QString& t : texts)
         for (const QString& source : czech)
             if (t == source || (source.size() > 3 && source.endsWith(' ') && t.startsWith(source))) left << t;
+    left.removeDuplicates();
+    return left;
+}
+
+// The texts among these that no English translation gives: each translation (its %1 … %9
+// standing for anything) is a pattern; names that are the same in every language and
+// texts without a letter pass. Text in a plug-in's dialog that is outside the translation
+// is caught so, whatever its language.
+QStringList outsideTheTranslation(const QStringList& texts, const QStringList& sameInEveryLanguage)
+{
+    QFile file(SOURCE_DIR "/translations/blinkora_en.ts");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QList<QRegularExpression> patterns;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"translation") continue;
+        QStringList parts = xml.readElementText().split(QRegularExpression("%[1-9]"));
+        for (QString& part : parts) part = QRegularExpression::escape(part);
+        const QString pattern = parts.join(".*");
+        patterns << QRegularExpression(QRegularExpression::anchoredPattern(pattern), QRegularExpression::DotMatchesEverythingOption);
+    }
+    QStringList left;
+    for (const QString& t : texts) {
+        if (t.contains(QRegularExpression("[áčďéěíňóřšťúůýž]", QRegularExpression::CaseInsensitiveOption))) {
+            left << t;  // Czech, whatever pattern it fits
+            continue;
+        }
+        if (!t.contains(QRegularExpression("[[:alpha:]]")) || sameInEveryLanguage.contains(t)) continue;
+        if (std::none_of(patterns.begin(), patterns.end(), [&](const QRegularExpression& p) { return p.match(t).hasMatch(); }))
+            left << t;
+    }
     left.removeDuplicates();
     return left;
 }
@@ -167,6 +199,8 @@ TEST_F(EnglishTest, TheCommandLayersMessagesAreInEnglish)
 
 TEST_F(EnglishTest, ThePluginsSettingsWindowsAreInEnglish)
 {
+    // The protocols' own names, and Qt's own buttons (Qt speaks English by itself).
+    const QStringList kSameInEveryLanguage{"E1.31", "Art-Net", "DDP", "WLED", "OK", "Cancel"};
     const QSet<QString> czech = czechSources();
     QDir().mkpath(dir.path() + "/Plugins");
     for (const char* file : {"Network.xdll", "Ola.xdll", "Gpio.xdll", "SysfsLeds.xdll", "ParallelPort.xdll"})
@@ -189,6 +223,16 @@ TEST_F(EnglishTest, ThePluginsSettingsWindowsAreInEnglish)
         QTest::mouseClick(form->settingsPage->Button1, Qt::LeftButton);
         EXPECT_FALSE(texts.isEmpty()) << plugin->text().toStdString();
         EXPECT_EQ(leftInCzech(texts, czech).join(" | ").toStdString(), "") << plugin->text().toStdString();
+        EXPECT_EQ(outsideTheTranslation(texts, kSameInEveryLanguage).join(" | ").toStdString(), "") << plugin->text().toStdString();
     }
     EXPECT_TRUE(windows.contains("OLA – settings")) << windows.join(", ").toStdString();
+}
+
+TEST_F(EnglishTest, APluginWithoutQtSpeaksTheProgramsLanguage)
+{
+    QDir().mkpath(dir.path() + "/Plugins");
+    ASSERT_TRUE(QFile::copy(TEST_PLUGIN_DIR "/../../Plugins/Console.xdll", dir.path() + "/Plugins/Console.xdll"));
+    start({});
+    ASSERT_EQ(form->settingsPage->Plugs->actions().size(), 1);
+    EXPECT_EQ(form->settingsPage->Plugs->actions().at(0)->text(), "Console (standard output)");
 }

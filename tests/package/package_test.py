@@ -112,6 +112,7 @@ class PackageTest(unittest.TestCase):
         for path in ("/usr/bin/blinkora", "/usr/lib/blinkora/blinkora", "/usr/lib/blinkora/Plugins/Network.xdll",
                      "/usr/lib/systemd/user/blinkora.service", "/usr/share/applications/blinkora.desktop",
                      "/usr/share/mime/packages/blinkora.xml", "/usr/share/doc/blinkora/copyright",
+                     "/usr/share/doc/blinkora/README.md", "/usr/share/doc/blinkora/docs/web-page.png",
                      "/usr/share/icons/hicolor/scalable/apps/blinkora.svg",
                      "/usr/share/icons/hicolor/scalable/mimetypes/application-x-blinkora-custom.svg"):
             self.assertIn(path, files)
@@ -120,6 +121,12 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(self.as_user(["blinkora", "--version"]).stdout, "blinkora %s\n" % version)
         self.assertEqual(self.as_user(["man", "-w", "blinkora"]).stdout.strip(),
                          "/usr/share/man/man1/blinkora.1.gz")
+        # What the man page points to is there, and the package says what it drives.
+        self.assertIn("/usr/share/doc/blinkora/README.md", self.as_user(["man", "blinkora"]).stdout.replace("\u2010", "-"))
+        description = subprocess.run(["dpkg-query", "-W", "-f=${Description}", "blinkora"], capture_output=True,
+                                     text=True).stdout
+        for word in ("RGB strips", "WLED", "DDP", "E1.31"):
+            self.assertIn(word, description)
         page = self.as_user(["man", "blinkora"], {"MANWIDTH": "100"}).stdout
         for text in ("--headless", "--send", "cz.blinkora.Blinkora", "SIGTERM", "Settings.ini"):
             self.assertIn(text, page)
