@@ -441,6 +441,10 @@
         <source>port drží jiný ovladač (%1)</source>
         <translation>another driver holds the port (%1)</translation>
     </message>
+    <message>
+        <source>Paralelní port</source>
+        <translation>Parallel port</translation>
+    </message>
 </context>
 <context>
     <name>PluginCrash</name>

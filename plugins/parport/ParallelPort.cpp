@@ -61,7 +61,8 @@ void SetLED(const char* format)
     // A port that cannot be used is reported once; the program runs on.
     if (s.port && !s.port->Write(format) && !s.reported) {
         s.reported = true;
-        std::fprintf(stderr, "%s: %s\n", GetName(), s.port->why().c_str());
+        std::fprintf(stderr, "%s: %s\n", QCoreApplication::translate("ParallelPort", "Paralelní port").toLocal8Bit().constData(),
+                     s.port->why().c_str());
     }
 }
 

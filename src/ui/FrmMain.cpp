@@ -38,7 +38,10 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     SetMainWindow(this);
     InstallErrorBox();
     setWindowTitle(u(kApplicationTitle));
-    setFixedSize(654, 425);
+    // The Parts' size at the start and the least; it may grow, the strip with it, so that
+    // a long strip shows larger LEDs.
+    setMinimumSize(654, 425);
+    resize(654, 425);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0, 74, 136));
@@ -224,7 +227,8 @@ void TMainForm::paintMainStrip(QPainter& p)
 {
     // With the external window on, the main strip shows only its framed background.
     const std::string& current = engine.Output.CurrentFormat;
-    DrawLedStrip(p, kMainStrip, ShowExtern ? std::string_view() : std::string_view(current),
+    const StripGeometry g{PaintBox1->width(), PaintBox1->height(), kMainStrip.ledTop};
+    DrawLedStrip(p, g, ShowExtern ? std::string_view() : std::string_view(current),
                  ShowExtern ? 0 : engine.Output.LedCount(), ledColors(), settingsPage->backColor());
 }
 
@@ -257,6 +261,17 @@ void TMainForm::manualEntry()
 
 void TMainForm::StrPanelDblClick() { manualEntry(); }
 void TMainForm::PaintBox1DblClick() { manualEntry(); }
+
+void TMainForm::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    // The pages keep their place; the strip takes what the window grew by, and the buttons
+    // at its right edge go with it.
+    const int dx = std::max(0, width() - 654), dy = std::max(0, height() - 425);
+    if (PaintBox1) PaintBox1->setGeometry(160, 380, kMainStrip.width + dx, kMainStrip.height + dy);
+    if (SpeedButton3) SpeedButton3->move(595 + dx, 378);
+    if (SpeedButton9) SpeedButton9->move(624 + dx, 16);
+}
 
 void TMainForm::SpeedButton3Click()
 {

@@ -92,12 +92,12 @@ public:
     void SpeedButton3Click();
 
     QLabel* Image3;
-    QToolButton* SpeedButton9;
+    QToolButton* SpeedButton9 = nullptr;
     QListWidget* ListView1;
     TPageControl* PageControl1;
     TPanel* StrPanel;
     TPaintBox* PaintBox1 = nullptr;
-    QToolButton* SpeedButton3;
+    QToolButton* SpeedButton3 = nullptr;
     QSystemTrayIcon* TrayIcon;
     QMenu* TrayMenu;
     QAction* Zobrazit1;
@@ -116,6 +116,7 @@ public:
     // Before the settings are saved: what Settings.ini keeps of the window goes to the
     // engine, and the user who closed is shown the saved plug-in path.
     void HandOverWindowSettings();
+    void resizeEvent(QResizeEvent* e) override;
     // What Settings.ini keeps of the window goes to the engine (also for a save a moment
     // after the user changed something).
     void CollectWindowSettings();

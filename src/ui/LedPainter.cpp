@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace blinkora {
 
@@ -60,6 +61,18 @@ std::vector<std::optional<QColor>> LedColors(const std::vector<std::string>& ent
     return colors;
 }
 
+StripGrid StripGridFor(const StripGeometry& g, long long count)
+{
+    if (count <= (g.width + 9) / 20) return {};
+    const int w = std::max(1, g.width - 2), h = std::max(1, g.height - 2);
+    // The largest cell that holds them all; one pixel at the least.
+    int cell = std::max(1, int(std::sqrt(double(w) * h / double(count))));
+    while (cell > 1 && (long long)(w / cell) * (h / cell) < count) --cell;
+    const int columns = std::max(1, w / cell);
+    const int rows = int(std::min<long long>(h / cell, (count + columns - 1) / columns));
+    return {cell, columns, std::max(rows, 1)};
+}
+
 void DrawLedStrip(QPainter& p, const StripGeometry& g, std::string_view format, int count,
                   const std::vector<std::optional<QColor>>& colors, const QColor& background)
 {
@@ -70,6 +83,24 @@ void DrawLedStrip(QPainter& p, const StripGeometry& g, std::string_view format, 
     p.setPen(QPen(Qt::black, 0));
     p.setBrush(background);
     p.drawRect(0, 0, g.width - 1, g.height - 1);
+    if (const StripGrid grid = StripGridFor(g, count); grid.cell > 0) {
+        // Small LEDs: a gap of a pixel or two between them, no outline below 5 pixels.
+        const int shown = int(std::min<long long>(count, (long long)grid.columns * grid.rows));
+        const int size = grid.cell >= 5 ? grid.cell - 2 : grid.cell >= 3 ? grid.cell - 1 : grid.cell;
+        const int left = 1 + (g.width - 2 - grid.columns * grid.cell) / 2;
+        const int top = 1 + (g.height - 2 - grid.rows * grid.cell) / 2;
+        if (size < 5) p.setPen(Qt::NoPen);
+        for (int k = 1; k <= shown; ++k) {
+            if (std::size_t(k) > format.size() || format[std::size_t(k) - 1] != '1') continue;
+            if (std::size_t(k) <= colors.size() && colors[std::size_t(k) - 1]) p.setBrush(*colors[std::size_t(k) - 1]);
+            const int x = left + ((k - 1) % grid.columns) * grid.cell, y = top + ((k - 1) / grid.columns) * grid.cell;
+            if (size < 5)
+                p.drawRect(x, y, size, size);
+            else
+                p.drawEllipse(x, y, size - 1, size - 1);
+        }
+        return;
+    }
     const int visible = std::min<long long>(count, (g.width + 9) / 20);
     for (int k = 1; k <= visible; ++k) {
         if (std::size_t(k) > format.size() || format[std::size_t(k) - 1] != '1') continue;

@@ -1,6 +1,7 @@
 #pragma once
 // Drawing of an LED strip: a framed background, and each lit LED as a circle 15 pixels
-// across on a 20-pixel pitch, filled with its colour from the colour list.
+// across on a 20-pixel pitch, filled with its colour from the colour list. A strip of more
+// LEDs than fit so is drawn whole, in smaller LEDs and as many rows as it takes.
 #include <QColor>
 #include <QPalette>
 #include <optional>
@@ -31,9 +32,18 @@ QColor ToQColor(TColor value, const QPalette& palette);
 // no colour, keeps the fill of the previous lit LED (std::nullopt).
 std::vector<std::optional<QColor>> LedColors(const std::vector<std::string>& entries, const QPalette& palette);
 
+// Where the LEDs of a strip of count LEDs go when they do not fit on the 20-pixel pitch:
+// square cells of the largest size that holds them all inside the frame, row by row.
+struct StripGrid {
+    int cell = 0;  // 0: the 20-pixel pitch fits
+    int columns = 0;
+    int rows = 0;
+};
+StripGrid StripGridFor(const StripGeometry& g, long long count);
+
 // Draws format with count LEDs. LEDs past the end of format are dark; LEDs past the
-// colour list keep the previous fill, as an empty entry does. Only LEDs that start
-// inside the strip are visited: the rest would be cut off at its edge anyway.
+// colour list keep the previous fill, as an empty entry does. Every LED up to count is
+// drawn (see StripGridFor); a strip too small for one pixel a LED shows those that fit.
 void DrawLedStrip(QPainter& p, const StripGeometry& g, std::string_view format, int count,
                   const std::vector<std::optional<QColor>>& colors, const QColor& background);
 

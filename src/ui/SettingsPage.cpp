@@ -1,5 +1,6 @@
 #include "SettingsPage.h"
 
+#include <QScreen>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -198,7 +199,11 @@ void SettingsPage::SetLEDCount()
 {
     // Nothing here needs a number the edit may lack: the count in force stands.
     const long long n = engine_.Output.LedCount();
-    const int width = int(std::min<long long>(20 * n + 15, QWIDGETSIZE_MAX));
+    // As wide as the LEDs need on their 20-pixel pitch, but no wider than the screen: a
+    // longer strip is drawn whole in smaller LEDs.
+    const QScreen* screen = Sl ? Sl->screen() : nullptr;
+    const long long most = screen ? std::max(415, screen->availableGeometry().width()) : QWIDGETSIZE_MAX;
+    const int width = int(std::min<long long>({20 * n + 15, most, QWIDGETSIZE_MAX}));
     if (Sl) {
         Sl->PaintBox1->resize(width, Sl->PaintBox1->height());
         Sl->resize(width, Sl->height());

@@ -447,3 +447,60 @@ TEST_F(MainFormTest, TheStripAndThePluginsColoursAgree)
     }
     EXPECT_EQ(DefaultSystemColour(clDefault), ToQColor(clDefault, form->palette()).rgb() & 0xFFFFFF);
 }
+
+// A long strip is seen whole: every LED up to the count, on the main strip at its size and
+// grown with the window, and in the external window no wider than the screen.
+TEST_F(MainFormTest, AStripOf150Or1000LedsIsSeenWhole)
+{
+    start();
+    form->settingsPage->Barvy->clear();
+    form->settingsPage->Barvy->addItem("clLime");
+    const QColor background = form->settingsPage->backColor(), lime(0, 255, 0);
+    // The colour at the middle of LED k's cell in a strip drawn on w.
+    auto ledAt = [](QWidget* w, int top, int count, int k) {
+        const StripGeometry g{w->width(), w->height(), top};
+        const StripGrid grid = StripGridFor(g, count);
+        EXPECT_GT(grid.cell, 0);
+        EXPECT_GE((long long)grid.columns * grid.rows, count);
+        const int left = 1 + (g.width - 2 - grid.columns * grid.cell) / 2, upper = 1 + (g.height - 2 - grid.rows * grid.cell) / 2;
+        const int x = left + ((k - 1) % grid.columns) * grid.cell + grid.cell / 2 - 1;
+        const int y = upper + ((k - 1) / grid.columns) * grid.cell + grid.cell / 2 - 1;
+        return w->grab().toImage().pixelColor(x, y);
+    };
+    for (int count : {150, 1000}) {
+        form->settingsPage->LEDNumber->setText(QString::number(count));
+        // Every other LED lit, the last one too.
+        QByteArray state(count, '0');
+        for (int k = 0; k < count; k += 2) state[k] = '1';
+        state[count - 1] = '1';
+        form->SendFormat(state.toStdString());
+        form->resize(654, 425);
+        QApplication::processEvents();
+        for (int k : {1, 2, count / 2 + 1, count - 1, count})
+            EXPECT_EQ(ledAt(form->PaintBox1, 10, count, k), state[k - 1] == '1' ? lime : background) << count << " LED " << k;
+        const QString shot = dir.path() + QString("/strip-%1.png").arg(count);
+        EXPECT_TRUE(form->PaintBox1->grab().save(shot));
+        // Grown, the strip grows with the window, and so do its LEDs.
+        const int small = StripGridFor({form->PaintBox1->width(), form->PaintBox1->height(), 10}, count).cell;
+        form->resize(1200, 600);
+        QApplication::processEvents();
+        EXPECT_EQ(form->PaintBox1->width(), 415 + 1200 - 654);
+        EXPECT_GT(StripGridFor({form->PaintBox1->width(), form->PaintBox1->height(), 10}, count).cell, small);
+        EXPECT_EQ(ledAt(form->PaintBox1, 10, count, count), lime);
+        form->resize(654, 425);
+        // The external window: as wide as the screen at most, every LED in it.
+        QTest::keyClick(form->settingsPage->LEDNumber, Qt::Key_Return);
+        form->settingsPage->CheckBox1->setChecked(true);
+        QApplication::processEvents();
+        EXPECT_LE(Sl->width(), Sl->screen()->availableGeometry().width());
+        EXPECT_EQ(ledAt(Sl->PaintBox1, 5, count, count), lime) << count;
+        EXPECT_EQ(ledAt(Sl->PaintBox1, 5, count, count - 2), background) << count;
+        form->settingsPage->CheckBox1->setChecked(false);
+    }
+    // Up to the count the Parts were made for, the strip is as it always was.
+    form->settingsPage->LEDNumber->setText("8");
+    form->SendFormat("10000001");
+    EXPECT_EQ(StripGridFor(kMainStrip, 8).cell, 0);
+    EXPECT_EQ(led(1), lime);
+    EXPECT_EQ(led(8), lime);
+}
