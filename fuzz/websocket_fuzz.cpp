@@ -45,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ws::IsUtf8(text)) {
         QByteArray f = ws::TextFrame(text);
         f[1] = char(f[1] | 0x80);
-        f.insert(2, QByteArray(4, '\0'));  // a mask of zeros leaves the payload as it is
+        // A mask of zeros, after the length (and its two more bytes from 126 on), leaves the
+        // payload as it is.
+        f.insert(text.size() < 126 ? 2 : 4, QByteArray(4, '\0'));
         const QList<QByteArray> events = run(f, f.size(), limit);
         FUZZ_CHECK(events.size() == 1 && events[0] == "1:1000:" + text);
     }
