@@ -313,6 +313,7 @@ public:
 private:
     class Listener;
     void accept(qintptr fd);
+    void refuseAtOnce(qintptr fd);
     void pump(Conn* c);
     void arm(Conn* c);
     bool admit(Conn* c, const RequestHead& head);
@@ -427,6 +428,9 @@ AccessRules& WebWorker::rules(bool fresh)
 
 void WebWorker::accept(qintptr fd)
 {
+    // Full: refused before anything is asked of the kernel (a storm of connections must
+    // cost as little as can be).
+    if (d_.open.load() >= WebServer::kMaxConnections) return refuseAtOnce(fd);
     const auto uid = LoopbackPeerUser(int(fd));
     const bool owner = uid && *uid == ::getuid();
     sockaddr_storage peer{};
@@ -445,16 +449,7 @@ void WebWorker::accept(qintptr fd)
     const bool full = open >= WebServer::kMaxConnections ||
                       (!owner && (open >= WebServer::kMaxConnections - WebServer::kOwnerReserve ||
                                   perPeer_.value(key) >= WebServer::kMaxPerPeer));
-    if (full) {
-        // Answered and closed at once, without a socket object of its own.
-        Reply r = errorReply(503, refusalText(503));
-        r.close = true;
-        const QByteArray bytes = replyBytes(r, {});
-        (void)::send(int(fd), bytes.constData(), size_t(bytes.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
-        ::shutdown(int(fd), SHUT_WR);
-        ::close(int(fd));
-        return;
-    }
+    if (full) return refuseAtOnce(fd);
     auto* socket = new QTcpSocket;
     if (!socket->setSocketDescriptor(fd)) {
         delete socket;
@@ -480,6 +475,19 @@ void WebWorker::accept(qintptr fd)
     });
     c->deadline.start(WebServer::kFirstRequestMs);
     pump(c);
+}
+
+// Answered 503 and closed at once, without a socket object of its own.
+void WebWorker::refuseAtOnce(qintptr fd)
+{
+    static const QByteArray bytes = [] {
+        Reply r = errorReply(503, refusalText(503));
+        r.close = true;
+        return replyBytes(r, {});
+    }();
+    (void)::send(int(fd), bytes.constData(), size_t(bytes.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::shutdown(int(fd), SHUT_WR);
+    ::close(int(fd));
 }
 
 void WebWorker::dropped(Conn* c)
