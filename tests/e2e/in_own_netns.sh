@@ -11,4 +11,5 @@ if ! unshare -n -- true 2>/dev/null; then
   echo "no network namespace here: skipped"
   exit 77
 fi
-exec unshare -n -- sh -c 'ip link set lo up && exec dbus-run-session -- "$@"' sh "$@"
+# The test may know that the network is its own (and take its loopback address away).
+exec unshare -n -- sh -c 'ip link set lo up && BLINKORA_OWN_NETNS=1 exec dbus-run-session -- "$@"' sh "$@"

@@ -185,5 +185,39 @@ class StripOwnerTest(unittest.TestCase):
         self.assertLessEqual(len(after) - after.index(dark[0]), 1)
 
 
+class OutageTest(unittest.TestCase):
+    """The network goes away under a running show (the loopback address of the test's own
+    network namespace taken away: nothing leaves it, and every send fails) and comes back:
+    said once when sending fails, once when it works again, and so for each outage."""
+
+    def test_each_outage_and_its_end_are_said_once(self):
+        if os.environ.get("BLINKORA_OWN_NETNS") != "1":
+            self.skipTest("needs a network namespace of its own (tests/e2e/in_own_netns.sh)")
+        tmp = tempfile.mkdtemp(prefix="blinkora-outage-")
+        self.addCleanup(shutil.rmtree, tmp, True)
+        root = os.path.join(tmp, "prog")
+        exe = program_folder(ARGS.build, root, [(os.path.join(ARGS.build, "Plugins", "Network.xdll"), "Network.xdll")])
+        with open(os.path.join(root, "Plugins", "Network.ini"), "w") as f:
+            f.write("[General]\nProtocol=E1.31\nHost=127.0.0.1\n")
+        with open(os.path.join(root, "Settings.ini"), "w", newline="") as f:
+            f.write("[Settings]\r\nPlay=1\r\nSendOff=0\r\n[>Sestava<]\r\nI=50\r\n10\r\n01\r\n[><]\r\n[Web]\r\nEnabled=0\r\n")
+        env = dict(os.environ, XDG_RUNTIME_DIR=tmp, HOME=tmp, LANGUAGE="cs")
+        env.pop("DISPLAY", None)
+        proc = subprocess.Popen([exe, "--headless"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        address = ["127.0.0.1/8", "dev", "lo"]
+        self.addCleanup(lambda: subprocess.run(["ip", "addr", "add", *address], capture_output=True))
+        self.addCleanup(lambda: proc.poll() is None and proc.kill())
+        time.sleep(1.0)
+        for _ in range(2):
+            subprocess.run(["ip", "addr", "del", *address], check=True)
+            time.sleep(0.6)
+            subprocess.run(["ip", "addr", "add", *address], check=True)
+            time.sleep(0.6)
+        proc.send_signal(signal.SIGTERM)
+        err = proc.communicate(timeout=10)[1]
+        self.assertEqual(err.count("odeslání selhalo"), 2, err)
+        self.assertEqual(err.count("odesílání opět funguje"), 2, err)
+
+
 if __name__ == "__main__":
     run_suite(sys.modules[__name__])
