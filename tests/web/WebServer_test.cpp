@@ -476,6 +476,8 @@ TEST_F(WebServerTest, PipelinedAndSplitRequestsAreEachReadOnceAndInOrder)
 {
     startWeb();
     const QStringList rows = engine->Sequence.Rows();
+    // Nothing a client sends is written to the program's log.
+    testing::internal::CaptureStderr();
     // Many requests in one write, then a chunked one: every answer in order, then the
     // refusal; the chunked body never reaches anyone.
     const QByteArray get = "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\n\r\n";
@@ -517,6 +519,7 @@ TEST_F(WebServerTest, PipelinedAndSplitRequestsAreEachReadOnceAndInOrder)
     EXPECT_LT(sent, many.size());  // the server stopped taking them
     EXPECT_EQ(request("GET", "/api/state").status, 200);
     ::close(stalled);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(WebServerTest, EveryAccountAndAddressHasItsShareAndTheOwnerAlwaysGetsIn)
