@@ -20,10 +20,9 @@ public:
     std::int32_t SequenceIndex = 0;
     TPlayDirection PlayDirection = TPlayDirection::Down;
 
-    // The rows. setRows takes an edit made where the rows are shown; loadRows replaces
-    // them from elsewhere (a file, the settings) and tells the views (rowsLoaded).
+    // The rows; loadRows replaces them (every edit, a file, the settings) and tells the
+    // views (rowsLoaded).
     const QStringList& Rows() const { return rows_; }
-    void setRows(const QStringList& rows) { rows_ = rows; }
     void loadRows(const QStringList& rows);
     const QStringList& List() const override { return rows_; }
     void LoadList(const QStringList& rows) override { loadRows(rows); }

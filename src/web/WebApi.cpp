@@ -13,7 +13,6 @@
 namespace blinkora {
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 QString hexColour(std::uint32_t rgb)
 {

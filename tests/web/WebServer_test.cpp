@@ -600,7 +600,9 @@ TEST_F(WebServerTest, APingFloodAndViewersThatNeverReadHoldLittle)
         QTest::qWait(50);
     }
     EXPECT_LT(web->Unsent(), 40 * 1024 * 1024);
-    if (!kSanitized) EXPECT_LT(residentBytes() - before, 96 * 1024 * 1024);
+    if (!kSanitized) {
+        EXPECT_LT(residentBytes() - before, 96 * 1024 * 1024);
+    }
     // A viewer that reads is served all along.
     Viewer reading(liveUrl());
     ASSERT_TRUE(reading.open());
