@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "engine/BusService.h"
+#include "bus/BusService.h"
 #include "engine/Engine.h"
 #include "platform/AppPaths.h"
 #include "platform/Errors.h"

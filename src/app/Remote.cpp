@@ -7,7 +7,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "engine/BusService.h"
+#include "bus/BusService.h"
 
 namespace blinkora {
 

@@ -11,7 +11,7 @@
 
 #include "app/Options.h"
 #include "app/Route.h"
-#include "engine/BusService.h"
+#include "bus/BusService.h"
 #include "platform/Display.h"
 #include "platform/InstanceLock.h"
 #include "platform/Language.h"

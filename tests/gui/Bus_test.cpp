@@ -1,7 +1,7 @@
 #include <QTest>
 
 #include "MainFormFixture.h"
-#include "engine/BusService.h"
+#include "bus/BusService.h"
 #include "platform/Convert.h"
 
 namespace {
