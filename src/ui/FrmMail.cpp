@@ -38,6 +38,8 @@ TfrmMailSend::TfrmMailSend(QWidget* parent)
 
 TfrmMailSend::~TfrmMailSend()
 {
+    // A mail on its way is let finish (its time-out is a few seconds).
+    if (sending_.joinable()) sending_.join();
     if (frmMailSend == this) frmMailSend = nullptr;
 }
 
@@ -46,13 +48,24 @@ void TfrmMailSend::Button1Click()
     const ServerSettings servers = LoadServerSettings();
     MailMessage m{servers.mailFrom, NameA->text(), servers.mailTo, "Blinkora - " + SubjectA->text(),
                   Memo1->toPlainText()};
-    bool sent = true;
-    try {
-        // No authentication: the mail server takes mail for the makers' mailbox.
-        SendMail(servers.smtpHost, servers.smtpPort, m, 5);
-    } catch (const AppError&) {
-        sent = false;
-    }
+    if (sending_.joinable()) sending_.join();
+    Button1->setEnabled(false);
+    sending_ = std::thread([this, servers, m] {
+        bool sent = true;
+        try {
+            // No authentication: the mail server takes mail for the makers' mailbox.
+            SendMail(servers.smtpHost, servers.smtpPort, m, 5);
+        } catch (const AppError&) {
+            sent = false;
+        }
+        // The window lives until this thread is joined: it is still there.
+        QMetaObject::invokeMethod(this, [this, sent] { showOutcome(sent); }, Qt::QueuedConnection);
+    });
+}
+
+void TfrmMailSend::showOutcome(bool sent)
+{
+    Button1->setEnabled(true);
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle),
                     sent ? tr("E-m@il byl úspěšně odeslán !")
                          : tr("E-m@il NEBYL odeslán !!! Vyskytla se chyba !!!"),

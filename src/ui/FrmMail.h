@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <thread>
 
 namespace blinkora {
 
@@ -16,7 +17,13 @@ public:
     QLineEdit* SubjectA;
     QPlainTextEdit* Memo1;
     QPushButton* Button1;
+    // Sends the mail on a thread of its own (a slow or silent server holds up neither the
+    // window nor the LEDs); the outcome box follows when it is done.
     void Button1Click();
+
+private:
+    void showOutcome(bool sent);
+    std::thread sending_;
 };
 
 extern TfrmMailSend* frmMailSend;
