@@ -56,6 +56,9 @@ TfrmDownloader::TfrmDownloader(QWidget* parent)
 
 TfrmDownloader::~TfrmDownloader()
 {
+    // A download under way is stopped at its next report, then let go.
+    cancel_ = true;
+    if (worker_.joinable()) worker_.join();
     if (frmDownloader == this) frmDownloader = nullptr;
 }
 
@@ -84,26 +87,67 @@ void TfrmDownloader::DoDownload()
     Button3->setEnabled(false);
     Button2->setEnabled(true);
     downloading_ = true;
-    bool stopped = false;
-    UrlDownload download;  // a fresh one for every download
-    download.Url = Edit1->text();
-    download.FileName = Edit2->text();
-    download.OnProgress = [&](const DownloadReport& report, bool& cancel) {
-        DownloadProgress(report, cancel);
-        stopped = stopped || cancel;
-    };
+    stopped_ = false;
+    cancel_ = false;
+    if (worker_.joinable()) worker_.join();
+    worker_ = std::thread([this, url = Edit1->text(), file = Edit2->text()] {
+        UrlDownload download;  // a fresh one for every download
+        download.Url = url;
+        download.FileName = file;
+        download.OnProgress = [this](const DownloadReport& report, bool& cancel) {
+            {
+                std::lock_guard<std::mutex> lock(reportLock_);
+                report_ = report;
+                if (!reportPosted_) {
+                    reportPosted_ = true;
+                    QMetaObject::invokeMethod(this, [this] { showProgress(); }, Qt::QueuedConnection);
+                }
+            }
+            cancel = cancel_;
+        };
+        bool ok = true;
+        QString error;
+        try {
+            download.Execute();
+        } catch (const AppError& e) {
+            ok = false;
+            error = QString::fromUtf8(e.what());
+        }
+        // The window lives until this thread is joined.
+        QMetaObject::invokeMethod(this, [this, ok, error] { finished(ok, error); }, Qt::QueuedConnection);
+    });
+}
+
+void TfrmDownloader::showProgress()
+{
+    DownloadReport report;
+    {
+        std::lock_guard<std::mutex> lock(reportLock_);
+        report = report_;
+        reportPosted_ = false;
+    }
+    if (stopped_) return;  // what was on its way when it was stopped
+    bool cancel = false;
+    DownloadProgress(report, cancel);
+    if (cancel) {
+        stopped_ = true;
+        cancel_ = true;
+    }
+}
+
+void TfrmDownloader::finished(bool ok, const QString& error)
+{
+    if (worker_.joinable()) worker_.join();
     // A failed or stopped download ends without a message box; the status line tells
     // how it ended.
-    try {
-        download.Execute();
+    if (ok)
         Label3->setText(tr("Staženo"));
-    } catch (const AppError& e) {
-        if (!stopped) Label3->setText(tr("Chyba: ") + QString::fromUtf8(e.what()));
-    }
+    else if (!stopped_)
+        Label3->setText(tr("Chyba: ") + error);
     downloading_ = false;
     Button1->setEnabled(true);
     Button2->setEnabled(false);
-    Button3->setEnabled(stopped);
+    Button3->setEnabled(stopped_);
     if (closeWhenDone_) {
         closeWhenDone_ = false;
         close();
@@ -122,7 +166,6 @@ void TfrmDownloader::DownloadProgress(const DownloadReport& report, bool& cancel
         Label3->setText(tr("Zrušeno"));
         ProgressBar1->setPosition(0);
     }
-    QCoreApplication::processEvents();
 }
 
 void TfrmDownloader::closeEvent(QCloseEvent* e)

@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "ui/widgets/LevelBar.h"
 #include "platform/UrlDownload.h"
@@ -32,16 +35,28 @@ public:
     void Button2Click();
     void Button3Click();
     void Button4Click();
+    // Starts the download on a thread of its own; its reports and its end come back to the
+    // window's thread, which alone touches the window.
     void DoDownload();
     void DownloadProgress(const DownloadReport& report, bool& cancel);
+    bool Downloading() const { return downloading_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
 
 private:
+    void showProgress();
+    void finished(bool ok, const QString& error);
     bool downloading_ = false;
     bool closeWhenDone_ = false;
+    bool stopped_ = false;
+    std::thread worker_;
+    std::atomic<bool> cancel_{false};
+    // The newest report, and whether one is on its way to the window.
+    std::mutex reportLock_;
+    DownloadReport report_;
+    bool reportPosted_ = false;
 };
 
 extern TfrmDownloader* frmDownloader;

@@ -45,6 +45,9 @@ protected:
     }
 };
 
+// The download runs on a thread of its own: its end, as the window gets it.
+void waitDone(TfrmDownloader* d) { (void)QTest::qWaitFor([d] { return !d->Downloading(); }, 20000); }
+
 }  // namespace
 
 TEST_F(DownloaderTest, TheArchiveArrivesWholeWithProgress)
@@ -57,8 +60,9 @@ TEST_F(DownloaderTest, TheArchiveArrivesWholeWithProgress)
     QStringList seen;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] { seen << d->Label6->text(); });
-    watch.start(50);  // runs inside the progress reports, as every event does
+    watch.start(50);  // runs beside the download, as every event does
     QTest::mouseClick(d->Button1, Qt::LeftButton);
+    waitDone(d);
     watch.stop();
     EXPECT_EQ(readTarget(), expected());
     EXPECT_EQ(d->Label6->text(), QString(" [ %1/%1 ]").arg(kSize));
@@ -72,6 +76,7 @@ TEST_F(DownloaderTest, TheArchiveArrivesWholeWithProgress)
     // An address the server does not know.
     d->Edit1->setText(QString(url).replace(".rar", ".zip"));
     QTest::mouseClick(d->Button1, Qt::LeftButton);
+    waitDone(d);
     EXPECT_EQ(d->Label3->text(), QString::fromUtf8("Chyba: server odpověděl HTTP 404"));
     EXPECT_EQ(readTarget(), expected());  // the archive downloaded before stays
 }
@@ -87,12 +92,14 @@ TEST_F(DownloaderTest, AStopEndsItAndPokracovatStartsAgain)
         d->Button2->click();
     });
     QTest::mouseClick(d->Button1, Qt::LeftButton);
+    waitDone(d);
     EXPECT_EQ(d->Label3->text(), "Zrušeno");
     EXPECT_EQ(d->ProgressBar1->position(), 0);
     EXPECT_TRUE(d->Button3->isEnabled());
     EXPECT_FALSE(QFile::exists(target()));  // no partial file that looks complete
     EXPECT_TRUE(QDir(dir.path() + "/out").isEmpty());
     QTest::mouseClick(d->Button3, Qt::LeftButton);
+    waitDone(d);
     EXPECT_EQ(readTarget(), expected());
 }
 
@@ -105,6 +112,7 @@ TEST_F(DownloaderTest, AServerThatIsDownEndsSilently)
     d->Edit1->setText(url);
     d->Edit2->setText(target());
     QTest::mouseClick(d->Button1, Qt::LeftButton);
+    waitDone(d);
     QTest::qWait(50);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // no message
     EXPECT_FALSE(QFile::exists(target()));
