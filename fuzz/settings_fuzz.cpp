@@ -51,7 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lists << b.value_or(QStringList());
     }
 
-    // What was read is what a save keeps: every key's value and every list.
+    // What was read is what a save keeps: every key's value and every list, but for lines
+    // that would read back as block markers (a block's header read into an earlier block),
+    // which are written so that they cannot.
+    for (QStringList& list : lists)
+        for (QString& line : list) line = ListLineAsWritten(line);
     const QStringList again = FileLines(FileText(WithListBlocks(saved.lines(), lists)));
     const ProfileFile reread(again);
     for (qsizetype i = 0; i < values.size(); ++i)

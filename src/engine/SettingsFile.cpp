@@ -56,19 +56,22 @@ void CheckListLines(const QStringList& lines)
         if (const QString problem = ListLineProblem(lines[i], i + 1); !problem.isEmpty()) throw AppError(problem.toStdString());
 }
 
+QString ListLineAsWritten(QString line)
+{
+    if (hasBreak(line)) {
+        line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        line.replace(QChar(0x2028), QLatin1Char(' ')).replace(QChar(0x2029), QLatin1Char(' '));
+    }
+    if (isMarker(line)) line.prepend(QLatin1Char(' '));
+    return line;
+}
+
 QStringList WithListBlocks(const QStringList& keyLines, const QList<QStringList>& lists)
 {
     QStringList out = keyLines;
     for (qsizetype i = 0; i < kBlockHeaders.size() && i < lists.size(); ++i) {
         out << kBlockHeaders[i];
-        for (QString line : lists[i]) {
-            if (hasBreak(line)) {
-                line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-                line.replace(QChar(0x2028), QLatin1Char(' ')).replace(QChar(0x2029), QLatin1Char(' '));
-            }
-            if (isMarker(line)) line.prepend(QLatin1Char(' '));
-            out << line;
-        }
+        for (const QString& line : lists[i]) out << ListLineAsWritten(line);
         out << kBlockTerminator;
     }
     return out;

@@ -32,6 +32,10 @@ QString ListLineProblem(const QString& line, qsizetype index);
 // Throws the first problem of lines (an AppError).
 void CheckListLines(const QStringList& lines);
 
+// A list line as the file holds it: its line breaks blanks, a marker with a blank before it
+// (any other line as it is).
+QString ListLineAsWritten(QString line);
+
 // The file's lines: the key part, then each list as a block. A list line that could not
 // be read back as it is (see ListLineProblem) is written so that it cannot end or start
 // a block: its line breaks become blanks, and a marker gets a blank before it.
