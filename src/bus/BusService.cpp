@@ -43,11 +43,7 @@ BusService::BusService(Engine& engine, QObject* parent) : QObject(parent), engin
     connect(&engine_.Commands, &CommandLayer::stateShown, this, [this] {
         if (registered_) propertiesChanged("CurrentFormat", currentFormat());
     });
-    connect(&engine_.Commands, &CommandLayer::modeChanged, this, [this](const QString& now) {
-        if (now == lastMode_) return;
-        lastMode_ = now;
-        propertiesChanged("Mode", now);
-    });
+    connect(&engine_.Commands, &CommandLayer::modeChanged, this, [this](const QString& now) { propertiesChanged("Mode", now); });
     lost_.setSingleShot(true);
     lost_.setInterval(0);
     connect(&lost_, &QTimer::timeout, this, [this] { busLost(); });

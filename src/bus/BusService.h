@@ -60,7 +60,6 @@ private:
     QTimer retry_;  // while there is no bus
     bool registered_ = false;
     bool lostSaid_ = false;
-    QString lastMode_;
 };
 
 }  // namespace blinkora

@@ -29,7 +29,14 @@ CommandLayer::CommandLayer(Engine& engine) : engine_(engine)
         emit stateShown();
         frame_.start();
     });
-    connect(&engine_.Modes, &ModeSwitch::modeChanged, this, [this] { emit modeChanged(ModeName()); });
+    // Told once for each change of the name a way in sees (a mode stopped for another
+    // may pass through none, or come back to the same name).
+    connect(&engine_.Modes, &ModeSwitch::modeChanged, this, [this] {
+        const QString name = ModeName();
+        if (name == lastMode_) return;
+        lastMode_ = name;
+        emit modeChanged(name);
+    });
     connect(&engine_.Sequence, &SequencePlayer::rowsLoaded, this, &CommandLayer::rowsChanged);
     for (const ModeRow& row : ModeTable())
         if (auto* lines = qobject_cast<ConditionMode*>(&row.runner(engine_)))

@@ -66,6 +66,7 @@ signals:
     // At most once per screen frame, the last state of a frame always: for whoever only
     // looks (a display, a subscriber).
     void stateShown();
+    // The running mode's name changed ("" when none runs); once for each change.
     void modeChanged(const QString& name);
     void rowsChanged();
     void linesChanged(Mode mode);
@@ -78,6 +79,7 @@ private:
     Engine& engine_;
     QTimer frame_;
     bool framePending_ = false;
+    QString lastMode_;
 };
 
 }  // namespace blinkora

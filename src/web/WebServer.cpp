@@ -283,7 +283,6 @@ struct WebServer::Private {
     std::atomic<int> viewers{0};
     // Counts every change of what the state's snapshot holds.
     std::atomic<quint64> generation{0};
-    QString lastMode;
 
     void changed() { generation.fetch_add(1, std::memory_order_relaxed); }
     void broadcast(QJsonObject message);
@@ -854,10 +853,8 @@ WebServer::WebServer(Engine& engine, QObject* parent) : QObject(parent), d_(std:
         d_->changed();
         if (d_->viewers.load()) d_->broadcast(d_->api.FormatMessage());
     });
-    connect(&commands, &CommandLayer::modeChanged, this, [this](const QString& name) {
+    connect(&commands, &CommandLayer::modeChanged, this, [this] {
         d_->changed();
-        if (name == d_->lastMode) return;
-        d_->lastMode = name;
         if (d_->viewers.load()) d_->broadcast(d_->api.ModeMessage());
     });
     connect(&commands, &CommandLayer::rowsChanged, this, [this] {
@@ -877,7 +874,6 @@ WebServer::WebServer(Engine& engine, QObject* parent) : QObject(parent), d_(std:
             w->shutOutTokenViewers();
         });
     });
-    d_->lastMode = commands.ModeName();
 }
 
 WebServer::~WebServer()
