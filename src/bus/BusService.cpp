@@ -128,14 +128,9 @@ void BusService::fail(QDBusError::ErrorType type, const QString& message)
 
 void BusService::call(const std::function<void()>& command)
 {
-    try {
-        command();
-    } catch (const CommandError& e) {
-        fail(e.kind() == CommandError::Kind::BadArgument ? QDBusError::InvalidArgs : QDBusError::Failed,
-             QString::fromUtf8(e.what()));
-    } catch (const AppError& e) {
-        fail(QDBusError::Failed, QString::fromUtf8(e.what()));
-    }
+    const CommandOutcome outcome = CommandLayer::Run(command);
+    if (!outcome.done)
+        fail(outcome.kind == CommandError::Kind::BadArgument ? QDBusError::InvalidArgs : QDBusError::Failed, outcome.message);
 }
 
 void BusService::SendFormat(const QString& state)

@@ -53,6 +53,18 @@ void CommandLayer::checkLines(const QStringList& lines)
     }
 }
 
+CommandOutcome CommandLayer::Run(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const CommandError& e) {
+        return {false, e.kind(), QString::fromUtf8(e.what())};
+    } catch (const AppError& e) {
+        return {false, CommandError::Kind::Failed, QString::fromUtf8(e.what())};
+    }
+    return {};
+}
+
 void CommandLayer::refuseWhileEnding() const
 {
     if (engine_.ShuttingDown)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <string_view>
 
 #include "engine/ModeSwitch.h"
@@ -30,10 +31,22 @@ private:
     Kind kind_;
 };
 
+// How a call of a way in ended: done, or refused with the kind and text every adapter
+// answers it by (the bus's error name, the web's status).
+struct CommandOutcome {
+    bool done = true;
+    CommandError::Kind kind = CommandError::Kind::Failed;
+    QString message;
+};
+
 class CommandLayer : public QObject {
     Q_OBJECT
 public:
     explicit CommandLayer(Engine& engine);
+
+    // Runs call, one or more of the commands below, and says how it ended: a CommandError
+    // by its kind, any other error of what it ran as a failure.
+    static CommandOutcome Run(const std::function<void()>& call);
 
     // Each throws CommandError (or the AppError of what it ran) when it cannot be done,
     // and every one is refused once the program has begun to end.

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <optional>
 
 #include "engine/ConditionMode.h"
 #include "engine/Engine.h"
@@ -146,38 +147,39 @@ ApiAnswer WebApi::Run(const QString& command, const QJsonObject& args)
 {
     ApiAnswer answer{200, QJsonObject{{"ok", true}}};
     CommandLayer& commands = engine_.Commands;
-    try {
+    // An argument the API itself refuses answers before any command runs.
+    std::optional<ApiAnswer> refused;
+    auto refuse = [&](ApiAnswer a) { refused = std::move(a); };
+    const CommandOutcome outcome = CommandLayer::Run([&] {
         if (command == "send") {
             QString format;
-            if (!textArg(args, "format", format, answer)) return answer;
+            if (!textArg(args, "format", format, answer)) return refuse(answer);
             commands.SendFormat(format.toStdString());
         } else if (command == "start") {
             QString mode;
-            if (!textArg(args, "mode", mode, answer)) return answer;
+            if (!textArg(args, "mode", mode, answer)) return refuse(answer);
             // Running, but unable to hear anything yet: said beside the success.
             if (const QString problem = commands.Start(mode); !problem.isEmpty()) answer.body["problem"] = problem;
         } else if (command == "stop") {
             commands.Stop();
         } else if (command == "rows") {
             QStringList rows;
-            if (!textListArg(args, "rows", rows, answer)) return answer;
+            if (!textListArg(args, "rows", rows, answer)) return refuse(answer);
             commands.SetRows(rows);
         } else if (command == "lines") {
             QString mode;
             QStringList lines;
-            if (!textArg(args, "mode", mode, answer) || !textListArg(args, "lines", lines, answer)) return answer;
+            if (!textArg(args, "mode", mode, answer) || !textListArg(args, "lines", lines, answer)) return refuse(answer);
             const ModeRow* row = ModeRowOfName(mode);
             if (!row)
-                return Error(400, QCoreApplication::translate("WebApi", "Neznámý režim „%1“; režimy s podmínkami jsou keyboard, music, cpuram").arg(mode));
+                return refuse(Error(400, QCoreApplication::translate("WebApi", "Neznámý režim „%1“; režimy s podmínkami jsou keyboard, music, cpuram").arg(mode)));
             commands.SetLines(row->mode, lines);
         } else {
-            return Error(404, QCoreApplication::translate("WebApi", "Neznámý příkaz „%1“; příkazy jsou send, start, stop, rows, lines").arg(command));
+            return refuse(Error(404, QCoreApplication::translate("WebApi", "Neznámý příkaz „%1“; příkazy jsou send, start, stop, rows, lines").arg(command)));
         }
-    } catch (const CommandError& e) {
-        return Error(e.kind() == CommandError::Kind::BadArgument ? 400 : 409, QString::fromUtf8(e.what()));
-    } catch (const AppError& e) {
-        return Error(409, QString::fromUtf8(e.what()));
-    }
+    });
+    if (refused) return *refused;
+    if (!outcome.done) return Error(outcome.kind == CommandError::Kind::BadArgument ? 400 : 409, outcome.message);
     return answer;
 }
 
