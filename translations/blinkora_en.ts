@@ -673,12 +673,12 @@
         <translation>The request body must be a JSON object.</translation>
     </message>
     <message>
-        <source>Neznámý režim „%1“; režimy s podmínkami jsou keyboard, music, cpuram</source>
-        <translation>Unknown mode “%1”; the modes with conditions are keyboard, music, cpuram</translation>
+        <source>Neznámý režim „%1“; režimy s podmínkami jsou %2</source>
+        <translation>Unknown mode “%1”; the modes with conditions are %2</translation>
     </message>
     <message>
-        <source>Neznámý příkaz „%1“; příkazy jsou send, start, stop, rows, lines</source>
-        <translation>Unknown command “%1”; the commands are send, start, stop, rows, lines</translation>
+        <source>Neznámý příkaz „%1“; příkazy jsou %2</source>
+        <translation>Unknown command “%1”; the commands are %2</translation>
     </message>
 </context>
 <context>
@@ -728,8 +728,8 @@
         <translation>The live stream is a WebSocket: open it as a WebSocket.</translation>
     </message>
     <message>
-        <source>Zpráva musí mít „command“: send, start, stop, rows nebo lines.</source>
-        <translation>The message must have a “command”: send, start, stop, rows or lines.</translation>
+        <source>Zpráva musí mít „command“, jeden z příkazů %1.</source>
+        <translation>The message must have a “command”, one of %1.</translation>
     </message>
 </context>
 <context>

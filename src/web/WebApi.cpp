@@ -143,6 +143,12 @@ bool WebApi::ParseObject(const QByteArray& body, QJsonObject& out, ApiAnswer& re
     return true;
 }
 
+const QStringList& WebApi::CommandNames()
+{
+    static const QStringList names{"send", "start", "stop", "rows", "lines"};
+    return names;
+}
+
 ApiAnswer WebApi::Run(const QString& command, const QJsonObject& args)
 {
     ApiAnswer answer{200, QJsonObject{{"ok", true}}};
@@ -171,11 +177,15 @@ ApiAnswer WebApi::Run(const QString& command, const QJsonObject& args)
             QStringList lines;
             if (!textArg(args, "mode", mode, answer) || !textListArg(args, "lines", lines, answer)) return refuse(answer);
             const ModeRow* row = ModeRowOfName(mode);
-            if (!row)
-                return refuse(Error(400, QCoreApplication::translate("WebApi", "Neznámý režim „%1“; režimy s podmínkami jsou keyboard, music, cpuram").arg(mode)));
+            if (!row) {
+                QStringList withLines;  // the modes that have condition lines, from the mode table
+                for (const ModeRow& r : ModeTable())
+                    if (linesOf(engine_, r)) withLines << nameOf(r);
+                return refuse(Error(400, QCoreApplication::translate("WebApi", "Neznámý režim „%1“; režimy s podmínkami jsou %2").arg(mode, withLines.join(", "))));
+            }
             commands.SetLines(row->mode, lines);
         } else {
-            return refuse(Error(404, QCoreApplication::translate("WebApi", "Neznámý příkaz „%1“; příkazy jsou send, start, stop, rows, lines").arg(command)));
+            return refuse(Error(404, QCoreApplication::translate("WebApi", "Neznámý příkaz „%1“; příkazy jsou %2").arg(command, CommandNames().join(", "))));
         }
     });
     if (refused) return *refused;

@@ -33,8 +33,10 @@ public:
     QJsonObject RowsMessage();
     QJsonObject LinesMessage(Mode mode);
 
-    // Runs command (send, start, stop, rows, lines) with its arguments.
+    // Runs command (one of CommandNames) with its arguments.
     ApiAnswer Run(const QString& command, const QJsonObject& args);
+    // The commands Run takes, the one list the server and the messages read.
+    static const QStringList& CommandNames();
     // The JSON object of a request's body (an empty body is an empty object); false with
     // the answer that refuses it.
     static bool ParseObject(const QByteArray& body, QJsonObject& out, ApiAnswer& refusal);

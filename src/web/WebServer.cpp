@@ -614,8 +614,7 @@ void WebWorker::handle(Conn* c, Request request)
     if (path == "/api/live") return reply(errorReply(400, QCoreApplication::translate("WebServer", "Živý přenos je WebSocket: otevřete ho jako WebSocket.")));
     if (path.startsWith("/api/")) {
         const QString command = QString::fromUtf8(path.mid(5));
-        static const QStringList commands{"send", "start", "stop", "rows", "lines"};
-        if (!commands.contains(command)) return reply(errorReply(404, refusalText(404)));
+        if (!WebApi::CommandNames().contains(command)) return reply(errorReply(404, refusalText(404)));
         if (head.method != "POST") return reply(notAllowed("POST"));
         QJsonObject args;
         ApiAnswer refused;
@@ -750,7 +749,7 @@ void WebWorker::heard(Conn* c, const QByteArray& text)
     id = message.value("id");
     const QJsonValue command = message.value("command");
     if (!command.isString())
-        return reply(c->id, WebApi::Error(400, QCoreApplication::translate("WebServer", "Zpráva musí mít „command“: send, start, stop, rows nebo lines.")), id, false);
+        return reply(c->id, WebApi::Error(400, QCoreApplication::translate("WebServer", "Zpráva musí mít „command“, jeden z příkazů %1.").arg(WebApi::CommandNames().join(", "))), id, false);
     withEngine(c, [command = command.toString(), message, id, reply](quint64 connId, WebWorker* w) {
         const ApiAnswer a = w->d_.api.Run(command, message);
         QMetaObject::invokeMethod(w, [reply, connId, a, id] { reply(connId, a, id, true); });
