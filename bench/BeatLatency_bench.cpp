@@ -14,6 +14,7 @@
 
 #include "BenchSupport.h"
 #include "Player.h"
+#include "app/WindowProgram.h"
 #include "ui/FrmMain.h"
 
 using namespace blinkora;
@@ -53,8 +54,9 @@ int main(int argc, char** argv)
     });
 
     bench::TimingFolder folder;
-    TMainForm form({"blinkora"});
-    form.engine.Music.loadLines({"1 TEP > 0;"});
+    WindowProgram parts({"blinkora"});
+    TMainForm& form = *parts.window();
+    parts.program.engine().Music.loadLines({"1 TEP > 0;"});
     form.musicPage->StartByMusicClick();
     const long long* none = nullptr;
     if (folder.Times(&none) < 0) return 1;

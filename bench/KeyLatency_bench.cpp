@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "app/WindowProgram.h"
 #include "ui/FrmMain.h"
 #include "platform/AudioIO.h"
 
@@ -47,10 +48,11 @@ int main(int argc, char** argv)
         return 1;
     }
     bench::TimingFolder folder;
-    TMainForm form({"blinkora"});
+    WindowProgram parts({"blinkora"});
+    TMainForm& form = *parts.window();
     form.keyboardPage->ZhasnoutTime->setText("0");  // no off ticks: every SetLED is a key's
-    form.engine.Keyboard.Devices = devices.path();
-    form.engine.Keyboard.Layout = "us";
+    parts.program.engine().Keyboard.Devices = devices.path();
+    parts.program.engine().Keyboard.Layout = "us";
     form.keyboardPage->StartKeyboardClick();
     const int pipe = kernel ? ::open(device.constData(), O_WRONLY | O_NONBLOCK) : -1;
 

@@ -15,6 +15,7 @@
 #include "engine/SchemeFile.h"
 #include "platform/AppPaths.h"
 #include "platform/AudioIO.h"
+#include "app/WindowProgram.h"
 #include "ui/FrmMain.h"
 #include "ui/LedPainter.h"
 
@@ -135,7 +136,8 @@ static void BM_LoadScheme100kIntoTheWindow(benchmark::State& state)
     SetProgramDirForTesting(folder.dir.path());
     QDir().mkpath(folder.path() + "Schemes");
     WriteSchemeFile(folder.path() + "Schemes/Big.cl", manyRows(100000));
-    TMainForm form({"blinkora"});
+    WindowProgram parts({"blinkora"});
+    TMainForm& form = *parts.window();
     form.customPage->OpenSchemeFolder();
     form.customPage->SestavyFB->setCurrentRow(0);
     for (auto _ : state) form.customPage->NahratJakoSestavuClick();

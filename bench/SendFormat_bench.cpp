@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "app/WindowProgram.h"
 #include "ui/FrmMain.h"
 #include "engine/Format.h"
 #include "platform/AppPaths.h"
@@ -35,10 +36,11 @@ static void BM_SendFormat(benchmark::State& state)
     SetProgramDirForTesting(dir.path());
     qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
     qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
-    TMainForm form({"blinkora"});
+    WindowProgram parts({"blinkora"});
+    TMainForm& form = *parts.window();
     form.show();
     QApplication::processEvents();
-    if (form.engine.Output.Host.PluginList.size() != 1) state.SkipWithError("the null plug-in did not load");
+    if (parts.program.engine().Output.Host.PluginList.size() != 1) state.SkipWithError("the null plug-in did not load");
     const char* formats[] = {"10101010", "0101????"};
     std::size_t i = 0;
     for (auto _ : state) form.SendFormat(formats[i++ & 1]);

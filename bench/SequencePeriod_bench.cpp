@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "app/WindowProgram.h"
 #include "ui/FrmMain.h"
 #include "platform/AudioIO.h"
 
@@ -29,7 +30,8 @@ int main(int argc, char** argv)
     const unsigned period = argc > 2 ? unsigned(std::atoi(argv[2])) : 50;
 
     bench::TimingFolder folder;
-    TMainForm form({"blinkora"});
+    WindowProgram parts({"blinkora"});
+    TMainForm& form = *parts.window();
     form.show();
     form.customPage->Sestava->clear();
     form.customPage->Sestava->addItems({QString("I=%1").arg(period), "10101010", "01010101"});

@@ -13,6 +13,7 @@
 
 #include "BenchSupport.h"
 #include "Player.h"
+#include "app/WindowProgram.h"
 #include "ui/FrmMain.h"
 
 using namespace blinkora;
@@ -47,14 +48,15 @@ int main(int argc, char** argv)
     });
 
     bench::TimingFolder folder;
-    TMainForm form({"blinkora"});
+    WindowProgram parts({"blinkora"});
+    TMainForm& form = *parts.window();
     // Notes when the first loud buffer reaches the program, to tell the input's share of
     // the delay from the music tick's.
     std::atomic<long long> loudArrived{0};
-    auto handler = form.engine.Music.AudioIn1->OnBufferFilled;
-    form.engine.Music.AudioIn1->OnBufferFilled = [&](const char* data, int size) {
+    auto handler = parts.program.engine().Music.AudioIn1->OnBufferFilled;
+    parts.program.engine().Music.AudioIn1->OnBufferFilled = [&](const char* data, int size) {
         const bool result = handler(data, size);
-        if (form.engine.Music.SoundLevel > 1000 && loudArrived == 0) loudArrived = bench::now();
+        if (parts.program.engine().Music.SoundLevel > 1000 && loudArrived == 0) loudArrived = bench::now();
         return result;
     };
     form.musicPage->StartByMusicClick();

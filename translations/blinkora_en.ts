@@ -54,6 +54,22 @@
         <source>Stav obsahuje znak NUL; ten žádnou diodu nepopisuje.</source>
         <translation>The state holds a NUL character, which describes no LED.</translation>
     </message>
+    <message>
+        <source>Chybí „%1“.</source>
+        <translation>“%1” is missing.</translation>
+    </message>
+    <message>
+        <source>„%1“ musí být text.</source>
+        <translation>“%1” must be a string.</translation>
+    </message>
+    <message>
+        <source>„%1“ musí být pole textů.</source>
+        <translation>“%1” must be an array of strings.</translation>
+    </message>
+    <message>
+        <source>Neznámý režim „%1“; režimy s podmínkami jsou %2</source>
+        <translation>Unknown mode “%1”; the modes with conditions are %2</translation>
+    </message>
 </context>
 <context>
     <name>ConditionRules</name>
@@ -229,6 +245,58 @@
     <message>
         <source>cpu</source>
         <translation>cpu</translation>
+    </message>
+    <message>
+        <source>Vlastní</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>Vlastní sestava (LLE)</source>
+        <translation>Custom sequence</translation>
+    </message>
+    <message>
+        <source>Klávesnice</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message>
+        <source>Podle klávesnice a myši</source>
+        <translation>By keyboard and mouse</translation>
+    </message>
+    <message>
+        <source>Podle hudby</source>
+        <translation>Music</translation>
+    </message>
+    <message>
+        <source>Podle hudby a zvuků</source>
+        <translation>By music and sound</translation>
+    </message>
+    <message>
+        <source>Podle CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>Podle CPU a RAM</source>
+        <translation>By CPU and RAM</translation>
+    </message>
+    <message>
+        <source>Sestava dolů</source>
+        <translation>Sequence down</translation>
+    </message>
+    <message>
+        <source>Sestava nahoru</source>
+        <translation>Sequence up</translation>
+    </message>
+    <message>
+        <source>Klávesnice a myš</source>
+        <translation>Keyboard and mouse</translation>
+    </message>
+    <message>
+        <source>Hudba</source>
+        <translation>Music</translation>
+    </message>
+    <message>
+        <source>CPU a RAM</source>
+        <translation>CPU and RAM</translation>
     </message>
 </context>
 <context>
@@ -653,28 +721,12 @@
 <context>
     <name>WebApi</name>
     <message>
-        <source>Chybí „%1“.</source>
-        <translation>“%1” is missing.</translation>
-    </message>
-    <message>
-        <source>„%1“ musí být text.</source>
-        <translation>“%1” must be a string.</translation>
-    </message>
-    <message>
-        <source>„%1“ musí být pole textů.</source>
-        <translation>“%1” must be an array of strings.</translation>
-    </message>
-    <message>
         <source>Tělo požadavku není platný JSON (chyba na znaku %1).</source>
         <translation>The request body is not valid JSON (error at character %1).</translation>
     </message>
     <message>
         <source>Tělo požadavku musí být objekt JSON.</source>
         <translation>The request body must be a JSON object.</translation>
-    </message>
-    <message>
-        <source>Neznámý režim „%1“; režimy s podmínkami jsou %2</source>
-        <translation>Unknown mode “%1”; the modes with conditions are %2</translation>
     </message>
     <message>
         <source>Neznámý příkaz „%1“; příkazy jsou %2</source>
@@ -1248,22 +1300,6 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
         <translation>Choose an action</translation>
     </message>
     <message>
-        <source>Vlastní</source>
-        <translation>Custom</translation>
-    </message>
-    <message>
-        <source>Klávesnice</source>
-        <translation>Keyboard</translation>
-    </message>
-    <message>
-        <source>Podle hudby</source>
-        <translation>Music</translation>
-    </message>
-    <message>
-        <source>Podle CPU</source>
-        <translation>CPU</translation>
-    </message>
-    <message>
         <source>Nastavení</source>
         <translation>Settings</translation>
     </message>
@@ -1274,22 +1310,6 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     <message>
         <source>O programu</source>
         <translation>About</translation>
-    </message>
-    <message>
-        <source>Vlastní sestava (LLE)</source>
-        <translation>Custom sequence</translation>
-    </message>
-    <message>
-        <source>Podle klávesnice a myši</source>
-        <translation>By keyboard and mouse</translation>
-    </message>
-    <message>
-        <source>Podle hudby a zvuků</source>
-        <translation>By music and sound</translation>
-    </message>
-    <message>
-        <source>Podle CPU a RAM</source>
-        <translation>By CPU and RAM</translation>
     </message>
     <message>
         <source>Nastavení aplikace</source>

@@ -80,6 +80,7 @@ const state = {
   rows: [],
   selected: -1,
   mode: '',
+  modeTable: null,
   leds: [],
 };
 
@@ -198,6 +199,7 @@ async function command(name, args = {}) {
 // ---- What the program shows ----------------------------------------------------------
 
 function applyState(s) {
+  buildModes(s.modeTable || []);
   showFormat(s);
   showMode(s.mode);
   showRows(s.rows);
@@ -230,6 +232,50 @@ function showFormat(s) {
   }
   strip.setAttribute('aria-label', t('LEDky: svítí %1 z %2', lit, count));
   $('current').textContent = s.format;
+}
+
+// The modes' buttons and line editors, from the program's table (name, label, lines): made
+// once, and again only when the table changes.
+function buildModes(table) {
+  const key = JSON.stringify(table);
+  if (key === state.modeTable) return;
+  state.modeTable = key;
+  const modes = $('modes');
+  for (const b of modes.querySelectorAll('[data-mode]')) b.remove();
+  const memos = $('lines');
+  memos.replaceChildren();
+  for (const m of table) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.dataset.mode = m.name;
+    b.textContent = t(m.label);
+    b.addEventListener('click', () => command('start', { mode: m.name }));
+    modes.insertBefore(b, $('stop'));
+    if (!m.lines) continue;
+    const memo = document.createElement('div');
+    memo.className = 'memo';
+    const label = document.createElement('label');
+    label.htmlFor = 'lines-' + m.name;
+    label.textContent = t(m.label);
+    const area = document.createElement('textarea');
+    area.id = 'lines-' + m.name;
+    area.dataset.mode = m.name;
+    area.rows = 5;
+    area.spellcheck = false;
+    area.addEventListener('input', () => memo.classList.add('changed'));
+    const save = document.createElement('button');
+    save.type = 'button';
+    save.dataset.save = m.name;
+    save.textContent = t('Uložit podmínky');
+    save.addEventListener('click', async () => {
+      const lines = area.value === '' ? [] : area.value.split('\n');
+      memo.classList.remove('changed');
+      if (!(await command('lines', { mode: m.name, lines }))) memo.classList.add('changed');
+    });
+    memo.append(label, area, save);
+    memos.appendChild(memo);
+  }
+  showMode(state.mode);
 }
 
 function showMode(mode) {
@@ -353,8 +399,6 @@ function login(event) {
 }
 
 function wire() {
-  for (const b of document.querySelectorAll('#modes [data-mode]'))
-    b.addEventListener('click', () => command('start', { mode: b.dataset.mode }));
   $('stop').addEventListener('click', () => command('stop'));
   $('send-form').addEventListener('submit', (e) => {
     e.preventDefault();
@@ -365,17 +409,6 @@ function wire() {
   $('row-delete').addEventListener('click', deleteRow);
   $('row-up').addEventListener('click', () => moveRow(-1));
   $('row-down').addEventListener('click', () => moveRow(1));
-  for (const area of document.querySelectorAll('textarea[data-mode]'))
-    area.addEventListener('input', () => area.closest('.memo').classList.add('changed'));
-  for (const b of document.querySelectorAll('[data-save]')) {
-    b.addEventListener('click', async () => {
-      const area = document.querySelector(`textarea[data-mode="${b.dataset.save}"]`);
-      const memo = area.closest('.memo');
-      const lines = area.value === '' ? [] : area.value.split('\n');
-      memo.classList.remove('changed');
-      if (!(await command('lines', { mode: b.dataset.save, lines }))) memo.classList.add('changed');
-    });
-  }
   $('login-form').addEventListener('submit', login);
 }
 

@@ -11,14 +11,13 @@
 
 #include "app/Options.h"
 #include "app/Route.h"
-#include "bus/BusService.h"
+#include "app/WindowProgram.h"
 #include "platform/Display.h"
 #include "platform/InstanceLock.h"
 #include "platform/Language.h"
 #include "platform/SignalQuit.h"
 #include "ui/widgets/SecondaryWindows.h"
 #include "ui/FrmMain.h"
-#include "web/WebServer.h"
 
 using namespace blinkora;
 
@@ -72,19 +71,12 @@ int runWindow(int argc, char** argv, const QString& file)
     ManageSecondaryWindows();
     QStringList arguments{QApplication::arguments().value(0)};
     if (!file.isEmpty()) arguments << file;
-    auto* mainForm = new TMainForm(arguments);
-    mainForm->CreateDialogs();
-    BusService bus(mainForm->engine);
-    bus.OnRaise = [mainForm] { mainForm->Zobrazit1Click(); };
-    auto web = std::make_unique<WebServer>(mainForm->engine);
-    mainForm->settingsPage->SetWebServer(web.get());
+    auto parts = std::make_unique<WindowProgram>(arguments);
+    TMainForm* mainForm = parts->window();
     // On the bus and on the network once the window has drawn its first frame (or a moment
     // after the start, when it starts hidden in the tray): a call that comes meanwhile waits
     // for the name, as after a restart of the bus.
-    AfterFirstFrame(mainForm, [&bus, &web] {
-        bus.Register();
-        web->Apply();
-    });
+    AfterFirstFrame(mainForm, [&parts] { parts->program.Open(); });
 
     QObject::connect(mainForm, &TMainForm::closed, &app, [] { QCoreApplication::exit(0); });
     InstallQuitSignals([mainForm] { mainForm->CloseFromSystem(); });
@@ -101,8 +93,7 @@ int runWindow(int argc, char** argv, const QString& file)
     // A failed save is the run's failure, for systemd and scripts to see.
     if (!end.saved) rc = 1;
     if (end.pluginStuck) EndNow(rc);
-    web.reset();
-    delete mainForm;
+    parts.reset();
     return rc;
 }
 

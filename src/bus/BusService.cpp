@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <cstdio>
 
+#include "engine/Commands.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
 #include "platform/Convert.h"
@@ -38,12 +39,12 @@ bool busMayAnswer()
 }
 }  // namespace
 
-BusService::BusService(Engine& engine, QObject* parent) : QObject(parent), engine_(engine), bus_(kConnection)
+BusService::BusService(CommandLayer& commands, QObject* parent) : QObject(parent), commands_(commands), bus_(kConnection)
 {
-    connect(&engine_.Commands, &CommandLayer::stateShown, this, [this] {
+    connect(&commands_, &CommandLayer::stateShown, this, [this] {
         if (registered_) propertiesChanged("CurrentFormat", currentFormat());
     });
-    connect(&engine_.Commands, &CommandLayer::modeChanged, this, [this](const QString& now) { propertiesChanged("Mode", now); });
+    connect(&commands_, &CommandLayer::modeChanged, this, [this](const QString& now) { propertiesChanged("Mode", now); });
     lost_.setSingleShot(true);
     lost_.setInterval(0);
     connect(&lost_, &QTimer::timeout, this, [this] { busLost(); });
@@ -106,9 +107,9 @@ void BusService::busLost()
     retry_.start();
 }
 
-QString BusService::currentFormat() const { return FormatText(engine_.Output.CurrentFormat); }
+QString BusService::currentFormat() const { return FormatText(commands_.View().Output.CurrentFormat); }
 
-QString BusService::mode() const { return engine_.Commands.ModeName(); }
+QString BusService::mode() const { return commands_.ModeName(); }
 
 void BusService::propertiesChanged(const char* name, const QString& value)
 {
@@ -126,44 +127,27 @@ void BusService::fail(QDBusError::ErrorType type, const QString& message)
     sendErrorReply(type, message);
 }
 
-void BusService::call(const std::function<void()>& command)
+void BusService::call(const char* name, const QVariantMap& args)
 {
-    const CommandOutcome outcome = CommandLayer::Run(command);
+    const CommandOutcome outcome = commands_.Call(*CommandRowOf(QLatin1String(name)), args).withoutProblem();
     if (!outcome.done)
         fail(outcome.kind == CommandError::Kind::BadArgument ? QDBusError::InvalidArgs : QDBusError::Failed, outcome.message);
 }
 
-void BusService::SendFormat(const QString& state)
-{
-    call([&] { engine_.Commands.SendFormat(state.toStdString()); });
-}
+void BusService::SendFormat(const QString& state) { call("send", {{"format", state}}); }
 
-void BusService::Start(const QString& name)
-{
-    // A mode that runs but cannot hear anything yet fails the call too: the caller asked
-    // for sound.
-    call([&] {
-        if (const QString problem = engine_.Commands.Start(name); !problem.isEmpty())
-            throw CommandError(CommandError::Kind::Failed, problem);
-    });
-}
+// A mode that runs but cannot hear anything yet fails the call too: the caller asked for
+// sound.
+void BusService::Start(const QString& name) { call("start", {{"mode", name}}); }
 
-void BusService::Stop()
-{
-    call([&] { engine_.Commands.Stop(); });
-}
+void BusService::Stop() { call("stop"); }
 
-void BusService::Open(const QString& path)
-{
-    call([&] { engine_.Commands.Open(path); });
-}
+void BusService::Open(const QString& path) { call("open", {{"path", path}}); }
 
-void BusService::Raise()
-{
-    call([&] {
-        if (engine_.ShuttingDown) throw CommandError(CommandError::Kind::Failed, QCoreApplication::translate("Commands", kEnding));
-        if (OnRaise) OnRaise();
-    });
-}
+void BusService::SetRows(const QStringList& rows) { call("rows", {{"rows", rows}}); }
+
+void BusService::SetLines(const QString& mode, const QStringList& lines) { call("lines", {{"mode", mode}, {"lines", lines}}); }
+
+void BusService::Raise() { call("raise"); }
 
 }  // namespace blinkora

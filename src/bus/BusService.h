@@ -1,7 +1,8 @@
 #pragma once
 // Control from scripts over the user's session bus: cz.blinkora.Blinkora at
-// /cz/blinkora/Blinkora. The methods do what the window's controls do, with and without
-// the window; bad input gets an error reply, never a box. The program keeps its place on
+// /cz/blinkora/Blinkora. The methods are the rows of the command table (CommandTable),
+// called by name: they do what the window's controls do, with and without the window;
+// bad input gets an error reply, never a box. The program keeps its place on
 // the bus: when the bus goes away it says so once and, as soon as a bus answers at the
 // same address again, takes its name again.
 #include <QDBusConnection>
@@ -9,12 +10,13 @@
 #include <QDBusError>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
-#include <functional>
+#include <QVariantMap>
 
 namespace blinkora {
 
-class Engine;
+class CommandLayer;
 
 inline constexpr const char* kBusService = "cz.blinkora.Blinkora";
 inline constexpr const char* kBusPath = "/cz/blinkora/Blinkora";
@@ -26,7 +28,7 @@ class BusService : public QObject, protected QDBusContext {
     Q_PROPERTY(QString CurrentFormat READ currentFormat)
     Q_PROPERTY(QString Mode READ mode)
 public:
-    explicit BusService(Engine& engine, QObject* parent = nullptr);
+    explicit BusService(CommandLayer& commands, QObject* parent = nullptr);
     ~BusService() override;
 
     // Connects to the session bus, takes the name and puts the object there. NameTaken
@@ -37,14 +39,15 @@ public:
 
     QString currentFormat() const;
     QString mode() const;
-    // With a window: bring it to the front.
-    std::function<void()> OnRaise;
 
 public slots:
     void SendFormat(const QString& state);
     void Start(const QString& mode);
     void Stop();
     void Open(const QString& path);
+    void SetRows(const QStringList& rows);
+    void SetLines(const QString& mode, const QStringList& lines);
+    // With a window: bring it to the front.
     void Raise();
 
 private:
@@ -52,9 +55,10 @@ private:
     void busLost();
     void propertiesChanged(const char* name, const QString& value);
     void fail(QDBusError::ErrorType type, const QString& message);
-    // Runs a command of the command layer; its error is the call's error reply.
-    void call(const std::function<void()>& command);
-    Engine& engine_;
+    // Runs a row of the command table; its error (or a problem beside its success) is the
+    // call's error reply.
+    void call(const char* name, const QVariantMap& args = {});
+    CommandLayer& commands_;
     QDBusConnection bus_;
     QTimer lost_;   // started by the bus's own Disconnected signal
     QTimer retry_;  // while there is no bus

@@ -31,6 +31,7 @@ CommandLayer::CommandLayer(Engine& engine) : engine_(engine)
     });
     // Told once for each change of the name a way in sees (a mode stopped for another
     // may pass through none, or come back to the same name).
+    connect(&engine_.Modes, &ModeSwitch::modeChanged, this, &CommandLayer::modeSet);
     connect(&engine_.Modes, &ModeSwitch::modeChanged, this, [this] {
         const QString name = ModeName();
         if (name == lastMode_) return;
@@ -38,6 +39,14 @@ CommandLayer::CommandLayer(Engine& engine) : engine_(engine)
         emit modeChanged(name);
     });
     connect(&engine_.Sequence, &SequencePlayer::rowsLoaded, this, &CommandLayer::rowsChanged);
+    connect(&engine_.Output, &LedOutput::backgroundChanged, this, &CommandLayer::backgroundChanged);
+    connect(&engine_, &Engine::webChanged, this, &CommandLayer::webChanged);
+    connect(&engine_, &Engine::webTokenRenewed, this, &CommandLayer::webTokenRenewed);
+    connect(&engine_.Keyboard, &KeyboardMode::keySeen, this, &CommandLayer::keySeen);
+    connect(&engine_.Keyboard, &KeyboardMode::sourceOpened, this, &CommandLayer::keySourceOpened);
+    connect(&engine_.Music, &MusicMode::levelChanged, this, &CommandLayer::soundLevelChanged);
+    connect(&engine_.Music, &MusicMode::settingsLoaded, this, &CommandLayer::musicSettingsLoaded);
+    connect(&engine_.CpuRam, &CpuRamMode::measured, this, &CommandLayer::loadMeasured);
     for (const ModeRow& row : ModeTable())
         if (auto* lines = qobject_cast<ConditionMode*>(&row.runner(engine_)))
             connect(lines, &ConditionMode::linesLoaded, this, [this, mode = row.mode] { emit linesChanged(mode); });
@@ -53,14 +62,113 @@ void CommandLayer::checkLines(const QStringList& lines)
     }
 }
 
+CommandOutcome CommandOutcome::withoutProblem() const
+{
+    if (!done || problem.isEmpty()) return *this;
+    return {false, CommandError::Kind::Failed, problem, {}};
+}
+
+namespace {
+
+QString text(const QVariantMap& args, const char* name) { return args.value(QLatin1String(name)).toString(); }
+QStringList texts(const QVariantMap& args, const char* name) { return args.value(QLatin1String(name)).toStringList(); }
+
+// An argument of the kind: a text, or a list whose every item is a text.
+bool ofKind(const QVariant& v, ArgKind kind)
+{
+    if (kind == ArgKind::Text) return v.typeId() == QMetaType::QString;
+    if (v.typeId() == QMetaType::QStringList) return true;
+    if (v.typeId() != QMetaType::QVariantList) return false;
+    for (const QVariant& item : v.toList())
+        if (item.typeId() != QMetaType::QString) return false;
+    return true;
+}
+
+}  // namespace
+
+const std::vector<CommandRow>& CommandTable()
+{
+    using A = ArgKind;
+    static const std::vector<CommandRow> rows = {
+        {"send", "SendFormat", {{"format", A::Text}}, "a NUL, a state the plug-in refuses, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SendFormat(text(a, "format").toStdString());
+             return QString();
+         }},
+        {"start", "Start", {{"mode", A::Text}}, "a name of no mode, an empty light show, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) { return c.Start(text(a, "mode")); }},
+        {"stop", "Stop", {}, "the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap&) {
+             c.Stop();
+             return QString();
+         }},
+        {"open", "Open", {{"path", A::Text}}, "a name of no scheme kind, a file that cannot be read, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.Open(text(a, "path"));
+             return QString();
+         }},
+        {"rows", "SetRows", {{"rows", A::TextList}}, "a block marker among the rows, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SetRows(texts(a, "rows"));
+             return QString();
+         }},
+        {"lines", "SetLines", {{"mode", A::Text}, {"lines", A::TextList}}, "a mode without lines, a block marker, the end",
+         OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SetLines(text(a, "mode"), texts(a, "lines"));
+             return QString();
+         }},
+        {"raise", "Raise", {}, "the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap&) {
+             c.Raise();
+             return QString();
+         }},
+    };
+    return rows;
+}
+
+const CommandRow* CommandRowOf(const QString& name)
+{
+    for (const CommandRow& row : CommandTable())
+        if (name == QLatin1String(row.name)) return &row;
+    return nullptr;
+}
+
+QString CommandNames(CommandWay way)
+{
+    QStringList names;
+    for (const CommandRow& row : CommandTable())
+        if (row.ways & way) names << row.name;
+    return names.join(", ");
+}
+
+CommandOutcome CommandLayer::Call(const CommandRow& row, const QVariantMap& args)
+{
+    for (const CommandArg& arg : row.args) {
+        const auto v = args.find(QLatin1String(arg.name));
+        if (v == args.end())
+            return {false, CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Chybí „%1“.").arg(arg.name), {}};
+        if (!ofKind(*v, arg.kind))
+            return {false, CommandError::Kind::BadArgument,
+                    (arg.kind == ArgKind::Text ? QCoreApplication::translate("Commands", "„%1“ musí být text.")
+                                               : QCoreApplication::translate("Commands", "„%1“ musí být pole textů."))
+                        .arg(arg.name),
+                    {}};
+    }
+    QString problem;
+    CommandOutcome outcome = Run([&] { problem = row.run(*this, args); });
+    if (outcome.done) outcome.problem = problem;
+    return outcome;
+}
+
 CommandOutcome CommandLayer::Run(const std::function<void()>& call)
 {
     try {
         call();
     } catch (const CommandError& e) {
-        return {false, e.kind(), QString::fromUtf8(e.what())};
+        return {false, e.kind(), QString::fromUtf8(e.what()), {}};
     } catch (const AppError& e) {
-        return {false, CommandError::Kind::Failed, QString::fromUtf8(e.what())};
+        return {false, CommandError::Kind::Failed, QString::fromUtf8(e.what()), {}};
     }
     return {};
 }
@@ -140,6 +248,26 @@ void CommandLayer::SetLines(Mode mode, const QStringList& lines)
     runner->loadLines(lines);
 }
 
+void CommandLayer::SetLines(const QString& modeName, const QStringList& lines)
+{
+    refuseWhileEnding();
+    const ModeRow* row = ModeRowOfName(modeName);
+    if (!row) {
+        QStringList withLines;  // the modes that have condition lines, from the mode table
+        for (const ModeRow& r : ModeTable())
+            if (qobject_cast<ConditionMode*>(&r.runner(engine_))) withLines << r.starts.front().name;
+        throw CommandError(CommandError::Kind::BadArgument,
+                           QCoreApplication::translate("Commands", "Neznámý režim „%1“; režimy s podmínkami jsou %2").arg(modeName, withLines.join(", ")));
+    }
+    SetLines(row->mode, lines);
+}
+
+void CommandLayer::Raise()
+{
+    refuseWhileEnding();
+    emit raiseAsked();
+}
+
 void CommandLayer::SetStopOff(bool on)
 {
     refuseWhileEnding();
@@ -155,6 +283,56 @@ void CommandLayer::SetOffAfterFlash(bool on)
     engine_.Keyboard.OffAfterFlash = on;
     emit optionsChanged();
 }
+
+void CommandLayer::SetLedNumber(const QString& text) { engine_.Output.setLedNumber(text); }
+
+void CommandLayer::SetOffFormat(const QString& state) { engine_.Output.OffFormat = state; }
+
+void CommandLayer::SetSendOff(bool on) { engine_.Output.SendOff = on; }
+
+void CommandLayer::SetBackground(TColor colour) { engine_.Output.setBackground(colour); }
+
+void CommandLayer::SetColors(const QStringList& colours) { engine_.Output.Colors = colours; }
+
+void CommandLayer::SetBrightness(int percent) { engine_.Output.setBrightness(percent); }
+
+void CommandLayer::SetGamma(double gamma) { engine_.Output.setGamma(gamma); }
+
+void CommandLayer::SetWeb(bool enabled, int port, bool lan) { engine_.SetWeb(enabled, port, lan); }
+
+QString CommandLayer::WebToken() { return engine_.WebToken(); }
+
+void CommandLayer::RenewWebToken() { engine_.RenewWebToken(); }
+
+void CommandLayer::SetGainText(const QString& text) { engine_.Keyboard.GainText = text; }
+
+void CommandLayer::ApplyGain() { engine_.Keyboard.ApplyGain(); }
+
+void CommandLayer::SetMusicText(MusicSetting setting, const QString& text) { engine_.Music.setSettingText(setting, text); }
+
+void CommandLayer::ApplyMusic(MusicSetting setting) { engine_.Music.Apply(setting); }
+
+void CommandLayer::SetAgc(bool on) { engine_.Music.Analysis.Agc = on; }
+
+void CommandLayer::RestartRows(const QStringList& rows)
+{
+    refuseWhileEnding();
+    checkLines(rows);
+    engine_.Sequence.SequenceIndex = 0;
+    engine_.Sequence.loadRows(rows);
+}
+
+void CommandLayer::StopSound() { engine_.Music.StopWaveInputGracefully(); }
+
+void CommandLayer::SetWindowSettings(const WindowSettings& settings) { engine_.Window = settings; }
+
+void CommandLayer::SettingsChanged() { engine_.SettingsChanged(); }
+
+void CommandLayer::SetSystemColours(const SystemColours& colours) { engine_.Output.setSystemColours(colours); }
+
+void CommandLayer::SetNoAudioDevice(std::function<void()> said) { engine_.Music.OnNoAudioDevice = std::move(said); }
+
+const SoundValues& CommandLayer::SoundValuesNow() { return engine_.Music.Analysis.Values(); }
 
 QString CommandLayer::ModeName() const
 {

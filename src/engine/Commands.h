@@ -1,20 +1,27 @@
 #pragma once
-// The ways into the engine: the bus, the window's pages and whatever comes later change
-// the engine's state through these calls, each with its checks and one text for its
-// error, and hear what changed through the signals here.
+// The one door into the engine: the bus, the web API, the window's pages and whatever
+// comes later hold the command layer, never the engine itself. They change the engine's
+// state through these calls, each with its checks and one text for its error, read it
+// through View() (a const engine: the compiler refuses any change made past the layer),
+// and hear what changed through the signals here. Every call runs on the main thread.
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariantMap>
 #include <functional>
+#include <vector>
 #include <string_view>
 
+#include "engine/LedColours.h"
 #include "engine/ModeSwitch.h"
+#include "engine/MusicMode.h"
 #include "platform/Convert.h"
 
 namespace blinkora {
 
 class Engine;
+struct WindowSettings;
 
 inline constexpr const char* kEmptySequence = QT_TRANSLATE_NOOP("Commands", "Sestava je prázdná");
 inline constexpr const char* kEnding = QT_TRANSLATE_NOOP("Commands", "Blinkora se právě ukončuje");
@@ -32,12 +39,47 @@ private:
 };
 
 // How a call of a way in ended: done, or refused with the kind and text every adapter
-// answers it by (the bus's error name, the web's status).
+// answers it by (the bus's error name, the web's status). A call done with a problem (a
+// start that runs but cannot hear sound) is a success with that text beside it.
 struct CommandOutcome {
     bool done = true;
     CommandError::Kind kind = CommandError::Kind::Failed;
     QString message;
+    QString problem;
+    // For a way in with no room for a problem beside a success (the bus's methods return
+    // nothing): the problem as a failure, since the caller asked for what it lacks.
+    CommandOutcome withoutProblem() const;
 };
+
+class CommandLayer;
+
+// The kinds of a command's arguments: every way in hands them over as these.
+enum class ArgKind { Text, TextList };
+struct CommandArg {
+    const char* name;
+    ArgKind kind;
+};
+// The ways in that offer a command.
+enum CommandWay : unsigned { OnBus = 1, OnWeb = 2 };
+
+// The commands of the ways in, in one table that each adapter reads: the web API answers
+// the names here, the bus's methods call the rows by name (their own names and signatures
+// are the bus's), and a test holds each method to its row. A new command is one row here
+// (and, on the bus, its method).
+struct CommandRow {
+    const char* name;       // on the web API ("/api/<name>", {"command": <name>})
+    const char* busMethod;  // the bus's method that runs it
+    std::vector<CommandArg> args;
+    const char* refusals;   // what it can refuse, for whoever reads the table
+    unsigned ways;
+    // Runs it with checked arguments; returns the problem of a success, or empty.
+    std::function<QString(CommandLayer&, const QVariantMap&)> run;
+};
+const std::vector<CommandRow>& CommandTable();
+// nullptr for a name of no command.
+const CommandRow* CommandRowOf(const QString& name);
+// The names the way offers, as a message lists them: "send, start, stop, …".
+QString CommandNames(CommandWay way);
 
 class CommandLayer : public QObject {
     Q_OBJECT
@@ -47,6 +89,9 @@ public:
     // Runs call, one or more of the commands below, and says how it ended: a CommandError
     // by its kind, any other error of what it ran as a failure.
     static CommandOutcome Run(const std::function<void()>& call);
+    // Runs a row of the command table with its arguments, checked by their kinds first (a
+    // missing one, or one of another kind, is a bad argument).
+    CommandOutcome Call(const CommandRow& row, const QVariantMap& args);
 
     // Each throws CommandError (or the AppError of what it ran) when it cannot be done,
     // and every one is refused once the program has begun to end.
@@ -65,13 +110,56 @@ public:
     // Replaces the light show's rows, or the condition lines of mode.
     void SetRows(const QStringList& rows);
     void SetLines(Mode mode, const QStringList& lines);
+    // The same by the mode's name ("music"): a name of no mode with lines is refused.
+    void SetLines(const QString& modeName, const QStringList& lines);
+    // Brings the window to the front, where there is one.
+    void Raise();
     // When a mode stops: the off state, and a network strip let go of.
     void SetStopOff(bool on);
     // The keyboard's off interval counted from each flash.
     void SetOffAfterFlash(bool on);
 
+    // Settings, as the settings page changes them; none is refused while the program ends
+    // (the window hands its own over just before the last save).
+    void SetLedNumber(const QString& text);  // as typed: the count is its number
+    void SetOffFormat(const QString& state);
+    void SetSendOff(bool on);
+    void SetBackground(TColor colour);
+    void SetColors(const QStringList& colours);
+    void SetBrightness(int percent);
+    void SetGamma(double gamma);
+    void SetWeb(bool enabled, int port, bool lan);
+    // The web token, made at random on first use and saved at once; a new one in place of
+    // the old (throws when it cannot be saved: the old one would come back).
+    QString WebToken();
+    void RenewWebToken();
+    // The keyboard's off interval as typed, and put in force (throws for a bad number).
+    void SetGainText(const QString& text);
+    void ApplyGain();
+    // A capture setting as typed, and put in force; the level's automatic gain.
+    void SetMusicText(MusicSetting setting, const QString& text);
+    void ApplyMusic(MusicSetting setting);
+    void SetAgc(bool on);
+    // The light show's rows from the first again (the quick editor's rows).
+    void RestartRows(const QStringList& rows);
+    // The sound input let go of, after a stop (the window's stop buttons).
+    void StopSound();
+    // What Settings.ini keeps of the window.
+    void SetWindowSettings(const WindowSettings& settings);
+    // Something Settings.ini holds may have changed: saved a moment later if it did.
+    void SettingsChanged();
+
+    // What a desktop gives the engine: system colours in its palette, and a box for a
+    // start without a sound server.
+    void SetSystemColours(const SystemColours& colours);
+    void SetNoAudioDevice(std::function<void()> said);
+
     // The name the running mode runs under ("up"), empty when none runs.
     QString ModeName() const;
+    // The sound's values now (bass, middle, treble, beat, tempo), worked out when asked for.
+    const SoundValues& SoundValuesNow();
+    // The engine as it is, to read: whatever changes it goes through the calls above.
+    const Engine& View() const { return engine_; }
 
 signals:
     // A state was sent (CurrentFormat holds it).
@@ -81,10 +169,25 @@ signals:
     void stateShown();
     // The running mode's name changed ("" when none runs); once for each change.
     void modeChanged(const QString& name);
+    // After each stop (None, also where nothing ran) and each start, unfiltered: for the
+    // window's buttons.
+    void modeSet(Mode mode);
     void rowsChanged();
     void linesChanged(Mode mode);
     void pluginChanged(int index);
     void optionsChanged();
+    void backgroundChanged();
+    // Enabled, Port or Lan changed; a new token (whoever came in with the old one is out).
+    void webChanged();
+    void webTokenRenewed();
+    void raiseAsked();
+    // What the modes measure, for whoever shows it: a key seen and the source of the keys,
+    // the sound's level and the capture settings loaded, the CPU and RAM load.
+    void keySeen(int code);
+    void keySourceOpened(const QString& name);
+    void soundLevelChanged();
+    void musicSettingsLoaded();
+    void loadMeasured();
 
 private:
     void refuseWhileEnding() const;

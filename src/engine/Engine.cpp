@@ -68,7 +68,7 @@ void Engine::SettingsChanged()
 void Engine::autosave()
 {
     if (ShuttingDown) return;
-    if (beforeAutosave) beforeAutosave();
+    if (beforeAutosave_) beforeAutosave_();
     const QByteArray text = FileText(SettingsLines());
     if (text == saved_) return;
     try {
@@ -128,16 +128,16 @@ void Engine::LoadSettings(const QString& path)
     const auto blocks = LoadListBlocks(lines);
     for (const ModeRow& row : ModeTable())
         if (const auto& block = blocks[row.listBlock]) row.runner(*this).LoadList(*block);
-    if (const auto& colours = blocks[kColorsBlock]) Output.Colors = *colours;
+    if (const auto& colours = blocks[ColorsBlock()]) Output.Colors = *colours;
 }
 
 QStringList Engine::SettingsLines() const
 {
     ProfileFile ini;
     for (const SettingKey& k : settingKeys()) k.save(*this, ini, k);
-    QList<QStringList> lists(kBlockHeaders.size());
+    QList<QStringList> lists(BlockHeaders().size());
     for (const ModeRow& row : ModeTable()) lists[row.listBlock] = row.runner(const_cast<Engine&>(*this)).List();
-    lists[kColorsBlock] = Output.Colors;
+    lists[ColorsBlock()] = Output.Colors;
     return WithListBlocks(ini.lines(), lists);
 }
 
@@ -208,6 +208,7 @@ void Engine::StartUp(const QString& file, const StartSteps& steps)
     auto run = [](const std::function<void()>& step) {
         if (step) step();
     };
+    beforeAutosave_ = steps.beforeAutosave;
     run(steps.first);
     LoadSettings(SettingsFile());
     saved_ = FileText(SettingsLines());

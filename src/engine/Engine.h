@@ -85,6 +85,8 @@ public:
         std::function<void()> audioOpened;    // the silent output is open (or said to be missing)
         // Starts the saved mode the front's own way (the window clicks its start button).
         std::function<void(const ModeRow&)> startSaved;
+        // Runs before each save a moment after a change (the window hands its settings over).
+        std::function<void()> beforeAutosave;
     };
     // The start sequence, in its order: the settings read, the state at start, the
     // plug-ins loaded, the silent output opened, the saved plug-in made current, then
@@ -127,7 +129,6 @@ public:
     // said once for each new reason, and tried again at the next change. From the start
     // sequence on; beforeAutosave (the window's settings handed over) runs before each.
     void SettingsChanged();
-    std::function<void()> beforeAutosave;
     static constexpr int kAutosaveMs = 400;
 
     // Opens a scheme file into the list its name's extension names (.cl, .kl, .ml, .crl),
@@ -137,6 +138,7 @@ public:
 
 private:
     void autosave();
+    std::function<void()> beforeAutosave_;
     void afterStop();
     QTimer autosave_;
     bool autosaving_ = false;

@@ -24,7 +24,7 @@ void LedOutput::setSystemColours(const SystemColours& colours)
     screen_.setSystemColours(colours);
 }
 
-void LedOutput::ScreenColours(std::vector<std::uint8_t>& rgb) { screen_.Resolve(CurrentFormat, Colors, background_, rgb); }
+void LedOutput::ScreenColours(std::vector<std::uint8_t>& rgb) const { screen_.Resolve(CurrentFormat, Colors, background_, rgb); }
 
 namespace {
 [[noreturn]] void tooLong(std::size_t leds)

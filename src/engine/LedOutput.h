@@ -52,7 +52,7 @@ public:
     void setSystemColours(const SystemColours& colours);
     // R, G, B of every LED of CurrentFormat as the strips show it: the rule of Colouring
     // without its brightness and gamma, for whoever shows the state elsewhere.
-    void ScreenColours(std::vector<std::uint8_t>& rgb);
+    void ScreenColours(std::vector<std::uint8_t>& rgb) const;
     Rgb ScreenBackground() const { return screen_.ColourOf(background_); }
     TColor Background() const { return background_; }
     void setBackground(TColor value);
@@ -78,7 +78,7 @@ private:
     QString ledNumber_ = "8";
     int ledCount_ = 8;
     TColor background_ = 0;
-    LedColours screen_;
+    mutable LedColours screen_;  // its cache of the colour list changes as it is read
 };
 
 }  // namespace blinkora

@@ -49,17 +49,24 @@ const std::vector<ModeRow>& ModeTable()
 {
     static const std::vector<ModeRow> rows = {
         {Mode::Custom,
-         {{"down", [](Engine& e) { return playing(e, TPlayDirection::Down); }},
-          {"up", [](Engine& e) { return playing(e, TPlayDirection::Up); }}},
+         // Down is the first start, up the second.
+         {{"down", QT_TRANSLATE_NOOP("ModeTable", "Sestava dolů"), [](Engine& e) { return playing(e, TPlayDirection::Down); }},
+          {"up", QT_TRANSLATE_NOOP("ModeTable", "Sestava nahoru"), [](Engine& e) { return playing(e, TPlayDirection::Up); }}},
          [](const Engine& e) { return QString(e.Sequence.PlayDirection == TPlayDirection::Up ? "up" : "down"); },
-         1, QT_TRANSLATE_NOOP("ModeTable", "vlastní"), 0, "cl", "application/x-blinkora-custom", "Soubor vlastního schémata aplikace Blinkora",
-         "custom.ico", runnerOf<SequencePlayer, &Engine::Sequence>},
-        {Mode::Keyboard, {{kKeyboard, starting<KeyboardMode, &Engine::Keyboard>}}, fixedName<kKeyboard>, 2, QT_TRANSLATE_NOOP("ModeTable", "klávesnice"), 3, "kl", "application/x-blinkora-keyboard",
+         QT_TRANSLATE_NOOP("ModeTable", "Vlastní"), QT_TRANSLATE_NOOP("ModeTable", "Vlastní sestava (LLE)"), "custom.svg",
+         1, QT_TRANSLATE_NOOP("ModeTable", "vlastní"), 0, "[>Sestava<]", "cl", "application/x-blinkora-custom",
+         "Soubor vlastního schémata aplikace Blinkora", "custom.ico", runnerOf<SequencePlayer, &Engine::Sequence>},
+        {Mode::Keyboard, {{kKeyboard, QT_TRANSLATE_NOOP("ModeTable", "Klávesnice a myš"), starting<KeyboardMode, &Engine::Keyboard>}}, fixedName<kKeyboard>,
+         QT_TRANSLATE_NOOP("ModeTable", "Klávesnice"), QT_TRANSLATE_NOOP("ModeTable", "Podle klávesnice a myši"), "keyboard.svg",
+         2, QT_TRANSLATE_NOOP("ModeTable", "klávesnice"), 3, "[>KEYConditions<]", "kl", "application/x-blinkora-keyboard",
          "Soubor schémata klávesnice a myši aplikace Blinkora", "keyboard.ico", runnerOf<KeyboardMode, &Engine::Keyboard>},
-        {Mode::Music, {{kMusic, starting<MusicMode, &Engine::Music>}}, fixedName<kMusic>, 3, QT_TRANSLATE_NOOP("ModeTable", "hudba"),
-         1, "ml", "application/x-blinkora-music", "Soubor schémata hudby aplikace Blinkora", "music.ico",
-         runnerOf<MusicMode, &Engine::Music>},
-        {Mode::CpuRam, {{kCpuRam, starting<CpuRamMode, &Engine::CpuRam>}}, fixedName<kCpuRam>, 4, QT_TRANSLATE_NOOP("ModeTable", "cpu"), 2, "crl", "application/x-blinkora-cpuram",
+        {Mode::Music, {{kMusic, QT_TRANSLATE_NOOP("ModeTable", "Hudba"), starting<MusicMode, &Engine::Music>}}, fixedName<kMusic>,
+         QT_TRANSLATE_NOOP("ModeTable", "Podle hudby"), QT_TRANSLATE_NOOP("ModeTable", "Podle hudby a zvuků"), "music.svg",
+         3, QT_TRANSLATE_NOOP("ModeTable", "hudba"), 1, "[>MusicConditions<]", "ml", "application/x-blinkora-music",
+         "Soubor schémata hudby aplikace Blinkora", "music.ico", runnerOf<MusicMode, &Engine::Music>},
+        {Mode::CpuRam, {{kCpuRam, QT_TRANSLATE_NOOP("ModeTable", "CPU a RAM"), starting<CpuRamMode, &Engine::CpuRam>}}, fixedName<kCpuRam>,
+         QT_TRANSLATE_NOOP("ModeTable", "Podle CPU"), QT_TRANSLATE_NOOP("ModeTable", "Podle CPU a RAM"), "cpuram.svg",
+         4, QT_TRANSLATE_NOOP("ModeTable", "cpu"), 2, "[>CPUConditions<]", "crl", "application/x-blinkora-cpuram",
          "Soubor schémata CPU nebo RAM aplikace Blinkora", "CpuRam.ico", runnerOf<CpuRamMode, &Engine::CpuRam>},
     };
     return rows;
@@ -99,6 +106,12 @@ const ModeRow* ModeRowOfScheme(const QString& path)
     for (const ModeRow& row : ModeTable())
         if (extension == QLatin1String(row.extension)) return &row;
     return nullptr;
+}
+
+QString StartName(Mode mode)
+{
+    const ModeRow* row = ModeRowOf(mode);
+    return row ? QString::fromLatin1(row->starts.front().name) : QString();
 }
 
 QString ModeNames()

@@ -4,10 +4,24 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#include "engine/ModeTable.h"
 #include "engine/TextLines.h"
 #include "platform/Convert.h"
 
 namespace blinkora {
+
+const QStringList& BlockHeaders()
+{
+    static const QStringList headers = [] {
+        QStringList h(qsizetype(ModeTable().size()) + 1);
+        for (const ModeRow& row : ModeTable()) h[row.listBlock] = QString::fromLatin1(row.blockHeader);
+        h.back() = QStringLiteral("[>Colors<]");
+        return h;
+    }();
+    return headers;
+}
+
+int ColorsBlock() { return int(BlockHeaders().size()) - 1; }
 
 QStringList ReadListBlock(const QStringList& lines, qsizetype start, const QString& terminator)
 {
@@ -20,7 +34,7 @@ QList<std::optional<QStringList>> LoadListBlocks(const QStringList& lines)
 {
     QList<std::optional<QStringList>> blocks;
     qsizetype p = 0;
-    for (const QString& header : kBlockHeaders) {
+    for (const QString& header : BlockHeaders()) {
         const qsizetype h = lines.indexOf(header, p);
         if (h < 0) {
             blocks << std::nullopt;
@@ -33,7 +47,7 @@ QList<std::optional<QStringList>> LoadListBlocks(const QStringList& lines)
 }
 
 namespace {
-bool isMarker(const QString& line) { return line == kBlockTerminator || kBlockHeaders.contains(line); }
+bool isMarker(const QString& line) { return line == kBlockTerminator || BlockHeaders().contains(line); }
 bool hasBreak(const QString& line)
 {
     return line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')) || line.contains(QChar(0x2028)) ||
@@ -69,8 +83,8 @@ QString ListLineAsWritten(QString line)
 QStringList WithListBlocks(const QStringList& keyLines, const QList<QStringList>& lists)
 {
     QStringList out = keyLines;
-    for (qsizetype i = 0; i < kBlockHeaders.size() && i < lists.size(); ++i) {
-        out << kBlockHeaders[i];
+    for (qsizetype i = 0; i < BlockHeaders().size() && i < lists.size(); ++i) {
+        out << BlockHeaders()[i];
         for (const QString& line : lists[i]) out << ListLineAsWritten(line);
         out << kBlockTerminator;
     }

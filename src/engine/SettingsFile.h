@@ -10,11 +10,12 @@ class QIODevice;
 
 namespace blinkora {
 
-inline const QStringList kBlockHeaders = {"[>Sestava<]", "[>MusicConditions<]", "[>CPUConditions<]",
-                                          "[>KEYConditions<]", "[>Colors<]"};
+// The headers of the blocks in their order: the modes' (each at its place, from the mode
+// table), then the LED colours' ("[>Colors<]", the last).
+const QStringList& BlockHeaders();
 inline const QString kBlockTerminator = "[><]";
-// The block of the LED colours; the others belong to the modes (see ModeTable).
-inline constexpr int kColorsBlock = 4;
+// The block of the LED colours.
+int ColorsBlock();
 
 // The lines of block target from lines[start] on, up to the first terminator line; a
 // block that runs to the end of the file takes every line up to the end.

@@ -1,15 +1,17 @@
 #include "CpuRamPage.h"
 
 #include "engine/CpuRam.h"
+#include "engine/ModeTable.h"
 #include "engine/TextLines.h"
 #include "platform/Errors.h"
 #include "ui/FormParts.h"
 
 namespace blinkora {
 
-CpuRamPage::CpuRamPage(QWidget* page, Engine& engine) : ModePage(page, Mode::CpuRam), engine_(engine)
+CpuRamPage::CpuRamPage(QWidget* page, CommandLayer& commands)
+    : ModePage(page, Mode::CpuRam), commands_(commands), engine_(commands.View())
 {
-    CpuRamMode& mode = engine_.CpuRam;
+    const CpuRamMode& mode = engine_.CpuRam;
     label(page, tr("CPU:"), 8, 10, 34);
     Label7 = place(new QLabel("0%", page), "Label7", 42, 10, 36, 16);
     setTextColor(Label7, Qt::red);
@@ -21,7 +23,7 @@ CpuRamPage::CpuRamPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Cpu
     // The whole machine beside the first processor: the mean of all and the busiest one.
     MachineLoad = place(new QLabel(page), "MachineLoad", 310, 10, 184, 16);
     MachineLoad->setToolTip(tr("VSE: průměr všech procesorů, MAX: nejvytíženější procesor (CPU je první procesor)"));
-    connect(&mode, &CpuRamMode::measured, this, [this, &mode] {
+    connect(&commands_, &CommandLayer::loadMeasured, this, [this, &mode] {
         MachineLoad->setText(tr("VSE: %1%  MAX: %2%").arg(mode.AllLoad).arg(mode.MaxLoad));
         CPUProg->setPosition(mode.CpuLoad);
         RAMProg->setPosition(mode.RamLoad);
@@ -29,7 +31,7 @@ CpuRamPage::CpuRamPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Cpu
         Label7->setText(QString::number(mode.CpuLoad) + "%");
     });
     label(page, tr("Podmínky:"), 8, 58);
-    Podminky2 = linesMemo(page, "Podminky2", true, {8, 74, 300, 196}, engine_, mode);
+    Podminky2 = linesMemo(page, "Podminky2", true, {8, 74, 300, 196}, commands_, mode);
     SpeedButton10 = speedButton(page, "SpeedButton10", tr("CPU > RAM"), 320, 74, 110, 26);
     SpeedButton11 = speedButton(page, "SpeedButton11", tr("RAM > CPU"), 320, 104, 110, 26);
     connect(SpeedButton10, &QToolButton::clicked, this, guard([this] { SpeedButton10Click(); }));
@@ -50,9 +52,9 @@ void CpuRamPage::SpeedButton11Click()
     Podminky2->setPlainText(ReplaceInText(Podminky2->toPlainText(), "RAM", "CPU", true, true));
 }
 
-void CpuRamPage::StartCPUClick() { engine_.Commands.Start("cpuram"); }
+void CpuRamPage::StartCPUClick() { commands_.Start(StartName(mode())); }
 
-void CpuRamPage::Stop4Click() { engine_.Commands.Stop(); }
+void CpuRamPage::Stop4Click() { commands_.Stop(); }
 
 void CpuRamPage::SetModeButtons(Mode running, bool)
 {

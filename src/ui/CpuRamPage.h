@@ -14,7 +14,7 @@ namespace blinkora {
 class CpuRamPage : public ModePage {
     Q_OBJECT
 public:
-    CpuRamPage(QWidget* page, Engine& engine);
+    CpuRamPage(QWidget* page, CommandLayer& commands);
 
     QLabel* Label7;
     QLabel* Label9;
@@ -35,7 +35,8 @@ public:
     void SetModeButtons(Mode running, bool atStart) override;
 
 private:
-    Engine& engine_;
+    CommandLayer& commands_;
+    const Engine& engine_;
 };
 
 }  // namespace blinkora

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "engine/ModeTable.h"
 #include "engine/SchemeFile.h"
 #include "engine/Sequence.h"
 #include "platform/AppPaths.h"
@@ -19,7 +20,8 @@
 
 namespace blinkora {
 
-CustomPage::CustomPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Custom), page_(page), engine_(engine)
+CustomPage::CustomPage(QWidget* page, CommandLayer& commands)
+    : ModePage(page, Mode::Custom), page_(page), commands_(commands), engine_(commands.View())
 {
     SestavyFB = place(new QListWidget(page), "SestavyFB", 8, 8, 150, 156);
     SestavyFB->setToolTip(tr("Vyberte schéma a pak kliněte na šipku \"Vložit do sestavy\""));
@@ -42,7 +44,7 @@ CustomPage::CustomPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Cus
     connect(Sestava, &TDragListBox::doubleClicked, this, guard([this] { SestavaDblClick(); }));
     showRows();
     OnRowsChanged(Sestava, this, [this] { takeRows(); });
-    connect(&engine_.Sequence, &SequencePlayer::rowsLoaded, this, [this] { showRows(); });
+    connect(&commands_, &CommandLayer::rowsChanged, this, [this] { showRows(); });
 
     SpeedButton6 = speedButton(page, "SpeedButton6", tr("+ Přidat"), 374, 8, 120, 26);
     SpeedButton5 = speedButton(page, "SpeedButton5", tr("- Smazat"), 374, 38, 120, 26);
@@ -61,8 +63,8 @@ CustomPage::CustomPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Cus
     StopOff = place(new QCheckBox(tr("Po Stop zhasnout"), page), "StopOff", 374, 140, 124, 20);
     StopOff->setToolTip(tr("Když se kterýkoli režim zastaví, poslat OffFormat a pustit síťový pásek: řadič (WLED) se po své "
                            "prodlevě vrátí ke svým efektům"));
-    connect(StopOff, &QCheckBox::toggled, this, guard([this](bool on) { engine_.Commands.SetStopOff(on); }));
-    connect(&engine_.Commands, &CommandLayer::optionsChanged, this, [this] { showOptions(); });
+    connect(StopOff, &QCheckBox::toggled, this, guard([this](bool on) { commands_.SetStopOff(on); }));
+    connect(&commands_, &CommandLayer::optionsChanged, this, [this] { showOptions(); });
 }
 
 void CustomPage::showOptions()
@@ -94,7 +96,7 @@ void CustomPage::takeRows()
     if (showing_) return;
     Guarded([this] {
         try {
-            engine_.Commands.SetRows(shownRows());
+            commands_.SetRows(shownRows());
         } catch (...) {
             // A row the settings could not keep is not taken: the list shows the rows
             // again as they are, and the reason is told.
@@ -136,14 +138,14 @@ void CustomPage::VlozitDoSestavyClick() { Sestava->addItems(ReadSchemeFile(selec
 
 void CustomPage::NahratJakoSestavuClick()
 {
-    engine_.Commands.Stop();
-    engine_.Commands.SetRows(ReadSchemeFile(selectedScheme()));
+    commands_.Stop();
+    commands_.SetRows(ReadSchemeFile(selectedScheme()));
 }
 
 void CustomPage::SmazatRadkyClick()
 {
-    engine_.Commands.Stop();
-    engine_.Commands.SetRows({});
+    commands_.Stop();
+    commands_.SetRows({});
 }
 
 void CustomPage::UlozitSestavuClick()
@@ -156,7 +158,7 @@ void CustomPage::UlozitSestavuClick()
     if (box.exec() == QDialog::Accepted) {
         const QString name = box.textValue();
         CheckSchemeName(name);
-        WriteSchemeFile(SchemesFolder() + name + ".cl", engine_.Sequence.Rows());
+        WriteSchemeFile(SchemesFolder() + name + "." + ModeRowOf(mode())->extension, engine_.Sequence.Rows());
     }
     OpenSchemeFolder();
 }
@@ -220,10 +222,10 @@ void CustomPage::SpeedButton8Click()
 
 // ---- The player ---------------------------------------------------------------------
 
-void CustomPage::play(const char* direction)
+void CustomPage::play(int start)
 {
     try {
-        engine_.Commands.Start(direction);
+        commands_.Start(QString::fromLatin1(ModeRowOf(mode())->starts.at(std::size_t(start)).name));
     } catch (const CommandError& e) {
         // The light show's own box for its refusal ("Sestava je prázdná").
         QMessageBox box(QMessageBox::Critical, tr("Chyba"), QString::fromUtf8(e.what()),
@@ -233,9 +235,10 @@ void CustomPage::play(const char* direction)
     }
 }
 
-void CustomPage::PrehratDoluClick() { play("down"); }
-void CustomPage::PrehratNahoruClick() { play("up"); }
-void CustomPage::Stop1Click() { engine_.Commands.Stop(); }
+// The light show starts down (its first start) or up (its second).
+void CustomPage::PrehratDoluClick() { play(0); }
+void CustomPage::PrehratNahoruClick() { play(1); }
+void CustomPage::Stop1Click() { commands_.Stop(); }
 
 void CustomPage::SetModeButtons(Mode running, bool)
 {

@@ -16,7 +16,7 @@ namespace blinkora {
 class CustomPage : public ModePage {
     Q_OBJECT
 public:
-    CustomPage(QWidget* page, Engine& engine);
+    CustomPage(QWidget* page, CommandLayer& commands);
 
     QListWidget* SestavyFB;
     QPushButton* VlozitDoSestavy;
@@ -59,7 +59,7 @@ public:
     void SetModeButtons(Mode running, bool atStart) override;
 
 private:
-    void play(const char* direction);
+    void play(int start);
     QString selectedScheme() const;
     void SestavaDrawItem(QPainter& p, const QRect& rect, const QString& text);
     // The list shows the player's rows; an edit of the list goes back to them.
@@ -67,7 +67,8 @@ private:
     void takeRows();
     QStringList shownRows() const;
     QWidget* page_;
-    Engine& engine_;
+    CommandLayer& commands_;
+    const Engine& engine_;
     bool showing_ = false;
 };
 

@@ -44,17 +44,17 @@ void OnRowsChanged(QListWidget* list, QObject* context, const std::function<void
     QObject::connect(rows, &QAbstractItemModel::modelReset, context, changed);
 }
 
-QPlainTextEdit* linesMemo(QWidget* page, const char* name, bool wrap, QRect where, Engine& engine, ConditionMode& mode)
+QPlainTextEdit* linesMemo(QWidget* page, const char* name, bool wrap, QRect where, CommandLayer& commands, const ConditionMode& mode)
 {
     QPlainTextEdit* m = memo(page, name, wrap, where.x(), where.y(), where.width(), where.height());
     m->setPlainText(MemoText(mode.Lines()));
     auto showing = std::make_shared<bool>(false);
-    QObject::connect(m, &QPlainTextEdit::textChanged, m, guard([m, &engine, &mode, showing] {
-                         if (!*showing) engine.Commands.SetLines(mode.mode(), SplitLines(m->toPlainText()));
+    QObject::connect(m, &QPlainTextEdit::textChanged, m, guard([m, &commands, &mode, showing] {
+                         if (!*showing) commands.SetLines(mode.mode(), SplitLines(m->toPlainText()));
                      }));
     // Lines the memo gave come back: it shows them already (and keeps its cursor).
-    QObject::connect(&mode, &ConditionMode::linesLoaded, m, [m, &mode, showing] {
-        if (SplitLines(m->toPlainText()) == mode.Lines()) return;
+    QObject::connect(&commands, &CommandLayer::linesChanged, m, [m, &mode, showing](Mode changed) {
+        if (changed != mode.mode() || SplitLines(m->toPlainText()) == mode.Lines()) return;
         *showing = true;
         m->setPlainText(MemoText(mode.Lines()));
         *showing = false;

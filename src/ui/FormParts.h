@@ -60,7 +60,7 @@ inline QPlainTextEdit* memo(QWidget* parent, const char* name, bool wrap, int x,
 
 // The memo of a mode's condition lines: it shows the mode's lines, and what is typed in
 // it becomes them (through the command layer, as every change of them).
-QPlainTextEdit* linesMemo(QWidget* page, const char* name, bool wrap, QRect where, Engine& engine, ConditionMode& mode);
+QPlainTextEdit* linesMemo(QWidget* page, const char* name, bool wrap, QRect where, CommandLayer& commands, const ConditionMode& mode);
 
 inline void setTextColor(QWidget* w, const QColor& c)
 {

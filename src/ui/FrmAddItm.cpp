@@ -17,7 +17,7 @@ namespace blinkora {
 
 TAddItm* AddItm = nullptr;
 
-TAddItm::TAddItm(QWidget* parent, LedOutput& output, QListWidget* rows)
+TAddItm::TAddItm(QWidget* parent, const LedOutput& output, QListWidget* rows)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       RadioButton1(new QRadioButton(tr("Nastavit interval:"), this)),
       Edit1(new QLineEdit("500", this)),

@@ -20,7 +20,7 @@ class TAddItm : public QDialog {
 public:
     // The dialog draws its preview in the look of output's LEDs and edits the rows of
     // the sequence that rows shows.
-    TAddItm(QWidget* parent, LedOutput& output, QListWidget* rows);
+    TAddItm(QWidget* parent, const LedOutput& output, QListWidget* rows);
     ~TAddItm() override;
 
     QRadioButton* RadioButton1;
@@ -43,7 +43,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    LedOutput& output_;
+    const LedOutput& output_;
     QListWidget* rows_;
     QString preview_;
 };

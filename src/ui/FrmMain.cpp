@@ -24,14 +24,15 @@
 #include "ui/FrmSL.h"
 #include "ui/KeyFrm.h"
 #include "ui/LedPainter.h"
+#include "ui/ModePages.h"
 
 namespace blinkora {
 
 TMainForm* MainForm = nullptr;
 
-TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
+TMainForm::TMainForm(CommandLayer& commands, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      arguments_(arguments)
+      commands(commands), engine(commands.View())
 {
     MainForm = this;
     setObjectName("MainForm");
@@ -47,7 +48,6 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     pal.setColor(QPalette::Window, QColor(0, 74, 136));
     setPalette(pal);
     buildFrame();
-    FormCreate();
 }
 
 TMainForm::~TMainForm()
@@ -76,28 +76,36 @@ void TMainForm::buildFrame()
     ListView1->setGridSize({92, 70});
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const char* items[][2] = {{QT_TR_NOOP("Vlastní"), "custom"},   {QT_TR_NOOP("Klávesnice"), "keyboard"},
-                              {QT_TR_NOOP("Podle hudby"), "music"}, {QT_TR_NOOP("Podle CPU"), "cpuram"},
-                              {QT_TR_NOOP("Nastavení"), "settings"}, {QT_TR_NOOP("Nápověda"), "help"},
-                              {QT_TR_NOOP("O programu"), "about"}};
-    for (int i = 0; i < 7; ++i) {
-        auto* item = new QListWidgetItem(QIcon(QString(":/icons/%1.svg").arg(items[i][1])), tr(items[i][0]));
-        item->setData(Qt::UserRole, i);  // the image index, which names the page
+    // The modes' entries from the mode table, then the program's own pages.
+    auto addItem = [this](const QString& drawing, const QString& text) {
+        auto* item = new QListWidgetItem(QIcon(":/icons/" + drawing), text);
+        item->setData(Qt::UserRole, ListView1->count());  // the image index, which names the page
         ListView1->addItem(item);
-    }
+    };
+    for (const ModeRow& row : ModeTable())
+        addItem(QString::fromLatin1(row.drawing), QCoreApplication::translate("ModeTable", row.navText));
+    addItem("settings.svg", tr("Nastavení"));
+    addItem("help.svg", tr("Nápověda"));
+    addItem("about.svg", tr("O programu"));
     connect(ListView1, &QListWidget::currentItemChanged, this, guard([this](auto*, auto*) { ListView1Change(); }));
     connect(ListView1, &QListWidget::itemClicked, this, guard([this](auto*) { ListView1Click(); }));
     connect(ListView1, &QListWidget::itemDoubleClicked, this, guard([this](auto*) { ListView1Click(); }));
 
     PageControl1 = place(new TPageControl(this), "PageControl1", 136, 56, 505, 305);
     useStandardBackground(PageControl1);
-    customPage = new CustomPage(PageControl1->addPage(tr("Vlastní sestava (LLE)"), "TabSheet1"), engine);
-    keyboardPage = new KeyboardPage(PageControl1->addPage(tr("Podle klávesnice a myši"), "TabSheet2"), engine);
-    musicPage = new MusicPage(PageControl1->addPage(tr("Podle hudby a zvuků"), "TabSheet3"), engine);
-    cpuRamPage = new CpuRamPage(PageControl1->addPage(tr("Podle CPU a RAM"), "TabSheet4"), engine);
-    settingsPage = new SettingsPage(PageControl1->addPage(tr("Nastavení aplikace"), "TabSheet5"), engine, this, PageControl1);
-    helpPage = new HelpPage(PageControl1->addPage(tr("Nápověda"), "TabSheet6"));
-    aboutPage = new AboutPage(PageControl1->addPage(tr("O programu"), "TabSheet7"));
+    // The sheets are TabSheet1, TabSheet2, … in the order of the list.
+    auto sheet = [this](const QString& title) {
+        return PageControl1->addPage(title, QString("TabSheet%1").arg(PageControl1->pageCount() + 1));
+    };
+    for (const ModeRow& row : ModeTable())
+        modePages_.push_back(MakeModePage(row.mode, sheet(QCoreApplication::translate("ModeTable", row.pageTitle)), commands));
+    customPage = pageOf<CustomPage>();
+    keyboardPage = pageOf<KeyboardPage>();
+    musicPage = pageOf<MusicPage>();
+    cpuRamPage = pageOf<CpuRamPage>();
+    settingsPage = new SettingsPage(sheet(tr("Nastavení aplikace")), commands, this, PageControl1);
+    helpPage = new HelpPage(sheet(tr("Nápověda")));
+    aboutPage = new AboutPage(sheet(tr("O programu")));
     settingsPage->OnShowExtern = [this](bool on) { showExtern(on); };
 
     StrPanel = place(new TPanel(this), "StrPanel", 13, 384, 129, 25);
@@ -131,27 +139,27 @@ void TMainForm::buildFrame()
     // Every state sent is the status panel's caption; the strip of the main or the external
     // window and the panel are drawn once a frame, the last state of a frame always, in
     // one pass.
-    connect(&engine.Output, &LedOutput::formatSent, this,
+    connect(&commands, &CommandLayer::stateSent, this,
             [this] { StrPanel->holdCaption(FormatText(engine.Output.CurrentFormat)); });
-    connect(&engine.Commands, &CommandLayer::stateShown, this, [this] {
+    connect(&commands, &CommandLayer::stateShown, this, [this] {
         PaintLEDs();
         StrPanel->updateCaption();
     });
-    connect(&engine.Output, &LedOutput::backgroundChanged, this, [this] {
+    connect(&commands, &CommandLayer::backgroundChanged, this, [this] {
         // Both strips show the background at once: the main strip also while the
         // external window draws the LEDs and no state repaints it.
         PaintBox1->update();
         if (Sl) Sl->PaintBox1->update();
     });
-    connect(&engine.Modes, &ModeSwitch::modeChanged, this, [this](Mode m) {
+    connect(&commands, &CommandLayer::modeSet, this, [this](Mode m) {
         atStart_ = false;
         setModeButtons(m);
     });
     // Shown once the handler has returned, so that a start from a script gets its answer
     // at once; one box at a time, however many starts come meanwhile.
     // System colours go to the plug-ins as the strip shows them: in this window's palette.
-    engine.Output.setSystemColours([this](TColor c) { return Rgb(ToQColor(c, palette()).rgb() & 0xFFFFFF); });
-    engine.Music.OnNoAudioDevice = [this] {
+    commands.SetSystemColours([this](TColor c) { return Rgb(ToQColor(c, palette()).rgb() & 0xFFFFFF); });
+    commands.SetNoAudioDevice([this] {
         if (noAudioBoxDue_) return;
         noAudioBoxDue_ = true;
         QTimer::singleShot(0, this, [this] {
@@ -160,7 +168,9 @@ void TMainForm::buildFrame()
             box.exec();
             noAudioBoxDue_ = false;
         });
-    };
+    });
+    // A raise asked for from outside (a second start, a script).
+    connect(&commands, &CommandLayer::raiseAsked, this, [this] { Zobrazit1Click(); });
     setModeButtons(Mode::None);
 }
 
@@ -189,7 +199,7 @@ void TMainForm::CreateDialogs()
 {
     new TAddItm(this, engine.Output, customPage->Sestava);
     settingsPage->SetLEDCount();
-    new TQED(this, engine.Sequence);
+    new TQED(this, commands);
     new TfrmDownloader(this);
     new TfrmKey(this);
     new TfrmMailSend(this);
@@ -200,7 +210,7 @@ void TMainForm::setModeButtons(Mode running)
     for (ModePage* page : modePages()) page->SetModeButtons(running, atStart_);
 }
 
-std::vector<ModePage*> TMainForm::modePages() const { return {customPage, keyboardPage, musicPage, cpuRamPage}; }
+std::vector<ModePage*> TMainForm::modePages() const { return modePages_; }
 
 // ---- LED output ---------------------------------------------------------------------
 
@@ -256,7 +266,7 @@ void TMainForm::manualEntry()
     box.setTextValue(before);
     // Cancel gives back the text the box opened with, which is sent again.
     const QString text = box.exec() == QDialog::Accepted ? box.textValue() : before;
-    engine.Commands.SendFormat(text.toStdString());
+    commands.SendFormat(text.toStdString());
 }
 
 void TMainForm::StrPanelDblClick() { manualEntry(); }
@@ -275,13 +285,13 @@ void TMainForm::resizeEvent(QResizeEvent* e)
 
 void TMainForm::SpeedButton3Click()
 {
-    engine.Commands.Stop();
-    engine.Music.StopWaveInputGracefully();
+    commands.Stop();
+    commands.StopSound();
 }
 
 // ---- Lifecycle ----------------------------------------------------------------------
 
-void TMainForm::FormCreate()
+void TMainForm::FormCreate(const std::function<void(const Engine::StartSteps&)>& startUp)
 {
     // The engine's start sequence, with the window's own steps at their places.
     Engine::StartSteps steps;
@@ -306,17 +316,17 @@ void TMainForm::FormCreate()
     };
     // Whatever the user does in the window may change what Settings.ini holds: the engine
     // looks a moment after each click, key and drop, and saves only a changed text.
-    engine.beforeAutosave = [this] { CollectWindowSettings(); };
-    qApp->installEventFilter(new UserInputWatch(engine, this));
+    steps.beforeAutosave = [this] { CollectWindowSettings(); };
+    qApp->installEventFilter(new UserInputWatch(commands, this));
     try {
-        engine.StartUp(arguments_.value(1), steps);
+        startUp(steps);
     } catch (...) {
         // The window still opens, with what was done so far.
         ShowErrorBox(CurrentExceptionText());
     }
 }
 
-UserInputWatch::UserInputWatch(Engine& engine, QObject* parent) : QObject(parent), engine_(engine) {}
+UserInputWatch::UserInputWatch(CommandLayer& commands, QObject* parent) : QObject(parent), commands_(commands) {}
 
 bool UserInputWatch::eventFilter(QObject* watched, QEvent* event)
 {
@@ -325,7 +335,7 @@ bool UserInputWatch::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease:
     case QEvent::Wheel:
     case QEvent::Drop:
-        engine_.SettingsChanged();
+        commands_.SettingsChanged();
         break;
     default:
         break;
@@ -398,14 +408,13 @@ void TMainForm::FormClose()
     // ending, and the plug-ins are always released. The event loop may be over, so an
     // error is told here and now: in a box to the user who closed the window, on
     // standard error when the system ended the program (nobody may be there to click).
-    engine.ShuttingDown = true;
     QStringList errors;
     try {
         if (Sl) Sl->close();
     } catch (...) {
         errors << CurrentExceptionText();
     }
-    ending_ = engine.Shutdown(SettingsPath(), [this] { HandOverWindowSettings(); });
+    ending_ = OnEnd([this] { HandOverWindowSettings(); });
     errors += ending_.errors;
     for (const QString& error : errors) {
         if (closedBySystem_)
@@ -430,7 +439,7 @@ void TMainForm::HandOverWindowSettings()
 
 void TMainForm::CollectWindowSettings()
 {
-    WindowSettings& w = engine.Window;
+    WindowSettings w = engine.Window;
     const SettingsPage* s = settingsPage;
     w.Extern = s->CheckBox1->isChecked();
     w.ExternTop = s->CheckBox2->isChecked();
@@ -440,6 +449,7 @@ void TMainForm::CollectWindowSettings()
     w.ExternTopPos = Sl->y();
     w.ExternLeft = Sl->x();
     w.Page = PageControl1->activePageIndex();
+    commands.SetWindowSettings(w);
 }
 
 void TMainForm::CloseFromSystem()
@@ -485,7 +495,7 @@ void TMainForm::Zobrazit1Click()
     TrayIcon->hide();
 }
 
-void TMainForm::MenuItem1Click() { engine.Commands.Stop(); }
+void TMainForm::MenuItem1Click() { commands.Stop(); }
 
 void TMainForm::Timer1Timer()
 {

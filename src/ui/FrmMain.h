@@ -1,13 +1,16 @@
 #pragma once
-// The main window: the frame that assembles the engine and the seven pages, with the
-// navigation list, the LED strip, the status panel, the tray icon and the program's
-// start and shutdown sequences.
+// The main window: the frame of the pages (the modes' in the mode table's order, then
+// settings, help and about), with the navigation list, the LED strip, the status panel,
+// the tray icon and the window's steps of the program's start and end. It holds the
+// command layer its owner hands it, never the engine: it reads the engine through the
+// layer's view and hears its changes through the layer's signals.
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 #include <string_view>
 
 #include "engine/Engine.h"
@@ -26,25 +29,28 @@ namespace blinkora {
 // Tells the engine of every click, key and drop in the program's windows.
 class UserInputWatch : public QObject {
 public:
-    UserInputWatch(Engine& engine, QObject* parent);
+    UserInputWatch(CommandLayer& commands, QObject* parent);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Engine& engine_;
+    CommandLayer& commands_;
 };
 
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
-    // Builds the controls and runs the start sequence; arguments is the command line
-    // (the program, then an optional scheme file).
-    explicit TMainForm(const QStringList& arguments, QWidget* parent = nullptr);
+    // Builds the controls on the command layer of the owner's engine; FormCreate runs the
+    // start sequence.
+    explicit TMainForm(CommandLayer& commands, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The program without its window.
-    Engine engine;
+    // The way to the engine, and the engine to read.
+    CommandLayer& commands;
+    const Engine& engine;
+    // The program's end, run by the owner (its settings saved after beforeSave).
+    std::function<Engine::Ending(const std::function<void()>& beforeSave)> OnEnd;
 
     // The pages, in the order of the navigation list.
     CustomPage* customPage;
@@ -62,12 +68,17 @@ public:
 
     // LED output, as the engine sends it.
     bool ShowExtern = false;
-    void SendFormat(std::string_view format) { engine.Output.SendFormat(format); }
+    // Once the program ends, nothing more is sent, and a late call does nothing.
+    void SendFormat(std::string_view format)
+    {
+        if (!engine.ShuttingDown) commands.SendFormat(format);
+    }
     void PaintLEDs();
-    void StopAll() { engine.Modes.StopAll(); }
+    void StopAll() { commands.Stop(); }
 
-    // Lifecycle.
-    void FormCreate();
+    // Lifecycle. FormCreate runs the start sequence through startUp with the window's
+    // steps at their places; an error is shown and the window opens with what was done.
+    void FormCreate(const std::function<void(const Engine::StartSteps&)>& startUp);
     void FormClose();
     void HideToTray();
     // A close asked for by the system (a signal, the end of the desktop session) rather
@@ -139,9 +150,16 @@ private:
     void setModeButtons(Mode running);
     // The pages of the modes.
     std::vector<ModePage*> modePages() const;
+    template <class Page>
+    Page* pageOf() const
+    {
+        for (ModePage* page : modePages_)
+            if (auto* p = dynamic_cast<Page*>(page)) return p;
+        return nullptr;
+    }
+    std::vector<ModePage*> modePages_;
     void showExtern(bool on);
 
-    QStringList arguments_;
     bool atStart_ = true;
     bool shutdownDone_ = false;
     bool closedBySystem_ = false;

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "engine/SequencePlayer.h"
+#include "engine/Commands.h"
 #include "ui/widgets/ErrorBox.h"
 #include "ui/widgets/SecondaryWindows.h"
 
@@ -10,9 +10,9 @@ namespace blinkora {
 
 TQED* QED = nullptr;
 
-TQED::TQED(QWidget* parent, SequencePlayer& player)
+TQED::TQED(QWidget* parent, CommandLayer& commands)
     : QDialog(parent), Memo1(new QPlainTextEdit(this)), Button1(new QPushButton(tr("Pokračovat"), this)),
-      Button2(new QPushButton(tr("Zrušit"), this)), player_(player)
+      Button2(new QPushButton(tr("Zrušit"), this)), commands_(commands)
 {
     QED = this;
     setObjectName("QED");
@@ -40,8 +40,8 @@ TQED::~TQED()
 
 void TQED::Button1Click()
 {
-    player_.SequenceIndex = 0;
-    player_.loadRows(SplitLines(Memo1->toPlainText()));
+    // The light show plays the new rows from the first.
+    commands_.RestartRows(SplitLines(Memo1->toPlainText()));
     accept();
 }
 

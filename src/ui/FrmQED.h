@@ -9,13 +9,13 @@
 
 namespace blinkora {
 
-class SequencePlayer;
+class CommandLayer;
 
 class TQED : public QDialog {
     Q_OBJECT
 public:
     // The editor shows and replaces the rows of player.
-    TQED(QWidget* parent, SequencePlayer& player);
+    TQED(QWidget* parent, CommandLayer& commands);
     ~TQED() override;
     QPlainTextEdit* Memo1;
     QPushButton* Button1;
@@ -24,7 +24,7 @@ public:
     void Button2Click();
 
 private:
-    SequencePlayer& player_;
+    CommandLayer& commands_;
 };
 
 extern TQED* QED;

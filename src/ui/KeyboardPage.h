@@ -16,7 +16,7 @@ namespace blinkora {
 class KeyboardPage : public ModePage {
     Q_OBJECT
 public:
-    KeyboardPage(QWidget* page, Engine& engine);
+    KeyboardPage(QWidget* page, CommandLayer& commands);
 
     QLineEdit* ZhasnoutTime;
     QLabel* KeyAc;
@@ -40,7 +40,8 @@ public:
     void showValues();
 
 private:
-    Engine& engine_;
+    CommandLayer& commands_;
+    const Engine& engine_;
 };
 
 }  // namespace blinkora

@@ -4,20 +4,22 @@
 
 #include <cmath>
 
+#include "engine/ModeTable.h"
 #include "engine/TextLines.h"
 #include "platform/Errors.h"
 #include "ui/FormParts.h"
 
 namespace blinkora {
 
-MusicPage::MusicPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Music), engine_(engine), page_(page)
+MusicPage::MusicPage(QWidget* page, CommandLayer& commands)
+    : ModePage(page, Mode::Music), commands_(commands), engine_(commands.View()), page_(page)
 {
-    MusicMode& mode = engine_.Music;
+    const MusicMode& mode = engine_.Music;
     label(page, tr("Podmínky:"), 8, 6);
-    Podminky = linesMemo(page, "Podminky", false, {8, 22, 250, 160}, engine_, mode);
+    Podminky = linesMemo(page, "Podminky", false, {8, 22, 250, 160}, commands_, mode);
     FBVUMeter1 = place(new TQProgressBar(page), "FBVUMeter1", 8, 196, 169, 16);
     FBVUMeter1->setMaxValue(mode.MaxValue());
-    connect(&mode, &MusicMode::levelChanged, FBVUMeter1, [this, &mode] {
+    connect(&commands_, &CommandLayer::soundLevelChanged, FBVUMeter1, [this, &mode] {
         FBVUMeter1->setMaxValue(mode.MaxValue());
         FBVUMeter1->setPosition(mode.SoundLevel);
     });
@@ -53,12 +55,12 @@ MusicPage::MusicPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Music
         *row.edit = e;
         e->setText(mode.SettingText(row.setting));
         const MusicSetting s = row.setting;
-        connect(e, &QLineEdit::textChanged, this, [&mode, s](const QString& t) { mode.setSettingText(s, t); });
+        connect(e, &QLineEdit::textChanged, this, [this, s](const QString& t) { commands_.SetMusicText(s, t); });
         OnEnterReleased(e, [this, e] { MusicEditKeyUp(e); });
         if (*row.unit) label(page, tr(row.unit), 462, y + 2, 34);
         y += 28;
     }
-    connect(&mode, &MusicMode::settingsLoaded, this, [this] { showValues(); });
+    connect(&commands_, &CommandLayer::musicSettingsLoaded, this, [this] { showValues(); });
 
     // The analysis beside the meter, drawn at most once a frame.
     struct Bar {
@@ -91,7 +93,7 @@ MusicPage::MusicPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Music
         showAnalysis();
         frame_.start();
     });
-    connect(&mode, &MusicMode::levelChanged, this, [this] {
+    connect(&commands_, &CommandLayer::soundLevelChanged, this, [this] {
         // The lamp lights for a tenth of a second on every beat.
         if (engine_.Music.Analysis.Beat() && !beatOff_.isActive()) beatOff_.start();
         if (frame_.isActive()) {
@@ -103,7 +105,7 @@ MusicPage::MusicPage(QWidget* page, Engine& engine) : ModePage(page, Mode::Music
     });
     CheckBoxAgc = place(new QCheckBox(tr("Automatické zesílení"), page), "CheckBoxAgc", 270, 246, 226, 18);
     CheckBoxAgc->setToolTip(tr("Úrovně BAS, STR a VYS podle hlasitosti posledních sekund"));
-    connect(CheckBoxAgc, &QCheckBox::toggled, this, [this](bool on) { engine_.Music.Analysis.Agc = on; });
+    connect(CheckBoxAgc, &QCheckBox::toggled, this, [this](bool on) { commands_.SetAgc(on); });
     DeviceList = place(new QLabel(page), "DeviceList", 8, 270 - 2, 490, 14);
     page->installEventFilter(this);
 }
@@ -116,7 +118,7 @@ bool MusicPage::eventFilter(QObject* watched, QEvent* event)
 
 void MusicPage::showAnalysis()
 {
-    const SoundValues& v = engine_.Music.Analysis.Values();
+    const SoundValues& v = commands_.SoundValuesNow();
     BassBar->setPosition(int(v.bass));
     MiddleBar->setPosition(int(v.middle));
     TrebleBar->setPosition(int(v.treble));
@@ -151,7 +153,7 @@ void MusicPage::showValues()
 void MusicPage::MusicEditKeyUp(QLineEdit* edit)
 {
     for (int s = 0; s < kMusicSettings; ++s)
-        if (editOf(MusicSetting(s)) == edit) engine_.Music.Apply(MusicSetting(s));
+        if (editOf(MusicSetting(s)) == edit) commands_.ApplyMusic(MusicSetting(s));
 }
 
 // A start without a sound server says so in its box (OpenAudioOutput); a recording device
@@ -159,13 +161,13 @@ void MusicPage::MusicEditKeyUp(QLineEdit* edit)
 void MusicPage::StartByMusicClick()
 {
     ShowDevices();
-    (void)engine_.Commands.Start("music");
+    (void)commands_.Start(StartName(mode()));
 }
 
 void MusicPage::Stop3Click()
 {
-    engine_.Commands.Stop();
-    engine_.Music.StopWaveInputGracefully();
+    commands_.Stop();
+    commands_.StopSound();
 }
 
 void MusicPage::SetModeButtons(Mode running, bool atStart)

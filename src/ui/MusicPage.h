@@ -19,7 +19,7 @@ namespace blinkora {
 class MusicPage : public ModePage {
     Q_OBJECT
 public:
-    MusicPage(QWidget* page, Engine& engine);
+    MusicPage(QWidget* page, CommandLayer& commands);
 
     QPlainTextEdit* Podminky;
     TQProgressBar* FBVUMeter1;
@@ -64,7 +64,8 @@ private:
     QTimer frame_;  // the analysis is drawn at most once a frame
     bool framePending_ = false;
     QTimer beatOff_;
-    Engine& engine_;
+    CommandLayer& commands_;
+    const Engine& engine_;
     QWidget* page_;
 };
 

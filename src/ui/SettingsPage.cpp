@@ -23,14 +23,14 @@
 
 namespace blinkora {
 
-SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidget* pageControl)
-    : QObject(page), engine_(engine), window_(window), pageControl_(pageControl)
+SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* window, QWidget* pageControl)
+    : QObject(page), commands_(commands), engine_(commands.View()), window_(window), pageControl_(pageControl)
 {
-    LedOutput& output = engine_.Output;
+    const LedOutput& output = engine_.Output;
     label(page, tr("Počet LEDek:"), 8, 10, 90);
     LEDNumber = edit(page, "LEDNumber", "8", 100, 8, 50);
     connect(LEDNumber, &QLineEdit::textChanged, this, [this, &output](const QString& t) {
-        output.setLedNumber(t);
+        commands_.SetLedNumber(t);
         // An off state of all LEDs dark follows the count.
         if (OffFormat && OffFormat->text() != output.OffFormat) OffFormat->setText(output.OffFormat);
     });
@@ -43,7 +43,7 @@ SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidg
     });
     label(page, tr("Off formát:"), 8, 36, 90);
     OffFormat = edit(page, "OffFormat", "00000000", 100, 34, 150);
-    connect(OffFormat, &QLineEdit::textChanged, this, [&output](const QString& t) { output.OffFormat = t; });
+    connect(OffFormat, &QLineEdit::textChanged, this, [this](const QString& t) { commands_.SetOffFormat(t); });
     label(page, tr("Plugin:"), 8, 62, 90);
     SpeedButton1 = button(page, "SpeedButton1", tr("Vybrat plugin"), 100, 58, 92, 24);
     SpeedButton1->setToolTip(tr("Kliknutím sem ,vyberte výchozí plugin"));
@@ -56,13 +56,13 @@ SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidg
     connect(Plugs, &QMenu::triggered, this, guard([this](QAction* a) { PluginMenuItemClick(a); }));
     SendOff = place(new QCheckBox(tr("Při vypnutí poslat OffFormat"), page), "SendOff", 8, 88, 250, 20);
     SendOff->setChecked(true);
-    connect(SendOff, &QCheckBox::toggled, this, [&output](bool on) { output.SendOff = on; });
+    connect(SendOff, &QCheckBox::toggled, this, [this](bool on) { commands_.SetSendOff(on); });
 
     label(page, tr("Barva pozadí:"), 8, 116, 90);
     Panel1 = place(new QFrame(page), "Panel1", 100, 114, 17, 17);
     Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Panel1->setAutoFillBackground(true);
-    connect(&output, &LedOutput::backgroundChanged, Panel1, [this] {
+    connect(&commands_, &CommandLayer::backgroundChanged, Panel1, [this] {
         QPalette swatch = Panel1->palette();
         swatch.setColor(QPalette::Window, backColor());
         Panel1->setPalette(swatch);
@@ -99,8 +99,8 @@ SettingsPage::SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidg
     Gamma->setDecimals(1);
     Gamma->setToolTip(tr("Korekce gama pro plugin barevného pásku; 1,0 pro řadič, který ji dělá sám"));
     showColouring();
-    connect(Brightness, &QSpinBox::valueChanged, this, [this](int v) { engine_.Output.setBrightness(v); });
-    connect(Gamma, &QDoubleSpinBox::valueChanged, this, [this](double v) { engine_.Output.setGamma(v); });
+    connect(Brightness, &QSpinBox::valueChanged, this, [this](int v) { commands_.SetBrightness(v); });
+    connect(Gamma, &QDoubleSpinBox::valueChanged, this, [this](double v) { commands_.SetGamma(v); });
 
     auto* start = place(new QGroupBox(tr("Start aplikace:"), page), "GroupBox1", 272, 2, 224, 118);
     MinimizeOnStart = place(new QCheckBox(tr("Minimalizovat"), start), "MinimizeOnStart", 10, 18, 200, 18);
@@ -183,13 +183,13 @@ void SettingsPage::showWeb()
 void SettingsPage::takeWeb()
 {
     if (showing_) return;
-    engine_.SetWeb(WebEnabled->isChecked(), WebPort->value(), WebLan->isChecked());
+    commands_.SetWeb(WebEnabled->isChecked(), WebPort->value(), WebLan->isChecked());
     showWeb();
 }
 
 void SettingsPage::WebNewTokenClick()
 {
-    engine_.RenewWebToken();
+    commands_.RenewWebToken();
     showWeb();
 }
 
@@ -237,9 +237,9 @@ void SettingsPage::SpeedButton1Click()
     Plugs->popup(at);
 }
 
-void SettingsPage::PluginMenuItemClick(QAction* item) { engine_.Commands.ChoosePlugin(item->data().toInt()); }
+void SettingsPage::PluginMenuItemClick(QAction* item) { commands_.ChoosePlugin(item->data().toInt()); }
 
-void SettingsPage::Button1Click() { engine_.Commands.OpenPluginSettings(); }
+void SettingsPage::Button1Click() { commands_.OpenPluginSettings(); }
 
 // ---- The colour list and the background ---------------------------------------------
 
@@ -264,7 +264,7 @@ void SettingsPage::takeColors()
     if (showing_) return;
     QStringList colours;
     for (int i = 0; i < Barvy->count(); ++i) colours << Barvy->item(i)->text();
-    engine_.Output.Colors = colours;
+    commands_.SetColors(colours);
 }
 
 QColorDialog* SettingsPage::ColorDialog()
@@ -321,7 +321,7 @@ void SettingsPage::Button2Click()
     if (auto colour = chooseColor()) setBackColor(*colour);
 }
 
-void SettingsPage::setBackColor(TColor value) { engine_.Output.setBackground(value); }
+void SettingsPage::setBackColor(TColor value) { commands_.SetBackground(value); }
 
 TColor SettingsPage::backColorValue() const { return engine_.Output.Background(); }
 

@@ -25,7 +25,7 @@ class SettingsPage : public QObject {
     Q_OBJECT
 public:
     // window and pageControl place the plug-in menu.
-    SettingsPage(QWidget* page, Engine& engine, QWidget* window, QWidget* pageControl);
+    SettingsPage(QWidget* page, CommandLayer& commands, QWidget* window, QWidget* pageControl);
 
     QLineEdit* LEDNumber;
     QLineEdit* OffFormat = nullptr;
@@ -102,7 +102,8 @@ private:
     void showColouring();
     std::optional<TColor> chooseColor();
     void takeColors();
-    Engine& engine_;
+    CommandLayer& commands_;
+    const Engine& engine_;
     QWidget* window_;
     QWidget* pageControl_;
     QColorDialog* colorDialog_ = nullptr;

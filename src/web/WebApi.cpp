@@ -33,35 +33,24 @@ QJsonArray textArray(const QStringList& list)
 // The name a condition mode goes by (its only start).
 QString nameOf(const ModeRow& row) { return QString::fromLatin1(row.starts.front().name); }
 
-ConditionMode* linesOf(Engine& e, const ModeRow& row) { return qobject_cast<ConditionMode*>(&row.runner(e)); }
+const ConditionMode* linesOf(const Engine& e, const ModeRow& row) { return qobject_cast<const ConditionMode*>(&RunnerView(row, e)); }
 
-// A text argument; false with the refusal when it is missing or not a text.
-bool textArg(const QJsonObject& args, const char* name, QString& out, ApiAnswer& refusal)
+// The modes as the page builds its controls from them: each start's name and label (in
+// Czech: the page translates it), and whether its mode has condition lines.
+QJsonArray modeTable(const Engine& e)
 {
-    const QJsonValue v = args.value(QLatin1String(name));
-    if (!v.isString()) {
-        refusal = WebApi::Error(400, v.isUndefined() ? QCoreApplication::translate("WebApi", "Chybí „%1“.").arg(name) : QCoreApplication::translate("WebApi", "„%1“ musí být text.").arg(name));
-        return false;
-    }
-    out = v.toString();
-    return true;
-}
-
-bool textListArg(const QJsonObject& args, const char* name, QStringList& out, ApiAnswer& refusal)
-{
-    const QJsonValue v = args.value(QLatin1String(name));
-    bool texts = v.isArray();
-    if (texts)
-        for (const QJsonValue& item : v.toArray()) texts = texts && item.isString();
-    if (!texts) {
-        refusal = WebApi::Error(400, v.isUndefined() ? QCoreApplication::translate("WebApi", "Chybí „%1“.").arg(name) : QCoreApplication::translate("WebApi", "„%1“ musí být pole textů.").arg(name));
-        return false;
-    }
-    for (const QJsonValue& item : v.toArray()) out << item.toString();
-    return true;
+    QJsonArray table;
+    for (const ModeRow& row : ModeTable())
+        for (const ModeStart& s : row.starts)
+            table.append(QJsonObject{{"name", QString::fromLatin1(s.name)},
+                                     {"label", QString::fromUtf8(s.label)},
+                                     {"lines", linesOf(e, row) != nullptr}});
+    return table;
 }
 
 }  // namespace
+
+WebApi::WebApi(CommandLayer& commands) : commands_(commands), engine_(commands.View()) {}
 
 QByteArray JsonText(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
@@ -69,7 +58,7 @@ ApiAnswer WebApi::Error(int status, const QString& message) { return {status, QJ
 
 void WebApi::addFormat(QJsonObject& o)
 {
-    LedOutput& out = engine_.Output;
+    const LedOutput& out = engine_.Output;
     out.ScreenColours(rgb_);
     QJsonArray colours;
     for (std::size_t i = 0; i + 2 < rgb_.size(); i += 3)
@@ -84,16 +73,17 @@ QJsonObject WebApi::State()
 {
     QJsonObject o;
     addFormat(o);
-    o["mode"] = engine_.Commands.ModeName();
+    o["mode"] = commands_.ModeName();
     o["rows"] = textArray(engine_.Sequence.Rows());
     QJsonObject lines;
     QJsonArray modes;
     for (const ModeRow& row : ModeTable()) {
         for (const ModeStart& s : row.starts) modes.append(QString::fromLatin1(s.name));
-        if (ConditionMode* m = linesOf(engine_, row)) lines[nameOf(row)] = textArray(m->Lines());
+        if (const ConditionMode* m = linesOf(engine_, row)) lines[nameOf(row)] = textArray(m->Lines());
     }
     o["lines"] = lines;
     o["modes"] = modes;
+    o["modeTable"] = modeTable(engine_);
     return o;
 }
 
@@ -111,14 +101,14 @@ QJsonObject WebApi::FormatMessage()
     return o;
 }
 
-QJsonObject WebApi::ModeMessage() { return {{"type", "mode"}, {"mode", engine_.Commands.ModeName()}}; }
+QJsonObject WebApi::ModeMessage() { return {{"type", "mode"}, {"mode", commands_.ModeName()}}; }
 
 QJsonObject WebApi::RowsMessage() { return {{"type", "rows"}, {"rows", textArray(engine_.Sequence.Rows())}}; }
 
 QJsonObject WebApi::LinesMessage(Mode mode)
 {
     const ModeRow* row = ModeRowOf(mode);
-    ConditionMode* m = row ? linesOf(engine_, *row) : nullptr;
+    const ConditionMode* m = row ? linesOf(engine_, *row) : nullptr;
     if (!m) return {};
     return {{"type", "lines"}, {"mode", nameOf(*row)}, {"lines", textArray(m->Lines())}};
 }
@@ -143,53 +133,21 @@ bool WebApi::ParseObject(const QByteArray& body, QJsonObject& out, ApiAnswer& re
     return true;
 }
 
-const QStringList& WebApi::CommandNames()
+bool WebApi::Offers(const QString& command)
 {
-    static const QStringList names{"send", "start", "stop", "rows", "lines"};
-    return names;
+    const CommandRow* row = CommandRowOf(command);
+    return row && (row->ways & OnWeb);
 }
 
 ApiAnswer WebApi::Run(const QString& command, const QJsonObject& args)
 {
-    ApiAnswer answer{200, QJsonObject{{"ok", true}}};
-    CommandLayer& commands = engine_.Commands;
-    // An argument the API itself refuses answers before any command runs.
-    std::optional<ApiAnswer> refused;
-    auto refuse = [&](ApiAnswer a) { refused = std::move(a); };
-    const CommandOutcome outcome = CommandLayer::Run([&] {
-        if (command == "send") {
-            QString format;
-            if (!textArg(args, "format", format, answer)) return refuse(answer);
-            commands.SendFormat(format.toStdString());
-        } else if (command == "start") {
-            QString mode;
-            if (!textArg(args, "mode", mode, answer)) return refuse(answer);
-            // Running, but unable to hear anything yet: said beside the success.
-            if (const QString problem = commands.Start(mode); !problem.isEmpty()) answer.body["problem"] = problem;
-        } else if (command == "stop") {
-            commands.Stop();
-        } else if (command == "rows") {
-            QStringList rows;
-            if (!textListArg(args, "rows", rows, answer)) return refuse(answer);
-            commands.SetRows(rows);
-        } else if (command == "lines") {
-            QString mode;
-            QStringList lines;
-            if (!textArg(args, "mode", mode, answer) || !textListArg(args, "lines", lines, answer)) return refuse(answer);
-            const ModeRow* row = ModeRowOfName(mode);
-            if (!row) {
-                QStringList withLines;  // the modes that have condition lines, from the mode table
-                for (const ModeRow& r : ModeTable())
-                    if (linesOf(engine_, r)) withLines << nameOf(r);
-                return refuse(Error(400, QCoreApplication::translate("WebApi", "Neznámý režim „%1“; režimy s podmínkami jsou %2").arg(mode, withLines.join(", "))));
-            }
-            commands.SetLines(row->mode, lines);
-        } else {
-            return refuse(Error(404, QCoreApplication::translate("WebApi", "Neznámý příkaz „%1“; příkazy jsou %2").arg(command, CommandNames().join(", "))));
-        }
-    });
-    if (refused) return *refused;
+    if (!Offers(command))
+        return Error(404, QCoreApplication::translate("WebApi", "Neznámý příkaz „%1“; příkazy jsou %2").arg(command, CommandNames(OnWeb)));
+    const CommandOutcome outcome = commands_.Call(*CommandRowOf(command), args.toVariantMap());
     if (!outcome.done) return Error(outcome.kind == CommandError::Kind::BadArgument ? 400 : 409, outcome.message);
+    ApiAnswer answer{200, QJsonObject{{"ok", true}}};
+    // Running, but unable to hear anything yet: said beside the success.
+    if (!outcome.problem.isEmpty()) answer.body["problem"] = outcome.problem;
     return answer;
 }
 

@@ -11,6 +11,7 @@
 
 namespace blinkora {
 
+class CommandLayer;
 class Engine;
 
 struct ApiAnswer {
@@ -20,11 +21,12 @@ struct ApiAnswer {
 
 class WebApi {
 public:
-    explicit WebApi(Engine& engine) : engine_(engine) {}
+    explicit WebApi(CommandLayer& commands);
 
     // The whole state: format, colors (one "#rrggbb" per LED of the format, as the strip
     // shows it), background, mode ("" when none runs), ledCount, rows, lines (by mode
-    // name), modes (the names Start takes).
+    // name), modes (the names Start takes), modeTable (each mode's name, label and whether
+    // it has lines: what the page builds its controls from).
     QJsonObject State();
     // The messages of the live stream, each with its "type".
     QJsonObject StateMessage();
@@ -33,10 +35,10 @@ public:
     QJsonObject RowsMessage();
     QJsonObject LinesMessage(Mode mode);
 
-    // Runs command (one of CommandNames) with its arguments.
+    // Runs command (a row of the command table the web offers) with its arguments.
     ApiAnswer Run(const QString& command, const QJsonObject& args);
-    // The commands Run takes, the one list the server and the messages read.
-    static const QStringList& CommandNames();
+    // Whether the web offers a command of that name.
+    static bool Offers(const QString& command);
     // The JSON object of a request's body (an empty body is an empty object); false with
     // the answer that refuses it.
     static bool ParseObject(const QByteArray& body, QJsonObject& out, ApiAnswer& refusal);
@@ -44,7 +46,8 @@ public:
 
 private:
     void addFormat(QJsonObject& o);
-    Engine& engine_;
+    CommandLayer& commands_;
+    const Engine& engine_;
     std::vector<std::uint8_t> rgb_;
 };
 

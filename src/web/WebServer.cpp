@@ -268,15 +268,17 @@ struct Conn : QObject {
 class WebWorker;
 
 struct WebServer::Private {
-    Private(WebServer& q, Engine& engine) : q(q), engine(engine), api(engine) {}
+    Private(WebServer& q, CommandLayer& commands) : q(q), commands(commands), engine(commands.View()), api(commands) {}
     WebServer& q;
-    Engine& engine;
+    CommandLayer& commands;
+    const Engine& engine;
     WebApi api;
     EngineQueue queue;
     QThread thread;
     WebWorker* worker = nullptr;
     // What the server listens as, and why it does not though it should.
     bool listening = false;
+    bool opened = false;  // Apply has run once: from then on the settings are followed
     WebSettings listeningAs;
     QString problem;
     std::atomic<int> open{0};
@@ -614,7 +616,7 @@ void WebWorker::handle(Conn* c, Request request)
     if (path == "/api/live") return reply(errorReply(400, QCoreApplication::translate("WebServer", "Živý přenos je WebSocket: otevřete ho jako WebSocket.")));
     if (path.startsWith("/api/")) {
         const QString command = QString::fromUtf8(path.mid(5));
-        if (!WebApi::CommandNames().contains(command)) return reply(errorReply(404, refusalText(404)));
+        if (!WebApi::Offers(command)) return reply(errorReply(404, refusalText(404)));
         if (head.method != "POST") return reply(notAllowed("POST"));
         QJsonObject args;
         ApiAnswer refused;
@@ -749,7 +751,7 @@ void WebWorker::heard(Conn* c, const QByteArray& text)
     id = message.value("id");
     const QJsonValue command = message.value("command");
     if (!command.isString())
-        return reply(c->id, WebApi::Error(400, QCoreApplication::translate("WebServer", "Zpráva musí mít „command“, jeden z příkazů %1.").arg(WebApi::CommandNames().join(", "))), id, false);
+        return reply(c->id, WebApi::Error(400, QCoreApplication::translate("WebServer", "Zpráva musí mít „command“, jeden z příkazů %1.").arg(CommandNames(OnWeb))), id, false);
     withEngine(c, [command = command.toString(), message, id, reply](quint64 connId, WebWorker* w) {
         const ApiAnswer a = w->d_.api.Run(command, message);
         QMetaObject::invokeMethod(w, [reply, connId, a, id] { reply(connId, a, id, true); });
@@ -836,19 +838,18 @@ void WebServer::Private::broadcast(QJsonObject message)
     QMetaObject::invokeMethod(worker, [w = worker, message = std::move(message)] { w->broadcast(message); });
 }
 
-WebServer::WebServer(Engine& engine, QObject* parent) : QObject(parent), d_(std::make_unique<Private>(*this, engine))
+WebServer::WebServer(CommandLayer& commands, QObject* parent) : QObject(parent), d_(std::make_unique<Private>(*this, commands))
 {
     d_->thread.setObjectName(QStringLiteral("web"));
     d_->worker = new WebWorker(*d_);
     d_->worker->moveToThread(&d_->thread);
     d_->thread.start();
 
-    CommandLayer& commands = engine.Commands;
     connect(&commands, &CommandLayer::stateSent, this, [this] { d_->changed(); });
     connect(&commands, &CommandLayer::stateShown, this, [this] {
         if (d_->viewers.load()) d_->broadcast(d_->api.FormatMessage());
     });
-    connect(&engine.Output, &LedOutput::backgroundChanged, this, [this] {
+    connect(&commands, &CommandLayer::backgroundChanged, this, [this] {
         d_->changed();
         if (d_->viewers.load()) d_->broadcast(d_->api.FormatMessage());
     });
@@ -864,9 +865,12 @@ WebServer::WebServer(Engine& engine, QObject* parent) : QObject(parent), d_(std:
         d_->changed();
         if (d_->viewers.load()) d_->broadcast(d_->api.LinesMessage(mode));
     });
-    connect(&engine, &Engine::webChanged, this, &WebServer::Apply);
+    // Once opened, the server follows its settings.
+    connect(&commands, &CommandLayer::webChanged, this, [this] {
+        if (d_->opened) Apply();
+    });
     // Whoever came in with the old token is shut out; the owner's own pages stay.
-    connect(&engine, &Engine::webTokenRenewed, this, [this] {
+    connect(&commands, &CommandLayer::webTokenRenewed, this, [this] {
         const AccessRules rules = d_->rulesNow();
         QMetaObject::invokeMethod(d_->worker, [w = d_->worker, rules] {
             w->setRules(rules);
@@ -885,6 +889,7 @@ WebServer::~WebServer()
 
 void WebServer::Apply()
 {
+    d_->opened = true;
     const WebSettings& want = d_->engine.Web;
     const bool same = want.Enabled == d_->listeningAs.Enabled && want.Port == d_->listeningAs.Port &&
                       want.Lan == d_->listeningAs.Lan;
@@ -895,7 +900,7 @@ void WebServer::Apply()
     d_->listeningAs = want;
     d_->problem.clear();
     if (want.Enabled) {
-        d_->engine.WebToken();  // made on first use
+        d_->commands.WebToken();  // made on first use
         const AccessRules rules = d_->rulesNow();
         QString error;
         bool inUse = false;
@@ -956,7 +961,7 @@ QString WebServer::PageAddress(bool withToken)
 {
     const QString host = d_->engine.Web.Lan ? networkHost() : QStringLiteral("127.0.0.1");
     const QString page = QStringLiteral("http://%1:%2/").arg(host).arg(d_->engine.Web.Port);
-    return withToken ? page + "#" + d_->engine.WebToken() : page;
+    return withToken ? page + "#" + d_->commands.WebToken() : page;
 }
 
 }  // namespace blinkora

@@ -15,16 +15,16 @@
 
 namespace blinkora {
 
-class Engine;
+class CommandLayer;
 
 class WebServer : public QObject {
     Q_OBJECT
 public:
-    explicit WebServer(Engine& engine, QObject* parent = nullptr);
+    explicit WebServer(CommandLayer& commands, QObject* parent = nullptr);
     ~WebServer() override;
 
     // Listens as the engine's web settings say, or stops listening; done again whenever
-    // they change. A port it cannot listen on is reported once (ReportError), and the
+    // they change once it has run (the owner runs it first when the program is up). A port it cannot listen on is reported once (ReportError), and the
     // program runs on without the server.
     void Apply();
     bool Listening() const;

@@ -14,14 +14,9 @@ protected:
     {
         MainFormTest::SetUp();
         start({"a.xdll"});
-        bus = std::make_unique<BusService>(form->engine);
+        bus = &form.program().bus();
     }
-    void TearDown() override
-    {
-        bus.reset();
-        MainFormTest::TearDown();
-    }
-    std::unique_ptr<BusService> bus;
+    BusService* bus = nullptr;  // the program's own
     void writeFile(const QString& path, const QByteArray& text)
     {
         QFile f(path);
@@ -76,7 +71,7 @@ TEST_F(BusTest, TheWindowFollowsEveryMethod)
 // is the last state the plug-in gets.
 TEST_F(BusTest, CallsDuringTheCloseAreRefused)
 {
-    form->engine.Sequence.loadRows({"I=20", "1111"});
+    form.engine().Sequence.loadRows({"I=20", "1111"});
     bool refusedSend = false, refusedStart = false;
     whenModal([&](QWidget* box) {
         try {

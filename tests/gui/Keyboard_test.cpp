@@ -40,25 +40,25 @@ TEST_F(KeyboardTest, KeysFlashTheirLinesAndTheOffTickTurnsThemDark)
     press({65});  // went down while the mode was stopped: forgotten at the start
     QTest::mouseClick(form->keyboardPage->StartKeyboard, Qt::LeftButton);
     int n = calls().size();
-    form->engine.Keyboard.KeyTmrTimer();
+    form.engine().Keyboard.KeyTmrTimer();
     EXPECT_EQ(sentSince(n), QStringList{});
 
     press({65});
-    form->engine.Keyboard.KeyTmrTimer();
-    form->engine.Keyboard.StopKeyboardGainTimer();
+    form.engine().Keyboard.KeyTmrTimer();
+    form.engine().Keyboard.StopKeyboardGainTimer();
     EXPECT_EQ(sentSince(n), (QStringList{"01000000", "00000000"}));
     EXPECT_EQ(form->keyboardPage->KeyAc->text(), "65");
 
     // Two keys between polls: in increasing code order; the label ends on the highest.
     n = calls().size();
     press({65, 13});
-    form->engine.Keyboard.KeyTmrTimer();
+    form.engine().Keyboard.KeyTmrTimer();
     EXPECT_EQ(sentSince(n), (QStringList{"00001000", "01000000"}));
     EXPECT_EQ(form->keyboardPage->KeyAc->text(), "65");
     // Mouse buttons and the two codes of a Shift key.
     n = calls().size();
     press({1, 2, 4, 16, 160});
-    form->engine.Keyboard.KeyTmrTimer();
+    form.engine().Keyboard.KeyTmrTimer();
     EXPECT_EQ(sentSince(n), (QStringList{"10000000", "10000000", "10000000", "00000100"}));
     EXPECT_EQ(form->keyboardPage->KeyAc->text(), "160");
 
@@ -75,16 +75,16 @@ TEST_F(KeyboardTest, EnterInTheOffIntervalAppliesIt)
 {
     form->keyboardPage->ZhasnoutTime->setText("70");
     QTest::keyClick(form->keyboardPage->ZhasnoutTime, Qt::Key_A);
-    EXPECT_EQ(form->engine.Keyboard.StopKeyboardGain->Interval(), 50u);
+    EXPECT_EQ(form.engine().Keyboard.StopKeyboardGain->Interval(), 50u);
     form->keyboardPage->ZhasnoutTime->setText("70");
     QTest::keyClick(form->keyboardPage->ZhasnoutTime, Qt::Key_Return);
-    EXPECT_EQ(form->engine.Keyboard.StopKeyboardGain->Interval(), 70u);
+    EXPECT_EQ(form.engine().Keyboard.StopKeyboardGain->Interval(), 70u);
     for (const char* bad : {"x", "-5"}) {
         form->keyboardPage->ZhasnoutTime->setText(bad);
         const QString text = boxTextOf([&] { QTest::keyClick(form->keyboardPage->ZhasnoutTime, Qt::Key_Return); });
         EXPECT_EQ(text, bad == std::string("x") ? "'x' is not a valid integer value"
                                                 : QString::fromUtf8("Záporný interval '-5' nelze použít"));
-        EXPECT_EQ(form->engine.Keyboard.StopKeyboardGain->Interval(), 70u);
+        EXPECT_EQ(form.engine().Keyboard.StopKeyboardGain->Interval(), 70u);
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(KeyboardTest, ABadLineIsReportedOnceWhileTheModeRuns)
     whenModal(answer);
     for (int i = 0; i < 5; ++i) {
         press({13, 65});
-        form->engine.Keyboard.KeyTmrTimer();
+        form.engine().Keyboard.KeyTmrTimer();
         // Each poll sent what came before the bad line, then ended before code 65.
         EXPECT_EQ(form->keyboardPage->KeyAc->text(), "13");
     }
@@ -131,13 +131,13 @@ TEST_F(KeyboardTest, ABadLineIsReportedOnceWhileTheModeRuns)
     whenModal(answer);
     form->keyboardPage->KeyPodminky->setPlainText("1 KEY > 0;\n0 KEY > y;");
     press({13});
-    form->engine.Keyboard.KeyTmrTimer();
+    form.engine().Keyboard.KeyTmrTimer();
     (void)QTest::qWaitFor([&] { return boxes == 2; }, 500);
     whenModal(answer);
     QTest::mouseClick(form->keyboardPage->Stop2, Qt::LeftButton);
     QTest::mouseClick(form->keyboardPage->StartKeyboard, Qt::LeftButton);
     press({13});
-    form->engine.Keyboard.KeyTmrTimer();
+    form.engine().Keyboard.KeyTmrTimer();
     (void)QTest::qWaitFor([&] { return boxes == 3; }, 500);
     EXPECT_EQ(boxes, 3);
 }
@@ -182,7 +182,7 @@ TEST_F(KeyboardTest, WithoutADisplayTheModeSaysSoOnceAndRunsWithoutKeys)
     EXPECT_EQ(boxes, 1);
     EXPECT_TRUE(text.startsWith("Nelze otevřít X displej (:999)")) << text.toStdString();
     EXPECT_TRUE(form->keyboardPage->Stop2->isEnabled());
-    EXPECT_TRUE(form->engine.Keyboard.StopKeyboardGain->Enabled());
+    EXPECT_TRUE(form.engine().Keyboard.StopKeyboardGain->Enabled());
     qputenv("DISPLAY", display);
     KeyState::instance().ResetForTesting(true);
 }

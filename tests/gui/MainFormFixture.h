@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "app/WindowProgram.h"
 #include "ui/FrmMain.h"
 #include "ui/FrmAddItm.h"
 #include "ui/FrmQED.h"
@@ -15,11 +16,28 @@
 
 using namespace blinkora;
 
+// The program with its window, built as blinkora-window builds it; form-> is the window,
+// form.engine() the engine behind it, for the tests that look inside.
+class OpenWindow {
+public:
+    OpenWindow() = default;
+    explicit OpenWindow(const QStringList& arguments) : parts_(std::make_unique<WindowProgram>(arguments)) {}
+    TMainForm* operator->() const { return parts_->window(); }
+    TMainForm* get() const { return parts_ ? parts_->window() : nullptr; }
+    explicit operator bool() const { return bool(parts_); }
+    void reset() { parts_.reset(); }
+    Engine& engine() const { return parts_->program.engine(); }
+    Program& program() const { return parts_->program; }
+
+private:
+    std::unique_ptr<WindowProgram> parts_;
+};
+
 // A program folder of the test's own with recording plug-ins, and the main window
 // started on it, as the program starts: the main window, then the add-item dialog.
 class MainFormTest : public ProgramFolderTest {
 protected:
-    std::unique_ptr<TMainForm> form;
+    OpenWindow form;
 
     void SetUp() override
     {
@@ -36,8 +54,7 @@ protected:
     void start(std::initializer_list<const char*> plugins = {"a.xdll", "b.xdll"})
     {
         addRecorders(plugins);
-        form = std::make_unique<TMainForm>(QStringList{"blinkora"});
-        form->CreateDialogs();
+        form = OpenWindow(QStringList{"blinkora"});
         form->show();
         QApplication::processEvents();
     }

@@ -42,14 +42,14 @@ TEST_F(MainFormTest, StartLoadsEveryPluginOnceAndTitlesTheWindow)
     start({"b.xdll", "A.xdll", "sub/c.xdll"});
     EXPECT_EQ(form->windowTitle(), "Blinkora 2006 - 2");
     EXPECT_EQ(form->size(), QSize(654, 425));
-    EXPECT_EQ(form->engine.Output.CurrentFormat, "00000000");
+    EXPECT_EQ(form.engine().Output.CurrentFormat, "00000000");
     EXPECT_EQ(calls(), (QStringList{"A.xdll Init host", "A.xdll GetName", "b.xdll Init host", "b.xdll GetName",
                                     "c.xdll Init host", "c.xdll GetName"}));
     QStringList menu;
     for (QAction* a : form->settingsPage->Plugs->actions()) menu << a->text();
     EXPECT_EQ(menu, (QStringList{"Záznam A.xdll", "Záznam b.xdll", "Záznam c.xdll"}));
     // Every stored path carries the doubled separator before Plugins.
-    EXPECT_EQ(QString::fromStdString(form->engine.Output.Host.PluginList[2]->FileName), dir.path() + "//Plugins/sub/c.xdll");
+    EXPECT_EQ(QString::fromStdString(form.engine().Output.Host.PluginList[2]->FileName), dir.path() + "//Plugins/sub/c.xdll");
     EXPECT_FALSE(form->helpPage->hELP->toPlainText().isEmpty());
     // The buttons as they are at program start: only Stop3 of the stop buttons is enabled.
     EXPECT_FALSE(form->customPage->Stop1->isEnabled());
@@ -73,7 +73,7 @@ TEST_F(MainFormTest, EverySentFormatReachesOnlyTheCurrentPluginMerged)
     for (const auto& c : cases) {
         form->SendFormat(c.before);
         form->SendFormat(c.sent);
-        EXPECT_EQ(form->engine.Output.CurrentFormat, c.result);
+        EXPECT_EQ(form.engine().Output.CurrentFormat, c.result);
         EXPECT_EQ(form->StrPanel->caption(), c.result);
         EXPECT_EQ(calls().last(), QString("a.xdll SetLED ") + c.result);
     }
@@ -159,7 +159,7 @@ TEST_F(MainFormTest, EveryTypedCharacterIsOneLed)
 {
     start();
     auto rawLog = [&] {
-        form->engine.Output.Host.WaitDelivered(5000);
+        form.engine().Output.Host.WaitDelivered(5000);
         QFile f(log);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
@@ -228,7 +228,7 @@ TEST_F(MainFormTest, ManualEntrySendsTheTypedFormatAndCancelSendsTheStateAgain)
     EXPECT_EQ(caption, "Zadejte formát");
     EXPECT_EQ(prompt, "Formát:");
     EXPECT_EQ(preset, "11110000");
-    EXPECT_EQ(form->engine.Output.CurrentFormat, "1111");
+    EXPECT_EQ(form.engine().Output.CurrentFormat, "1111");
 
     whenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     QTest::mouseDClick(form->PaintBox1, Qt::LeftButton);
@@ -248,7 +248,7 @@ TEST_F(MainFormTest, CloseSendsTheOffFormatLastAndReleasesThePlugins)
     form->close();
     EXPECT_EQ(shown, dir.path() + "//Plugins/a.xdll");
     EXPECT_EQ(calls().last(), "a.xdll SetLED 00000001");
-    EXPECT_TRUE(form->engine.Output.Host.PluginList.empty());
+    EXPECT_TRUE(form.engine().Output.Host.PluginList.empty());
     form->SendFormat("1");  // after release nothing reaches a library
     EXPECT_EQ(calls().last(), "a.xdll SetLED 00000001");
 }
@@ -265,7 +265,7 @@ TEST_F(MainFormTest, CloseWithoutSendOffSendsNothing)
 TEST_F(MainFormTest, WithoutPluginsFormatsAreStillStoredDrawnAndShown)
 {
     start({});
-    EXPECT_TRUE(form->engine.Output.Host.PluginList.empty());
+    EXPECT_TRUE(form.engine().Output.Host.PluginList.empty());
     form->SendFormat("1");
     EXPECT_EQ(form->StrPanel->caption(), "1");
     EXPECT_EQ(led(1), QColor(0, 255, 0));
@@ -304,7 +304,7 @@ TEST_F(MainFormTest, AMissingHelpFileIsReportedAndTheWindowStillOpens)
     EXPECT_TRUE(message.startsWith("Cannot open file \"" + dir.path() + "/Help.hlp.32\"")) << message.toStdString();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), "Blinkora 2006 - 2");  // the steps before the failing one ran
-    EXPECT_EQ(form->engine.Output.Host.PluginList.size(), 2u);
+    EXPECT_EQ(form.engine().Output.Host.PluginList.size(), 2u);
 }
 
 TEST_F(MainFormTest, NavigationAndThePageRestore)

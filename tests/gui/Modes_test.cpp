@@ -40,7 +40,7 @@ protected:
 TEST_F(ModesTest, TheLevelIsThePositivePeakPlusTheGain)
 {
     QTest::mouseClick(form->musicPage->StartByMusic, Qt::LeftButton);
-    EXPECT_TRUE(form->engine.Music.AudioIn1->Active());
+    EXPECT_TRUE(form.engine().Music.AudioIn1->Active());
     const struct {
         QByteArray buffer;
         const char* gain;
@@ -56,8 +56,8 @@ TEST_F(ModesTest, TheLevelIsThePositivePeakPlusTheGain)
     };
     for (const auto& c : cases) {
         enter(form->musicPage->Edit6, c.gain);
-        form->engine.Music.AudioIn1->DeliverForTesting(c.buffer);
-        EXPECT_EQ(form->engine.Music.SoundLevel, c.level) << c.gain;
+        form.engine().Music.AudioIn1->DeliverForTesting(c.buffer);
+        EXPECT_EQ(form.engine().Music.SoundLevel, c.level) << c.gain;
         EXPECT_EQ(form->musicPage->FBVUMeter1->position(), c.meter);
     }
 }
@@ -66,24 +66,24 @@ TEST_F(ModesTest, TheMusicTickComparesThePercentOfTheMeter)
 {
     QTest::mouseClick(form->musicPage->StartByMusic, Qt::LeftButton);
     int n = calls().size();
-    form->engine.Music.AudioIn1->DeliverForTesting(samples({1500}, 999));
-    form->engine.Music.MusicTimer();
-    form->engine.Music.MusicTimer();  // every tick sends while the level holds
-    form->engine.Music.AudioIn1->DeliverForTesting(samples({900}));
-    form->engine.Music.MusicTimer();  // below: nothing, the LEDs stay lit
+    form.engine().Music.AudioIn1->DeliverForTesting(samples({1500}, 999));
+    form.engine().Music.MusicTimer();
+    form.engine().Music.MusicTimer();  // every tick sends while the level holds
+    form.engine().Music.AudioIn1->DeliverForTesting(samples({900}));
+    form.engine().Music.MusicTimer();  // below: nothing, the LEDs stay lit
     EXPECT_EQ(sentSince(n), (QStringList{"11111111", "11111111"}));
 
     // Maximum 100: the value compared is the level itself.
     enter(form->musicPage->Edit7, "100");
     form->musicPage->Podminky->setPlainText("00000001 SND > 899;SND < 901;");
     n = calls().size();
-    form->engine.Music.MusicTimer();
+    form.engine().Music.MusicTimer();
     EXPECT_EQ(sentSince(n), QStringList{"00000001"});
 
     // Interval 0: the meter moves on, no line is evaluated.
     enter(form->musicPage->Edit8, "0");
-    EXPECT_FALSE(form->engine.Music.Music->isCounting());
-    form->engine.Music.AudioIn1->DeliverForTesting(samples({5000}));
+    EXPECT_FALSE(form.engine().Music.Music->isCounting());
+    form.engine().Music.AudioIn1->DeliverForTesting(samples({5000}));
     EXPECT_EQ(form->musicPage->FBVUMeter1->position(), 5000);
 }
 
@@ -92,12 +92,12 @@ TEST_F(ModesTest, AnErrorThatCameWhileAnotherBoxWasDueIsShownLater)
     form->musicPage->Podminky->setPlainText("1 SND > x;");
     QTest::mouseClick(form->musicPage->StartByMusic, Qt::LeftButton);
     ReportError("Jiná chyba");
-    form->engine.Music.MusicTimer();  // its box cannot open now
+    form.engine().Music.MusicTimer();  // its box cannot open now
     const QStringList boxes = boxTextsDuring([&] {
         QTest::qWait(100);
-        form->engine.Music.MusicTimer();  // the same error, now shown
+        form.engine().Music.MusicTimer();  // the same error, now shown
         QTest::qWait(50);
-        form->engine.Music.MusicTimer();  // and then reported
+        form.engine().Music.MusicTimer();  // and then reported
     });
     EXPECT_EQ(boxes, (QStringList{QString::fromUtf8("Jiná chyba"), "'x' is not a valid floating point value"}));
 }
@@ -110,18 +110,18 @@ TEST_F(ModesTest, SettingsEditsApplyTheirLimitsOnEnter)
         std::function<int()> inForce;
         int expected;
     } cases[] = {
-        {form->musicPage->Edit3, "9", [&] { return form->engine.Music.AudioIn1->NumBuffers(); }, 4},
-        {form->musicPage->Edit3, "1", [&] { return form->engine.Music.AudioIn1->NumBuffers(); }, 2},
-        {form->musicPage->Edit4, "12", [&] { return form->engine.Music.AudioIn1->Quantization(); }, 16},
-        {form->musicPage->Edit4, "-3", [&] { return form->engine.Music.AudioIn1->Quantization(); }, 16},
-        {form->musicPage->Edit4, "8", [&] { return form->engine.Music.AudioIn1->Quantization(); }, 8},
-        {form->musicPage->Edit1, "100", [&] { return form->engine.Music.AudioIn1->BufferSize(); }, 512},
-        {form->musicPage->Edit1, "2001", [&] { return form->engine.Music.AudioIn1->BufferSize(); }, 2001},  // 8-bit frames now
-        {form->musicPage->Edit4, "16", [&] { return form->engine.Music.AudioIn1->BufferSize(); }, 2000},
+        {form->musicPage->Edit3, "9", [&] { return form.engine().Music.AudioIn1->NumBuffers(); }, 4},
+        {form->musicPage->Edit3, "1", [&] { return form.engine().Music.AudioIn1->NumBuffers(); }, 2},
+        {form->musicPage->Edit4, "12", [&] { return form.engine().Music.AudioIn1->Quantization(); }, 16},
+        {form->musicPage->Edit4, "-3", [&] { return form.engine().Music.AudioIn1->Quantization(); }, 16},
+        {form->musicPage->Edit4, "8", [&] { return form.engine().Music.AudioIn1->Quantization(); }, 8},
+        {form->musicPage->Edit1, "100", [&] { return form.engine().Music.AudioIn1->BufferSize(); }, 512},
+        {form->musicPage->Edit1, "2001", [&] { return form.engine().Music.AudioIn1->BufferSize(); }, 2001},  // 8-bit frames now
+        {form->musicPage->Edit4, "16", [&] { return form.engine().Music.AudioIn1->BufferSize(); }, 2000},
         {form->musicPage->Edit7, "-5", [&] { return form->musicPage->FBVUMeter1->maxValue(); }, 0},
-        {form->musicPage->Edit2, "22050", [&] { return form->engine.Music.AudioIn1->FrameRate(); }, 22050},
-        {form->musicPage->Edit5, "3", [&] { return form->engine.Music.AudioIn1->WaveDevice(); }, 3},
-        {form->musicPage->Edit8, "40", [&] { return int(form->engine.Music.Music->Interval()); }, 40},
+        {form->musicPage->Edit2, "22050", [&] { return form.engine().Music.AudioIn1->FrameRate(); }, 22050},
+        {form->musicPage->Edit5, "3", [&] { return form.engine().Music.AudioIn1->WaveDevice(); }, 3},
+        {form->musicPage->Edit8, "40", [&] { return int(form.engine().Music.Music->Interval()); }, 40},
     };
     for (const auto& c : cases) {
         enter(c.edit, c.text);
@@ -130,32 +130,32 @@ TEST_F(ModesTest, SettingsEditsApplyTheirLimitsOnEnter)
     // Typing without Enter changes nothing in force; a text that is no number is refused.
     form->musicPage->Edit3->setText("3");
     QTest::keyClick(form->musicPage->Edit3, Qt::Key_A);
-    EXPECT_EQ(form->engine.Music.AudioIn1->NumBuffers(), 2);
+    EXPECT_EQ(form.engine().Music.AudioIn1->NumBuffers(), 2);
     const QString text = boxTextOf([&] { enter(form->musicPage->Edit3, "x"); });
     EXPECT_EQ(text, "'x' is not a valid integer value");
-    EXPECT_EQ(form->engine.Music.AudioIn1->NumBuffers(), 2);
+    EXPECT_EQ(form.engine().Music.AudioIn1->NumBuffers(), 2);
 }
 
 TEST_F(ModesTest, StopsEndTheRecordingOrLeaveItRunning)
 {
     QTest::mouseClick(form->musicPage->StartByMusic, Qt::LeftButton);
     form->MenuItem1->trigger();  // the tray's Stop leaves the recording running
-    EXPECT_TRUE(form->engine.Music.AudioIn1->Active());
-    EXPECT_FALSE(form->engine.Music.Music->Enabled());
-    form->engine.Music.AudioIn1->DeliverForTesting(samples({700}));
+    EXPECT_TRUE(form.engine().Music.AudioIn1->Active());
+    EXPECT_FALSE(form.engine().Music.Music->Enabled());
+    form.engine().Music.AudioIn1->DeliverForTesting(samples({700}));
     EXPECT_EQ(form->musicPage->FBVUMeter1->position(), 700);
     QTest::mouseClick(form->musicPage->StartByMusic, Qt::LeftButton);
     QTest::mouseClick(form->musicPage->Stop3, Qt::LeftButton);
-    EXPECT_FALSE(form->engine.Music.AudioIn1->Active());
+    EXPECT_FALSE(form.engine().Music.AudioIn1->Active());
     QTest::mouseClick(form->musicPage->StartByMusic, Qt::LeftButton);
     QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
-    EXPECT_FALSE(form->engine.Music.AudioIn1->Active());
-    EXPECT_TRUE(form->engine.Music.AudioOut1->Active());  // the silent stream plays on
+    EXPECT_FALSE(form.engine().Music.AudioIn1->Active());
+    EXPECT_TRUE(form.engine().Music.AudioOut1->Active());  // the silent stream plays on
 }
 
 TEST_F(ModesTest, WithoutAnOutputDeviceTheMusicStartSaysSo)
 {
-    form->engine.Music.AudioOut1->StopAtOnce();
+    form.engine().Music.AudioOut1->StopAtOnce();
     TAudioOut::SetFakeForTesting(true, false);
     QString text, caption;
     whenModal([&](QWidget* w) {
@@ -169,7 +169,7 @@ TEST_F(ModesTest, WithoutAnOutputDeviceTheMusicStartSaysSo)
     EXPECT_EQ(text, "No audio device opened");
     EXPECT_EQ(caption, "open audio device");
     EXPECT_TRUE(form->musicPage->Stop3->isEnabled());  // the mode runs all the same
-    EXPECT_TRUE(form->engine.Music.Music->Enabled());
+    EXPECT_TRUE(form.engine().Music.Music->Enabled());
 }
 
 TEST_F(ModesTest, TheCpuTickShowsAndEvaluatesTheLoad)
@@ -178,16 +178,16 @@ TEST_F(ModesTest, TheCpuTickShowsAndEvaluatesTheLoad)
     const int n = calls().size();
     QTest::qWait(100);
     EXPECT_EQ(calls().size(), n);  // nothing for the first 500 ms
-    form->engine.CpuRam.CPURAMTmrTimer();
-    EXPECT_EQ(form->cpuRamPage->Label7->text(), QString::number(form->engine.CpuRam.CpuLoad) + "%");
-    EXPECT_EQ(form->cpuRamPage->Label9->text(), QString::number(form->engine.CpuRam.RamLoad) + "%");
-    EXPECT_EQ(form->cpuRamPage->CPUProg->position(), form->engine.CpuRam.CpuLoad);
-    EXPECT_EQ(form->cpuRamPage->RAMProg->position(), form->engine.CpuRam.RamLoad);
-    EXPECT_GT(form->engine.CpuRam.RamLoad, 0);
+    form.engine().CpuRam.CPURAMTmrTimer();
+    EXPECT_EQ(form->cpuRamPage->Label7->text(), QString::number(form.engine().CpuRam.CpuLoad) + "%");
+    EXPECT_EQ(form->cpuRamPage->Label9->text(), QString::number(form.engine().CpuRam.RamLoad) + "%");
+    EXPECT_EQ(form->cpuRamPage->CPUProg->position(), form.engine().CpuRam.CpuLoad);
+    EXPECT_EQ(form->cpuRamPage->RAMProg->position(), form.engine().CpuRam.RamLoad);
+    EXPECT_GT(form.engine().CpuRam.RamLoad, 0);
     // The default lines send one state for any load but the seven edges.
     const QStringList sent = sentSince(n);
     const int edges[] = {12, 24, 36, 48, 60, 72, 94};
-    EXPECT_EQ(sent.size(), std::count(std::begin(edges), std::end(edges), form->engine.CpuRam.CpuLoad) ? 0 : 1);
+    EXPECT_EQ(sent.size(), std::count(std::begin(edges), std::end(edges), form.engine().CpuRam.CpuLoad) ? 0 : 1);
 
     // A RAM line with the rewritten memo.
     form->cpuRamPage->Podminky2->setPlainText("10101010 CPU >= 0;\n01010101 cpu > 200;");
@@ -196,7 +196,7 @@ TEST_F(ModesTest, TheCpuTickShowsAndEvaluatesTheLoad)
     QTest::mouseClick(form->cpuRamPage->SpeedButton11, Qt::LeftButton);
     EXPECT_EQ(form->cpuRamPage->Podminky2->toPlainText(), "10101010 CPU >= 0;\n01010101 CPU > 200;");
     const int m = calls().size();
-    form->engine.CpuRam.CPURAMTmrTimer();
+    form.engine().CpuRam.CPURAMTmrTimer();
     EXPECT_EQ(sentSince(m), QStringList{"10101010"});
 }
 
@@ -209,14 +209,14 @@ TEST_F(ModesTest, ThePageShowsTheBandsAndTheDevicesAndKeepsTheAutomaticGain)
         const auto s = std::int16_t(32000 * std::sin(2 * M_PI * 80 * i / 44100.0));
         tone.append(reinterpret_cast<const char*>(&s), 2);
     }
-    for (int i = 0; i < 4; ++i) form->engine.Music.AudioIn1->DeliverForTesting(tone.mid(i * 2000, 2000));
+    for (int i = 0; i < 4; ++i) form.engine().Music.AudioIn1->DeliverForTesting(tone.mid(i * 2000, 2000));
     QTest::qWait(40);  // the bars are drawn at most once a frame
     EXPECT_GT(form->musicPage->BassBar->position(), 80);
     EXPECT_LT(form->musicPage->TrebleBar->position(), 3);
     EXPECT_TRUE(form->musicPage->DeviceList->text().contains(QString::fromUtf8("-1 výchozí vstup, -2 co hraje počítač")));
 
     form->musicPage->CheckBoxAgc->setChecked(true);
-    EXPECT_TRUE(form->engine.Music.Analysis.Agc);
+    EXPECT_TRUE(form.engine().Music.Analysis.Agc);
     whenModal([](QWidget* w) { w->close(); });
     form->close();
     QFile f(dir.path() + "/Settings.ini");

@@ -86,7 +86,7 @@ TEST_F(SchemesTest, AnEmptySchemeLeavesNothingToPlay)
     QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
     select("prazdna.cl");
     QTest::mouseClick(form->customPage->NahratJakoSestavu, Qt::LeftButton);  // stops the playing sequence
-    EXPECT_FALSE(form->engine.Sequence.Tmr->Enabled());
+    EXPECT_FALSE(form.engine().Sequence.Tmr->Enabled());
     EXPECT_EQ(form->customPage->Sestava->count(), 0);
     QString text;
     whenModal([&](QWidget* w) {
@@ -130,8 +130,7 @@ TEST_F(SchemesTest, TheCommandLineLoadsTheListItsExtensionNames)
     for (const char* p : {"a.xdll"}) copyRecorder(dir.path() + "/Plugins", p);
     auto open = [&](const QString& arg) {
         form.reset();
-        form = std::make_unique<TMainForm>(QStringList{"blinkora", arg});
-        form->CreateDialogs();
+        form = OpenWindow(QStringList{"blinkora", arg});
     };
     open(dir.path() + "/in/dir.kl/show.cl");
     EXPECT_EQ(rows(form->customPage->Sestava), (QStringList{"I=50", "1"}));

@@ -35,7 +35,7 @@ protected:
     }
     void ticks(int n)
     {
-        for (int i = 0; i < n; ++i) form->engine.Sequence.TmrTimer();
+        for (int i = 0; i < n; ++i) form.engine().Sequence.TmrTimer();
     }
     // The nine start and stop buttons, as in the table of states.
     std::string buttons()
@@ -51,7 +51,7 @@ protected:
     std::string timers()
     {
         std::string s;
-        for (MessageTimer* t : {form->engine.Sequence.Tmr, form->engine.Keyboard.KeyTmr, form->engine.Keyboard.StopKeyboardGain, form->engine.Music.Music, form->engine.CpuRam.CPURAMTmr})
+        for (MessageTimer* t : {form.engine().Sequence.Tmr, form.engine().Keyboard.KeyTmr, form.engine().Keyboard.StopKeyboardGain, form.engine().Music.Music, form.engine().CpuRam.CPURAMTmr})
             s += t->Enabled() ? '1' : '0';
         return s;
     }
@@ -65,9 +65,9 @@ TEST_F(SequenceTest, IntervalZeroStopsTheTicksButNotTheMode)
     rows({"1", "I=0", "0"});
     QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
     ticks(1);
-    EXPECT_EQ(form->engine.Sequence.Tmr->Interval(), 0u);
-    EXPECT_TRUE(form->engine.Sequence.Tmr->Enabled());
-    EXPECT_FALSE(form->engine.Sequence.Tmr->isCounting());
+    EXPECT_EQ(form.engine().Sequence.Tmr->Interval(), 0u);
+    EXPECT_TRUE(form.engine().Sequence.Tmr->Enabled());
+    EXPECT_FALSE(form.engine().Sequence.Tmr->isCounting());
     EXPECT_TRUE(form->customPage->Stop1->isEnabled());
     QTest::qWait(60);
     EXPECT_EQ(sent(), (QStringList{"1", "0"}));

@@ -14,8 +14,7 @@ protected:
         whenModal([](QWidget* w) { w->close(); });  // the plug-in path box
         form->close();
         form.reset();
-        form = std::make_unique<TMainForm>(QStringList{"blinkora"});
-        form->CreateDialogs();
+        form = OpenWindow(QStringList{"blinkora"});
         form->show();
         QApplication::processEvents();
     }
@@ -87,23 +86,23 @@ TEST_F(SettingsTest, EverySettingAndListSurvivesARestart)
     EXPECT_EQ(form->settingsPage->ComboBox1->currentIndex(), 4);
     EXPECT_TRUE(form->cpuRamPage->Stop4->isEnabled());  // "cpu" started at program start
     EXPECT_EQ(form->settingsPage->TrackBar1->value(), 40);
-    EXPECT_EQ(form->engine.Output.Host.PluginIndex, 1);
+    EXPECT_EQ(form.engine().Output.Host.PluginIndex, 1);
     EXPECT_TRUE(form->settingsPage->MinimizeOnStart->isChecked());
     EXPECT_TRUE(form->Timer1->Enabled());
     EXPECT_EQ(Sl->pos(), QPoint(300, 200));
     EXPECT_EQ(form->PageControl1->Tag, 3);
     EXPECT_EQ(form->settingsPage->backColorValue(), RGBColor(1, 2, 3));
     EXPECT_EQ(form->keyboardPage->ZhasnoutTime->text(), "70");
-    EXPECT_EQ(form->engine.Keyboard.StopKeyboardGain->Interval(), 70u);
-    EXPECT_EQ(form->engine.Music.AudioIn1->BufferSize(), 4000);
-    EXPECT_EQ(form->engine.Music.AudioIn1->FrameRate(), 22050);
-    EXPECT_EQ(form->engine.Music.AudioIn1->NumBuffers(), 3);
+    EXPECT_EQ(form.engine().Keyboard.StopKeyboardGain->Interval(), 70u);
+    EXPECT_EQ(form.engine().Music.AudioIn1->BufferSize(), 4000);
+    EXPECT_EQ(form.engine().Music.AudioIn1->FrameRate(), 22050);
+    EXPECT_EQ(form.engine().Music.AudioIn1->NumBuffers(), 3);
     EXPECT_EQ(form->musicPage->Edit3->text(), "3");
-    EXPECT_EQ(form->engine.Music.AudioIn1->WaveDevice(), 1);
+    EXPECT_EQ(form.engine().Music.AudioIn1->WaveDevice(), 1);
     EXPECT_EQ(form->musicPage->Edit6->text(), "-100");
-    EXPECT_EQ(form->engine.Music.SoundGain, -100);  // the stored gain is in force at once
+    EXPECT_EQ(form.engine().Music.SoundGain, -100);  // the stored gain is in force at once
     EXPECT_EQ(form->musicPage->FBVUMeter1->maxValue(), 5000);
-    EXPECT_EQ(form->engine.Music.Music->Interval(), 40u);
+    EXPECT_EQ(form.engine().Music.Music->Interval(), 40u);
     EXPECT_EQ(rows(form->customPage->Sestava), (QStringList{"I=100", "", "Čtvrtý řádek"}));
     EXPECT_EQ(form->musicPage->Podminky->toPlainText(), "1 SND > 5;\n\n2 SND < 1;");
     EXPECT_EQ(form->cpuRamPage->Podminky2->toPlainText(), "");
@@ -124,11 +123,11 @@ TEST_F(SettingsTest, AFileWrittenOnWindowsReadsTheSame)
     EXPECT_EQ(form->settingsPage->TrackBar1->value(), 100);        // clamped by the slider
     EXPECT_EQ(Sl->pos(), QPoint(64, 32));
     EXPECT_EQ(form->settingsPage->backColorValue(), RGBColor(255, 255, 255));
-    EXPECT_EQ(form->engine.Keyboard.StopKeyboardGain->Interval(), 50u);
+    EXPECT_EQ(form.engine().Keyboard.StopKeyboardGain->Interval(), 50u);
     EXPECT_EQ(form->keyboardPage->ZhasnoutTime->text(), "abc");
-    EXPECT_EQ(form->engine.Music.AudioIn1->Quantization(), 16);
+    EXPECT_EQ(form.engine().Music.AudioIn1->Quantization(), 16);
     EXPECT_EQ(form->musicPage->Edit3->text(), "x");
-    EXPECT_EQ(form->engine.Music.AudioIn1->NumBuffers(), 2);      // no number: the value in force stays
+    EXPECT_EQ(form.engine().Music.AudioIn1->NumBuffers(), 2);      // no number: the value in force stays
     EXPECT_EQ(rows(form->customPage->Sestava), QStringList{"1"});
     EXPECT_EQ(rows(form->settingsPage->Barvy).size(), 8);           // out of order: not read
     EXPECT_TRUE(form->customPage->Stop1->isEnabled());            // "vlastní" played at start
@@ -284,7 +283,7 @@ TEST_F(SettingsTest, TypedStartModeTextThatIsNoItemStartsNothing)
     restart();
     EXPECT_TRUE(readSettings().contains("Play=-1\r\n"));
     EXPECT_TRUE(form->customPage->PrehratDolu->isEnabled());  // no mode started
-    EXPECT_FALSE(form->musicPage->Stop3->isEnabled() && form->engine.Music.Music->Enabled());
+    EXPECT_FALSE(form->musicPage->Stop3->isEnabled() && form.engine().Music.Music->Enabled());
     // Typing an item's text is choosing that item.
     form->settingsPage->ComboBox1->lineEdit()->setText(QString::fromUtf8("vlastní"));
     EXPECT_EQ(form->settingsPage->ComboBox1Index(), 1);
@@ -329,5 +328,5 @@ TEST_F(SettingsTest, WhatTheUserChangesInTheWindowIsOnDiskAMomentLater)
     QTest::mouseClick(form->keyboardPage->OffAfterFlash, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return readSettings().contains("OffAfterFlash=1\r\n"); }, 3000));
     EXPECT_TRUE(readSettings().contains("StopOff=1\r\n"));
-    EXPECT_TRUE(form->engine.Output.StopOff && form->engine.Keyboard.OffAfterFlash);
+    EXPECT_TRUE(form.engine().Output.StopOff && form.engine().Keyboard.OffAfterFlash);
 }

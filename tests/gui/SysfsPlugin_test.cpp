@@ -10,15 +10,14 @@
 
 namespace {
 // Starts the program with only the shipped plug-in file in its Plugins folder.
-void startWith(std::unique_ptr<TMainForm>& form, const QString& dir, const char* file, const char* name)
+void startWith(OpenWindow& form, const QString& dir, const char* file, const char* name)
 {
     QDir().mkpath(dir + "/Plugins");
     QFile::copy(QString(TEST_PLUGIN_DIR "/../../Plugins/") + file, dir + "/Plugins/" + file);
-    form = std::make_unique<TMainForm>(QStringList{"blinkora"});
-    form->CreateDialogs();
+    form = OpenWindow(QStringList{"blinkora"});
     form->show();
-    ASSERT_EQ(form->engine.Output.Host.PluginList.size(), 1u);
-    EXPECT_EQ(form->engine.Output.Host.PluginList[0]->Name, name);
+    ASSERT_EQ(form.engine().Output.Host.PluginList.size(), 1u);
+    EXPECT_EQ(form.engine().Output.Host.PluginList[0]->Name, name);
 }
 }  // namespace
 
@@ -44,8 +43,8 @@ TEST_F(MainFormTest, TheLedClassPluginKeepsItsSettingsAndDrivesTheMappedLeds)
     };
 
     start({});
-    ASSERT_EQ(form->engine.Output.Host.PluginList.size(), 1u);
-    EXPECT_EQ(form->engine.Output.Host.PluginList[0]->Name, "LED diody systému");
+    ASSERT_EQ(form.engine().Output.Host.PluginList.size(), 1u);
+    EXPECT_EQ(form.engine().Output.Host.PluginList[0]->Name, "LED diody systému");
     whenModal([](QWidget* w) {
         EXPECT_EQ(w->objectName(), "SysfsLedsSettings");
         auto* led2 = w->findChild<QComboBox*>("LED2");
@@ -55,7 +54,7 @@ TEST_F(MainFormTest, TheLedClassPluginKeepsItsSettingsAndDrivesTheMappedLeds)
     });
     QTest::mouseClick(form->settingsPage->Button1, Qt::LeftButton);  // "Nastavit"
     form->SendFormat("01000000");
-    form->engine.Output.Host.WaitDelivered(5000);
+    form.engine().Output.Host.WaitDelivered(5000);
     EXPECT_EQ(brightness("input3::scrolllock"), "1");
     EXPECT_EQ(brightness("input3::capslock"), "-");
 
@@ -64,7 +63,7 @@ TEST_F(MainFormTest, TheLedClassPluginKeepsItsSettingsAndDrivesTheMappedLeds)
     form.reset();
     start({});
     form->SendFormat("00000000");
-    form->engine.Output.Host.WaitDelivered(5000);
+    form.engine().Output.Host.WaitDelivered(5000);
     EXPECT_EQ(brightness("input3::scrolllock"), "0");
 }
 
@@ -85,7 +84,7 @@ TEST_F(MainFormTest, TheParallelPortPluginKeepsItsPortAndRunsWithoutOne)
     testing::internal::CaptureStderr();
     form->SendFormat("1");
     form->SendFormat("0");
-    form->engine.Output.Host.WaitDelivered(5000);
+    form.engine().Output.Host.WaitDelivered(5000);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors, "Paralelní port: /nonexistent/parport9: zařízení neexistuje (je zaveden modul ppdev a port je v "
                       "počítači?)\n");
@@ -111,7 +110,7 @@ TEST_F(MainFormTest, TheGpioPluginKeepsItsLines)
     testing::internal::CaptureStderr();
     form->SendFormat("1");
     form->SendFormat("0");
-    form->engine.Output.Host.WaitDelivered(5000);
+    form.engine().Output.Host.WaitDelivered(5000);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_EQ(errors.rfind("GPIO piny: /nonexistent/gpiochip7: ", 0), 0u) << errors;

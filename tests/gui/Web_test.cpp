@@ -12,21 +12,15 @@
 
 class WebWindowTest : public MainFormTest {
 protected:
-    std::unique_ptr<WebServer> web;
+    WebServer* web = nullptr;  // the program's own
     quint16 port = 0;
 
-    void TearDown() override
-    {
-        web.reset();
-        MainFormTest::TearDown();
-    }
     void startWithWeb()
     {
         start();
         port = freePort();
-        form->engine.SetWeb(true, port, false);
-        web = std::make_unique<WebServer>(form->engine);
-        form->settingsPage->SetWebServer(web.get());
+        form.engine().SetWeb(true, port, false);
+        web = &form.program().web();
         web->Apply();
         ASSERT_TRUE(web->Listening());
     }
@@ -45,19 +39,19 @@ TEST_F(WebWindowTest, TheSettingsPageTurnsTheServerAndShowsItsAddressWithTheToke
     EXPECT_TRUE(s->WebEnabled->isChecked());
     EXPECT_EQ(s->WebPort->value(), port);
     EXPECT_FALSE(s->WebLan->isChecked());
-    const QString token = form->engine.WebToken();
+    const QString token = form.engine().WebToken();
     EXPECT_EQ(s->WebAddress->text(), QStringLiteral("http://127.0.0.1:%1/#%2").arg(port).arg(token));
 
     // Open to the network: every call needs the token from now on.
     s->WebLan->setChecked(true);
-    EXPECT_TRUE(form->engine.Web.Lan);
+    EXPECT_TRUE(form.engine().Web.Lan);
     EXPECT_TRUE(web->Listening());
     EXPECT_TRUE(s->WebAddress->text().endsWith("/#" + token));
     Viewer withToken(live("token=" + token));
     ASSERT_TRUE(withToken.open());
     // A new token: the old one's viewer is shut out, the address shows the new one.
     QTest::mouseClick(s->WebNewToken, Qt::LeftButton);
-    const QString renewed = form->engine.WebToken();
+    const QString renewed = form.engine().WebToken();
     EXPECT_NE(renewed, token);
     EXPECT_TRUE(s->WebAddress->text().endsWith("/#" + renewed));
     EXPECT_TRUE(spinUntil([&] { return !withToken.open(); }));
@@ -68,7 +62,7 @@ TEST_F(WebWindowTest, TheSettingsPageTurnsTheServerAndShowsItsAddressWithTheToke
     const quint16 other = freePort();
     s->WebPort->setValue(other);
     emit s->WebPort->editingFinished();
-    EXPECT_EQ(form->engine.Web.Port, other);
+    EXPECT_EQ(form.engine().Web.Port, other);
     EXPECT_TRUE(s->WebAddress->text().startsWith(QStringLiteral("http://")));
     EXPECT_TRUE(s->WebAddress->text().contains(QStringLiteral(":%1/#").arg(other)));
     s->WebEnabled->setChecked(false);

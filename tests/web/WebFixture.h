@@ -23,7 +23,7 @@ protected:
         start(plugins);
         port = freePort();
         engine->SetWeb(true, port, lan);
-        web = std::make_unique<WebServer>(*engine);
+        web = std::make_unique<WebServer>(engine->Commands);
         web->Apply();
         ASSERT_TRUE(web->Listening()) << web->Problem().toStdString();
     }

@@ -284,7 +284,7 @@ TEST_F(WebServerTest, ThePortInUseIsOneMessageAndTheProgramRunsOn)
         return true;
     });
     engine->SetWeb(true, other.serverPort(), false);
-    WebServer server(*engine);
+    WebServer server(engine->Commands);
     server.Apply();
     SetErrorReporter({});
     EXPECT_FALSE(server.Listening());

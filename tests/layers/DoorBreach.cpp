@@ -1,0 +1,31 @@
+// What a front or an adapter holds of the engine, tried against the compiler: with BREACH
+// undefined (or 0) only reading through the view, which must compile; with BREACH=n the n-th
+// change made past the command layer, which must not.
+#include "engine/Commands.h"
+#include "engine/Engine.h"
+
+#ifndef BREACH
+#define BREACH 0
+#endif
+
+namespace blinkora {
+
+int Reads(CommandLayer& commands)
+{
+    const Engine& engine = commands.View();
+    int n = engine.Output.LedCount() + int(engine.Sequence.Rows().size()) + engine.Window.Page;
+#if BREACH == 1
+    engine.Output.SendFormat("1");  // a state sent past the layer
+#elif BREACH == 2
+    engine.Sequence.loadRows({"1"});  // rows loaded past the layer
+#elif BREACH == 3
+    engine.Window.Play = 1;  // a setting written past the layer
+#elif BREACH == 4
+    engine.Modes.StopAll();  // a stop past the layer
+#elif BREACH == 5
+    engine.SetWeb(true, 1, true);  // the web server's settings past the layer
+#endif
+    return n;
+}
+
+}  // namespace blinkora
