@@ -9,23 +9,23 @@
 
 #include "app/WindowProgram.h"
 #include "ui/FrmMain.h"
-#include "engine/Format.h"
+#include "engine/LedState.h"
 #include "platform/AppPaths.h"
 #include "platform/AudioIO.h"
 
 using namespace blinkora;
 
-static void BM_MergeFormat(benchmark::State& state)
+static void BM_MergeState(benchmark::State& state)
 {
     std::string current = "11111111";
     const char* formats[] = {"????0000", "10101010"};
     std::size_t i = 0;
     for (auto _ : state) {
-        MergeFormat(formats[i++ & 1], current, current);
+        MergeState(formats[i++ & 1], current, current);
         benchmark::DoNotOptimize(current.data());
     }
 }
-BENCHMARK(BM_MergeFormat);
+BENCHMARK(BM_MergeState);
 
 static void BM_SendFormat(benchmark::State& state)
 {

@@ -10,7 +10,7 @@ import sys
 # Google Benchmark runs: figure and target (nanoseconds) by benchmark name.
 GBENCH_TARGETS = {
     "BM_SendFormat": ("SendFormat with the plug-in call", 1000),
-    "BM_MergeFormat": ("MergeFormat of 8 LEDs", None),
+    "BM_MergeState": ("MergeState of 8 LEDs", None),
     "BM_KeyMemoPass/65": ("one pass of the KEY memo (key 65)", 2000),
     "BM_KeyMemoPass/13": ("one pass of the KEY memo (key 13)", 2000),
     "BM_CpuMemoPass": ("one pass of the CPU memo", 2000),

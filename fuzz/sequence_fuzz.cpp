@@ -8,7 +8,7 @@
 #include "FuzzCheck.h"
 #include "engine/ConditionRules.h"
 #include "engine/Sequence.h"
-#include "engine/Format.h"
+#include "engine/LedState.h"
 #include "platform/Convert.h"
 
 using namespace blinkora;
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t index = in.ConsumeIntegral<std::int32_t>();
     const int steps = in.ConsumeIntegralInRange<int>(1, 64);
     const auto direction = in.ConsumeBool() ? TPlayDirection::Up : TPlayDirection::Down;
-    std::string current = InitialFormat(in.ConsumeIntegralInRange<int>(-2, 40));
+    std::string current = InitialState(in.ConsumeIntegralInRange<int>(-2, 40));
     const std::vector<std::string> rows = MemoLines(in.ConsumeRemainingBytesAsString());
     const int count = int(rows.size());
 
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!IsIntervalRow(*out.format));
 
         std::string merged;
-        MergeFormat(*out.format, current, merged);
+        MergeState(*out.format, current, merged);
         FUZZ_CHECK(merged.size() == out.format->size());
         for (std::size_t i = 0; i < merged.size(); ++i) {
             const char f = (*out.format)[i];
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         // Merging into the state itself gives the same result.
         std::string inPlace = current;
-        MergeFormat(*out.format, inPlace, inPlace);
+        MergeState(*out.format, inPlace, inPlace);
         FUZZ_CHECK(inPlace == merged);
         current = merged;
     }

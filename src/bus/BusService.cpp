@@ -9,7 +9,7 @@
 
 #include "engine/Commands.h"
 #include "engine/Engine.h"
-#include "engine/Format.h"
+#include "engine/LedState.h"
 #include "platform/Convert.h"
 
 namespace blinkora {
@@ -107,7 +107,7 @@ void BusService::busLost()
     retry_.start();
 }
 
-QString BusService::currentFormat() const { return FormatText(commands_.View().Output.CurrentFormat); }
+QString BusService::currentFormat() const { return StateText(commands_.View().Output.CurrentFormat); }
 
 QString BusService::mode() const { return commands_.ModeName(); }
 

@@ -20,7 +20,7 @@ CommandLayer::CommandLayer(Engine& engine) : engine_(engine)
         emit stateShown();
         frame_.start();
     });
-    connect(&engine_.Output, &LedOutput::formatSent, this, [this] {
+    connect(&engine_.Output, &LedOutput::stateSent, this, [this] {
         emit stateSent();
         if (frame_.isActive()) {
             framePending_ = true;
@@ -213,6 +213,15 @@ void CommandLayer::SendFormat(std::string_view state)
 void CommandLayer::Open(const QString& path)
 {
     refuseWhileEnding();
+    // A name of no scheme kind is a bad argument (the engine's text says why); a file that
+    // cannot be read, a failure.
+    if (!ModeRowOfScheme(path)) {
+        try {
+            engine_.OpenSchemeFile(path);
+        } catch (const AppError& e) {
+            throw CommandError(CommandError::Kind::BadArgument, QString::fromUtf8(e.what()));
+        }
+    }
     engine_.OpenSchemeFile(path);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the three condition modes share: their lines, as shown (one per line of the memo)
 // and as the evaluator reads them, replaced from elsewhere with the views told, and the
-// pass over them that sends the format of every line that holds and reports an error of
+// pass over them that sends the state of every line that holds and reports an error of
 // a line once while the mode runs.
 #include <QStringList>
 #include <functional>
@@ -32,7 +32,7 @@ signals:
     void linesLoaded();
 
 protected:
-    // One pass: evaluate gets each line from the top down (and sends its format when it
+    // One pass: evaluate gets each line from the top down (and sends its state when it
     // holds). An error ends the pass, the lines below it wait for the next one, and it is
     // reported once while the mode runs (a changed error or line is new). False when an
     // error ended it.

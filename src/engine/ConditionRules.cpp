@@ -51,7 +51,7 @@ void splitCondition(std::string_view condition, std::string_view& op, std::strin
 }
 
 // Runs test on every condition of the line (all of them, also after one failed) and
-// returns the format when all held.
+// returns the state when all held.
 template <class Test>
 std::optional<std::string_view> evaluate(std::string_view line, Test&& test)
 {

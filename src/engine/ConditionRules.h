@@ -1,6 +1,6 @@
 #pragma once
-// Condition lines: a format, one blank, then conditions "VAR OP VALUE;" each closed by a
-// semicolon. A line holds when all its conditions hold, and then sends its format. The
+// Condition lines: a state, one blank, then conditions "VAR OP VALUE;" each closed by a
+// semicolon. A line holds when all its conditions hold, and then sends its state. The
 // keyboard mode compares KEY (a key code), the CPU and RAM mode CPU and RAM (percent),
 // the music mode SND (percent of the level meter's range).
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 namespace blinkora {
 
-// Each returns the line's format when the line holds, nothing when it does not (an
+// Each returns the line's state when the line holds, nothing when it does not (an
 // empty line never holds). A value that does not convert throws ConvertError with the
 // conversion's message; an operator that is none of > < <> = >= <=, and in CPU/RAM lines
 // a name that is neither CPU nor RAM, throw AppError: such a line cannot be understood,

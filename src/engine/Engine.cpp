@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
-#include <QThread>
+#include <QEventLoop>
 #include <algorithm>
 #include <functional>
 
@@ -184,7 +184,13 @@ Engine::Ending Engine::Shutdown(const QString& settingsPath, const std::function
         }
     };
     step([this] { Modes.StopAll(); });
-    QThread::msleep(100);
+    // The 100 ms before the off state on a timer: the event loop turns meanwhile (the web
+    // and the bus are answered, refused since the end has begun), the user's input waits.
+    {
+        QEventLoop pause;
+        QTimer::singleShot(100, &pause, &QEventLoop::quit);
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     step([this] {
         if (Output.SendOff) Output.SendFormat(Output.OffFormat.toStdString());
     });

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/Format.h"
+#include "engine/LedState.h"
 #include "platform/AppPaths.h"
 #include "platform/Convert.h"
 
@@ -41,12 +41,12 @@ void LedOutput::SendFormat(std::string_view format)
     // Every character typed is one LED, whatever its encoding (at most four bytes each).
     if (IsAsciiText(format)) {
         if (format.size() > kMaxLeds) tooLong(format.size());
-        MergeFormat(format, CurrentFormat, CurrentFormat);
+        MergeState(format, CurrentFormat, CurrentFormat);
     } else {
         if (format.size() > 4 * kMaxLeds) tooLong(QString::fromUtf8(format.data(), qsizetype(format.size())).size());
-        const std::string bytes = FormatBytes(format);
+        const std::string bytes = StateBytes(format);
         if (bytes.size() > kMaxLeds) tooLong(bytes.size());
-        MergeFormat(bytes, CurrentFormat, CurrentFormat);
+        MergeState(bytes, CurrentFormat, CurrentFormat);
     }
     // The colours are worked out only for a plug-in that takes them.
     if (Host.WantsColours()) {
@@ -56,7 +56,7 @@ void LedOutput::SendFormat(std::string_view format)
     } else {
         Host.SetLED(CurrentFormat.c_str());
     }
-    emit formatSent();
+    emit stateSent();
 }
 
 // The LEDs of a strip past the state's end are dark, as the screen draws them, never
@@ -87,7 +87,7 @@ void LedOutput::setGamma(double gamma)
     Refresh();
 }
 
-void LedOutput::InitCurrentFormat() { CurrentFormat = InitialFormat(LedCount()); }
+void LedOutput::InitCurrentFormat() { CurrentFormat = InitialState(LedCount()); }
 
 void LedOutput::LoadPlugins(const QString& programDir) { Host.LoadPlugins(PluginFolder(programDir).toStdString()); }
 

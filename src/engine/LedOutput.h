@@ -1,7 +1,7 @@
 #pragma once
 // The one path by which an LED state reaches the current plug-in, and the look of the
 // LEDs as values. Whatever draws or forwards the states (the strips, the status panel,
-// the external window) follows formatSent(); nothing here knows who listens.
+// the external window) follows stateSent(); nothing here knows who listens.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -69,7 +69,7 @@ public:
 
 signals:
     // A state was sent: CurrentFormat holds it.
-    void formatSent();
+    void stateSent();
     // The background changed: the strips show it at once.
     void backgroundChanged();
 

@@ -82,7 +82,7 @@ public:
     std::string SkipFile;
 
     // The current plug-in, or nullptr when PluginIndex names no entry (no plug-in found,
-    // or after UnloadPlugins): then formats are stored, drawn and shown, but reach no
+    // or after UnloadPlugins): then states are stored, drawn and shown, but reach no
     // library.
     TTestPlugIn* Current() const
     {

@@ -1,6 +1,6 @@
 #pragma once
 // The custom sequence: rows that are either interval rows ("I=250": the first character
-// I or i, a separator, then the period in milliseconds) or format rows (everything
+// I or i, a separator, then the period in milliseconds) or state rows (everything
 // else, the empty row included), played one step per tick down or up the list.
 #include <cstdint>
 #include <functional>
@@ -21,14 +21,14 @@ enum class TPlayDirection : std::uint8_t { Down = 0, Up = 1 };
 
 struct StepOutcome {
     std::optional<unsigned> period;     // the last period set by the step's interval rows
-    std::optional<std::string> format;  // the format to send; none when every row is an interval row
+    std::optional<std::string> format;  // the state to send; none when every row is an interval row
     std::optional<std::string> error;   // the first interval row that could not be read
 };
 
 // One step from the row at index, moving it on in the direction of play with wrap-around.
-// The step applies the interval rows it meets and sends the first format row after them,
+// The step applies the interval rows it meets and sends the first state row after them,
 // so an interval row governs the row that follows it. Consecutive interval rows are all
-// applied, never sent as a format, and a list of nothing but interval rows sends nothing;
+// applied, never sent as a state, and a list of nothing but interval rows sends nothing;
 // an interval row that cannot be read keeps the period and is reported. An index that
 // names no row (rows deleted during playback) goes on from the first row.
 StepOutcome SequenceStep(const std::function<std::string(int)>& row, int count, std::int32_t& index,

@@ -7,7 +7,7 @@
 #include <QListWidget>
 
 #include "engine/LedOutput.h"
-#include "engine/Format.h"
+#include "engine/LedState.h"
 #include "engine/Sequence.h"
 #include "ui/LedPainter.h"
 #include "ui/widgets/ErrorBox.h"
@@ -49,8 +49,8 @@ TAddItm::TAddItm(QWidget* parent, const LedOutput& output, QListWidget* rows)
     PaintBox1->OnPaint = [this](QPainter& p) {
         std::vector<std::string> entries;
         for (const QString& c : output_.Colors) entries.push_back(c.toStdString());
-        const std::string format = FormatBytes(preview_.toStdString());
-        // Every character of the format is drawn, whatever the LED count.
+        const std::string format = StateBytes(preview_.toStdString());
+        // Every character of the state is drawn, whatever the LED count.
         DrawLedStrip(p, kMainStrip, format, int(format.size()), LedColors(entries, palette()),
                      ToQColor(output_.Background(), palette()));
     };

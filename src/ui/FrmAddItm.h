@@ -1,5 +1,5 @@
 #pragma once
-// The add-item dialog of the sequence editor: makes an interval row or a format row and
+// The add-item dialog of the sequence editor: makes an interval row or a state row and
 // appends it to the sequence, or replaces the row opened with "Upravit".
 #include <QDialog>
 #include <QLineEdit>
@@ -26,7 +26,7 @@ public:
     QRadioButton* RadioButton1;
     QLineEdit* Edit1;
     QRadioButton* RadioButton2;
-    QLineEdit* Edit2;  // the format edit; its maximum length follows the LED count
+    QLineEdit* Edit2;  // the state edit; its maximum length follows the LED count
     TPaintBox* PaintBox1;
     QPushButton* Button1;
     // -1: "Přidat" appends a row; otherwise the index of the row it replaces.

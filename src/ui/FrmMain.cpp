@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "engine/Format.h"
+#include "engine/LedState.h"
 #include "engine/ModeTable.h"
 #include "platform/AppPaths.h"
 #include "platform/Convert.h"
@@ -140,7 +140,7 @@ void TMainForm::buildFrame()
     // window and the panel are drawn once a frame, the last state of a frame always, in
     // one pass.
     connect(&commands, &CommandLayer::stateSent, this,
-            [this] { StrPanel->holdCaption(FormatText(engine.Output.CurrentFormat)); });
+            [this] { StrPanel->holdCaption(StateText(engine.Output.CurrentFormat)); });
     connect(&commands, &CommandLayer::stateShown, this, [this] {
         PaintLEDs();
         StrPanel->updateCaption();
@@ -258,7 +258,7 @@ void TMainForm::showExtern(bool on)
 
 void TMainForm::manualEntry()
 {
-    const QString before = FormatText(engine.Output.CurrentFormat);
+    const QString before = StateText(engine.Output.CurrentFormat);
     QInputDialog box(this);
     box.setObjectName("InputBox");
     box.setWindowTitle(tr("Zadejte formát"));

@@ -208,7 +208,7 @@ void SettingsPage::SetLEDCount()
         Sl->PaintBox1->resize(width, Sl->PaintBox1->height());
         Sl->resize(width, Sl->height());
     }
-    // A maximum of 0 means no limit. Only typing is limited: a longer off format from
+    // A maximum of 0 means no limit. Only typing is limited: a longer off state from
     // the settings file is kept whole.
     const int maxLength = int(std::min<long long>(n, 32767));
     SetMaxLength(OffFormat, maxLength);

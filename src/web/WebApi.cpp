@@ -8,7 +8,7 @@
 
 #include "engine/ConditionMode.h"
 #include "engine/Engine.h"
-#include "engine/Format.h"
+#include "engine/LedState.h"
 #include "engine/ModeTable.h"
 
 namespace blinkora {
@@ -63,7 +63,7 @@ void WebApi::addFormat(QJsonObject& o)
     QJsonArray colours;
     for (std::size_t i = 0; i + 2 < rgb_.size(); i += 3)
         colours.append(hexColour(std::uint32_t(rgb_[i]) << 16 | std::uint32_t(rgb_[i + 1]) << 8 | rgb_[i + 2]));
-    o["format"] = FormatText(out.CurrentFormat);
+    o["format"] = StateText(out.CurrentFormat);
     o["colors"] = colours;
     o["background"] = hexColour(out.ScreenBackground());
     o["ledCount"] = out.LedCount();

@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "engine/EngineFixture.h"
-#include "engine/Format.h"
+#include "engine/LedState.h"
 #include "engine/SettingsFile.h"
 #include "engine/SchemeFile.h"
 #include "engine/TextLines.h"
@@ -60,7 +60,7 @@ protected:
 TEST_F(EngineTest, TheSequencePlaysOnItsOwnTimerWithNoWindow)
 {
     int followed = 0;
-    QObject::connect(&engine.Output, &LedOutput::formatSent, [&] { ++followed; });
+    QObject::connect(&engine.Output, &LedOutput::stateSent, [&] { ++followed; });
     engine.Sequence.loadRows({"I=20", "1?10", "0101"});
     ASSERT_TRUE(engine.Sequence.Play(TPlayDirection::Down));
     EXPECT_EQ(engine.Modes.current(), Mode::Custom);

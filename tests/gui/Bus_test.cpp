@@ -1,7 +1,10 @@
 #include <QTest>
 
 #include "MainFormFixture.h"
+#include <QMetaMethod>
+
 #include "bus/BusService.h"
+#include "engine/Commands.h"
 #include "platform/Convert.h"
 
 namespace {
@@ -17,6 +20,12 @@ protected:
         bus = &form.program().bus();
     }
     BusService* bus = nullptr;  // the program's own
+    static QStringList rows_(const QListWidget* list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+        return out;
+    }
     void writeFile(const QString& path, const QByteArray& text)
     {
         QFile f(path);
@@ -65,6 +74,43 @@ TEST_F(BusTest, TheWindowFollowsEveryMethod)
     EXPECT_THROW(bus->Start("down"), AppError);  // "Sestava je prázdná"
     QTest::qWait(50);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The bus's methods are the command table's rows for the bus, each with its arguments, and
+// the rows and lines it sets reach the window; Raise brings the window up.
+TEST_F(BusTest, TheMethodsAreTheCommandTablesRows)
+{
+    const QMetaObject& meta = BusService::staticMetaObject;
+    QStringList methods;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        if (meta.method(i).access() == QMetaMethod::Public && meta.method(i).methodType() == QMetaMethod::Slot)
+            methods << QString::fromLatin1(meta.method(i).name());
+    QStringList rows;
+    for (const CommandRow& row : CommandTable()) {
+        if (!(row.ways & OnBus)) continue;
+        rows << row.busMethod;
+        const int at = meta.indexOfMethod(QMetaObject::normalizedSignature(
+            (std::string(row.busMethod) + "(" + [&] {
+                std::string args;
+                for (const CommandArg& a : row.args) args += std::string(args.empty() ? "" : ",") + (a.kind == ArgKind::Text ? "QString" : "QStringList");
+                return args;
+            }() + ")").c_str()));
+        EXPECT_GE(at, 0) << row.busMethod;
+    }
+    methods.sort();
+    rows.sort();
+    EXPECT_EQ(methods, rows);
+
+    bus->SetRows({"I=30", "1100"});
+    EXPECT_EQ(rows_(form->customPage->Sestava), QStringList({"I=30", "1100"}));
+    bus->SetLines("cpuram", {"11 CPU > 1;"});
+    EXPECT_EQ(form->cpuRamPage->Podminky2->toPlainText(), "11 CPU > 1;");
+    EXPECT_THROW(bus->SetLines("down", {}), AppError);  // "Režim nemá podmínky"
+    EXPECT_THROW(bus->SetRows({"[><]"}), AppError);
+    EXPECT_EQ(rows_(form->customPage->Sestava), QStringList({"I=30", "1100"}));
+    form->HideToTray();
+    bus->Raise();
+    EXPECT_TRUE(form->isVisible());
 }
 
 // While the window closes (the plug-in path box open), calls are refused: the off state

@@ -1,4 +1,4 @@
-#include "engine/Format.h"
+#include "engine/LedState.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +22,20 @@ TEST(Format, KeepMarksTakeThePreviousState)
     };
     for (const auto& c : cases) {
         std::string out = "garbage";
-        MergeFormat(c.sent, c.current, out);
+        MergeState(c.sent, c.current, out);
         EXPECT_EQ(out, c.result) << c.current << " + " << c.sent;
         // Merging into the stored state itself, as SendFormat does.
         std::string current = c.current;
-        MergeFormat(c.sent, current, current);
+        MergeState(c.sent, current, current);
         EXPECT_EQ(current, c.result);
     }
 }
 
 TEST(Format, InitialStateFollowsTheLedCount)
 {
-    EXPECT_EQ(InitialFormat(8), "00000000");
-    EXPECT_EQ(InitialFormat(0), "");
-    EXPECT_EQ(InitialFormat(-3), "");
-    EXPECT_EQ(InitialFormat(20), std::string(20, '0'));
-    EXPECT_EQ(InitialFormat(35), std::string(20, '0'));
+    EXPECT_EQ(InitialState(8), "00000000");
+    EXPECT_EQ(InitialState(0), "");
+    EXPECT_EQ(InitialState(-3), "");
+    EXPECT_EQ(InitialState(20), std::string(20, '0'));
+    EXPECT_EQ(InitialState(35), std::string(20, '0'));
 }

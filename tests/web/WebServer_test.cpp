@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/Errors.h"
+#include "web/WebApi.h"
 #include "web/WebFixture.h"
 
 class WebServerTest : public WebFixture {};
@@ -61,6 +63,34 @@ TEST_F(WebServerTest, EveryVerbChangesTheEngineAsItsCommandDoes)
 
     EXPECT_EQ(post("/api/lines", R"({"mode":"music","lines":["10000000 SND > 1;"]})").status, 200);
     EXPECT_EQ(engine->Music.Lines(), QStringList({"10000000 SND > 1;"}));
+
+    // The bus's commands too, from the same table: a scheme file opened, the window raised.
+    QFile scheme(dir.path() + "/show.cl");
+    ASSERT_TRUE(scheme.open(QIODevice::WriteOnly));
+    scheme.write("I=50\r\n1010\r\n");
+    scheme.close();
+    const QJsonObject path{{"path", scheme.fileName()}};
+    EXPECT_EQ(post("/api/open", JsonText(path)).status, 200);
+    EXPECT_EQ(engine->Sequence.Rows(), QStringList({"I=50", "1010"}));
+    EXPECT_EQ(post("/api/open", R"({"path":"/nowhere/show.txt"})").status, 400);
+    QSignalSpy raised(&engine->Commands, &CommandLayer::raiseAsked);
+    EXPECT_EQ(post("/api/raise").status, 200);
+    EXPECT_EQ(raised.size(), 1);
+}
+
+// The page builds its mode controls from the state's table of modes.
+TEST_F(WebServerTest, TheStateCarriesTheTableOfModes)
+{
+    startWeb();
+    const QJsonArray table = request("GET", "/api/state").json()["modeTable"].toArray();
+    QStringList names, withLines;
+    for (const QJsonValue& m : table) {
+        names << m["name"].toString();
+        EXPECT_FALSE(m["label"].toString().isEmpty());
+        if (m["lines"].toBool()) withLines << m["name"].toString();
+    }
+    EXPECT_EQ(names, QStringList({"down", "up", "keyboard", "music", "cpuram"}));
+    EXPECT_EQ(withLines, QStringList({"keyboard", "music", "cpuram"}));
 }
 
 TEST_F(WebServerTest, BadInputIsAFourHundredInCzechAndChangesNothing)

@@ -34,7 +34,7 @@ private:
 };
 
 // A lowered panel showing one caption, centred. Setting a caption only schedules a
-// repaint (at most one per frame), so formats can be shown many times a tick for next to
+// repaint (at most one per frame), so states can be shown many times a tick for next to
 // nothing.
 class TPanel : public QFrame {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "Format.h"
+#include "LedState.h"
 
 #include <QList>
 #include <QStringDecoder>
@@ -7,13 +7,13 @@
 
 namespace blinkora {
 
-void MergeFormat(std::string_view format, std::string_view current, std::string& out)
+void MergeState(std::string_view state, std::string_view current, std::string& out)
 {
-    if (format.find('?') == std::string_view::npos) {
-        out.assign(format);
+    if (state.find('?') == std::string_view::npos) {
+        out.assign(state);
         return;
     }
-    std::string merged(format);
+    std::string merged(state);
     for (std::size_t i = 0; i < merged.size(); ++i)
         if (merged[i] == '?') merged[i] = i < current.size() ? current[i] : '0';
     out.swap(merged);
@@ -49,7 +49,7 @@ const std::unordered_map<char32_t, char>& codePageBytes()
 
 }  // namespace
 
-std::string FormatBytes(std::string_view typed)
+std::string StateBytes(std::string_view typed)
 {
     if (IsAsciiText(typed)) return std::string(typed);
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -69,13 +69,13 @@ std::string FormatBytes(std::string_view typed)
     return out;
 }
 
-QString FormatText(std::string_view bytes)
+QString StateText(std::string_view bytes)
 {
     if (IsAsciiText(bytes)) return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
     return codePage().decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
-std::string InitialFormat(int count)
+std::string InitialState(int count)
 {
     return std::string(std::size_t(std::clamp(count, 0, 20)), '0');
 }
