@@ -99,7 +99,7 @@ static void BM_StripPaintLeds(benchmark::State& state)
     const QPalette palette;
     for (auto _ : state) {
         QPainter p(&image);
-        DrawLedStrip(p, g, format, leds, LedColors(entries, palette), Qt::black);
+        DrawLedStrip(p, g, format, leds, PaintColours(entries, palette), Qt::black);
     }
 }
 BENCHMARK(BM_StripPaintLeds)->Arg(8)->Arg(512)->Arg(4096);

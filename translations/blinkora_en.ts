@@ -423,10 +423,6 @@
         <translation>FILE</translation>
     </message>
     <message>
-        <source>Soubor schématu (.cl, .kl, .ml, .crl), který se otevře.</source>
-        <translation>The scheme file (.cl, .kl, .ml, .crl) to open.</translation>
-    </message>
-    <message>
         <source>[SOUBOR]</source>
         <translation>[FILE]</translation>
     </message>
@@ -481,6 +477,10 @@
     <message>
         <source>Otevře v běžícím programu soubor schématu.</source>
         <translation>Opens a scheme file in the running program.</translation>
+    </message>
+    <message>
+        <source>Soubor schématu (%1), který se otevře.</source>
+        <translation>The scheme file (%1) to open.</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,13 @@ int usageError(const QString& text)
     print(stderr, "blinkora: " + text + "\n" + QCoreApplication::translate("Options", "Nápověda: blinkora --help") + "\n");
     return 2;
 }
+// The scheme kinds' extensions, from the mode table: ".cl, .kl, .ml, .crl".
+QString schemeKinds()
+{
+    QStringList extensions;
+    for (const ModeRow& row : ModeTable()) extensions << QString(".") + row.extension;
+    return extensions.join(", ");
+}
 }  // namespace
 
 Options::Options()
@@ -23,7 +30,7 @@ Options::Options()
     helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({help, helpAll, version, headless, send, start, stop, open});
     parser.addPositionalArgument(QCoreApplication::translate("Options", "SOUBOR"),
-                                 QCoreApplication::translate("Options", "Soubor schématu (.cl, .kl, .ml, .crl), který se otevře."),
+                                 QCoreApplication::translate("Options", "Soubor schématu (%1), který se otevře.").arg(schemeKinds()),
                                  QCoreApplication::translate("Options", "[SOUBOR]"));
 }
 

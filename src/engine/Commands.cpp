@@ -301,7 +301,7 @@ void CommandLayer::SetSendOff(bool on) { engine_.Output.SendOff = on; }
 
 void CommandLayer::SetBackground(TColor colour) { engine_.Output.setBackground(colour); }
 
-void CommandLayer::SetColors(const QStringList& colours) { engine_.Output.Colors = colours; }
+void CommandLayer::SetColours(const QStringList& colours) { engine_.Output.Colors = colours; }
 
 void CommandLayer::SetBrightness(int percent) { engine_.Output.setBrightness(percent); }
 

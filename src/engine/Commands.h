@@ -125,7 +125,7 @@ public:
     void SetOffFormat(const QString& state);
     void SetSendOff(bool on);
     void SetBackground(TColor colour);
-    void SetColors(const QStringList& colours);
+    void SetColours(const QStringList& colours);
     void SetBrightness(int percent);
     void SetGamma(double gamma);
     void SetWeb(bool enabled, int port, bool lan);

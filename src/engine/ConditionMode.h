@@ -20,8 +20,9 @@ class ConditionMode : public ModeRunner {
 public:
     ConditionMode(ModeSwitch& modes, Mode mode, LedOutput& output, const QStringList& lines);
 
-    // setLines takes an edit made where the lines are shown; loadLines replaces them from
-    // elsewhere (a file, the settings) and tells the views (linesLoaded).
+    // setLines puts lines in force and tells no one (the mode's first lines); loadLines
+    // replaces them from every way in (the command layer's SetLines, a file, the settings)
+    // and tells the views (linesLoaded).
     const QStringList& Lines() const { return shown_; }
     void setLines(const QStringList& lines);
     void loadLines(const QStringList& lines);

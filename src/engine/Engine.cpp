@@ -128,7 +128,7 @@ void Engine::LoadSettings(const QString& path)
     const auto blocks = LoadListBlocks(lines);
     for (const ModeRow& row : ModeTable())
         if (const auto& block = blocks[row.listBlock]) row.runner(*this).LoadList(*block);
-    if (const auto& colours = blocks[ColorsBlock()]) Output.Colors = *colours;
+    if (const auto& colours = blocks[ColoursBlock()]) Output.Colors = *colours;
 }
 
 QStringList Engine::SettingsLines() const
@@ -137,7 +137,7 @@ QStringList Engine::SettingsLines() const
     for (const SettingKey& k : settingKeys()) k.save(*this, ini, k);
     QList<QStringList> lists(BlockHeaders().size());
     for (const ModeRow& row : ModeTable()) lists[row.listBlock] = row.runner(const_cast<Engine&>(*this)).List();
-    lists[ColorsBlock()] = Output.Colors;
+    lists[ColoursBlock()] = Output.Colors;
     return WithListBlocks(ini.lines(), lists);
 }
 

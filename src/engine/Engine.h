@@ -131,7 +131,7 @@ public:
     void SettingsChanged();
     static constexpr int kAutosaveMs = 400;
 
-    // Opens a scheme file into the list its name's extension names (.cl, .kl, .ml, .crl),
+    // Opens a scheme file into the list its name's extension names (see ModeTable),
     // as the command line does; throws, changing nothing, for a name of no scheme kind
     // and for a file that cannot be read.
     void OpenSchemeFile(const QString& path);

@@ -21,7 +21,7 @@ const QStringList& BlockHeaders()
     return headers;
 }
 
-int ColorsBlock() { return int(BlockHeaders().size()) - 1; }
+int ColoursBlock() { return int(BlockHeaders().size()) - 1; }
 
 QStringList ReadListBlock(const QStringList& lines, qsizetype start, const QString& terminator)
 {

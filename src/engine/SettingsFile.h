@@ -15,7 +15,7 @@ namespace blinkora {
 const QStringList& BlockHeaders();
 inline const QString kBlockTerminator = "[><]";
 // The block of the LED colours.
-int ColorsBlock();
+int ColoursBlock();
 
 // The lines of block target from lines[start] on, up to the first terminator line; a
 // block that runs to the end of the file takes every line up to the end.

@@ -51,7 +51,7 @@ TAddItm::TAddItm(QWidget* parent, const LedOutput& output, QListWidget* rows)
         for (const QString& c : output_.Colors) entries.push_back(c.toStdString());
         const std::string format = StateBytes(preview_.toStdString());
         // Every character of the state is drawn, whatever the LED count.
-        DrawLedStrip(p, kMainStrip, format, int(format.size()), LedColors(entries, palette()),
+        DrawLedStrip(p, kMainStrip, format, int(format.size()), PaintColours(entries, palette()),
                      ToQColor(output_.Background(), palette()));
     };
     Button1->setObjectName("Button1");

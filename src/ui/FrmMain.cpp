@@ -225,12 +225,12 @@ void TMainForm::PaintLEDs()
         PaintBox1->scheduleUpdate();
 }
 
-std::vector<std::optional<QColor>> TMainForm::ledColors()
+std::vector<std::optional<QColor>> TMainForm::ledColours()
 {
     std::vector<std::string> entries;
     entries.reserve(std::size_t(engine.Output.Colors.size()));
     for (const QString& c : engine.Output.Colors) entries.push_back(c.toStdString());
-    return LedColors(entries, palette());
+    return PaintColours(entries, palette());
 }
 
 void TMainForm::paintMainStrip(QPainter& p)
@@ -239,14 +239,14 @@ void TMainForm::paintMainStrip(QPainter& p)
     const std::string& current = engine.Output.CurrentFormat;
     const StripGeometry g{PaintBox1->width(), PaintBox1->height(), kMainStrip.ledTop};
     DrawLedStrip(p, g, ShowExtern ? std::string_view() : std::string_view(current),
-                 ShowExtern ? 0 : engine.Output.LedCount(), ledColors(), settingsPage->backColor());
+                 ShowExtern ? 0 : engine.Output.LedCount(), ledColours(), settingsPage->backColor());
 }
 
 void TMainForm::paintExternStrip(QPainter& p)
 {
     const std::string& current = engine.Output.CurrentFormat;
     DrawLedStrip(p, ExternalStrip(Sl->PaintBox1->width()), ShowExtern ? std::string_view(current) : "",
-                 ShowExtern ? engine.Output.LedCount() : 0, ledColors(), settingsPage->backColor());
+                 ShowExtern ? engine.Output.LedCount() : 0, ledColours(), settingsPage->backColor());
 }
 
 void TMainForm::showExtern(bool on)
@@ -387,7 +387,7 @@ void TMainForm::LoadSettings()
     if (s->MinimizeOnStart->isChecked()) Timer1->setEnabled(true);
     s->CheckBox1Click();
     s->CheckBox2Click();
-    s->showColors();
+    s->showColours();
     s->showWeb();
 }
 

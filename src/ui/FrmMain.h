@@ -145,7 +145,7 @@ private:
     void buildTray();
     void paintMainStrip(QPainter& p);
     void paintExternStrip(QPainter& p);
-    std::vector<std::optional<QColor>> ledColors();
+    std::vector<std::optional<QColor>> ledColours();
     void manualEntry();
     void setModeButtons(Mode running);
     // The pages of the modes.

@@ -14,7 +14,7 @@ class CommandLayer;
 class TQED : public QDialog {
     Q_OBJECT
 public:
-    // The editor shows and replaces the rows of player.
+    // The editor shows the light show's rows and replaces them through the command layer.
     TQED(QWidget* parent, CommandLayer& commands);
     ~TQED() override;
     QPlainTextEdit* Memo1;

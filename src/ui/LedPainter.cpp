@@ -50,7 +50,7 @@ QColor ToQColor(TColor value, const QPalette& pal)
     return QColor(int(bits & 0xFF), int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF));
 }
 
-std::vector<std::optional<QColor>> LedColors(const std::vector<std::string>& entries, const QPalette& palette)
+std::vector<std::optional<QColor>> PaintColours(const std::vector<std::string>& entries, const QPalette& palette)
 {
     std::vector<std::optional<QColor>> colors;
     colors.reserve(entries.size());

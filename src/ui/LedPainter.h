@@ -30,7 +30,7 @@ QColor ToQColor(TColor value, const QPalette& palette);
 
 // Fill colours per LED from the colour list's texts: an empty text, or one that names
 // no colour, keeps the fill of the previous lit LED (std::nullopt).
-std::vector<std::optional<QColor>> LedColors(const std::vector<std::string>& entries, const QPalette& palette);
+std::vector<std::optional<QColor>> PaintColours(const std::vector<std::string>& entries, const QPalette& palette);
 
 // Where the LEDs of a strip of count LEDs go when they do not fit on the 20-pixel pitch:
 // square cells of the largest size that holds them all inside the frame, row by row.

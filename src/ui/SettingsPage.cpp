@@ -82,8 +82,8 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     };
     Barvy->OnDragDrop = [this](int target) { Guarded([&] { BarvyDragDrop(target); }); };
     connect(Barvy, &TDragListBox::doubleClicked, this, guard([this] { BarvyDblClick(); }));
-    showColors();
-    OnRowsChanged(Barvy, this, [this] { takeColors(); });
+    showColours();
+    OnRowsChanged(Barvy, this, [this] { takeColours(); });
     SpeedButton2 = speedButton(page, "SpeedButton2", "+", 164, 158, 26, 26);
     SpeedButton4 = speedButton(page, "SpeedButton4", "-", 164, 188, 26, 26);
     connect(SpeedButton2, &QToolButton::clicked, this, guard([this] { SpeedButton2Click(); }));
@@ -243,7 +243,7 @@ void SettingsPage::Button1Click() { commands_.OpenPluginSettings(); }
 
 // ---- The colour list and the background ---------------------------------------------
 
-void SettingsPage::showColors()
+void SettingsPage::showColours()
 {
     showing_ = true;
     Barvy->clear();
@@ -259,12 +259,12 @@ void SettingsPage::showColouring()
     Gamma->setValue(engine_.Output.Colouring.Gamma());
 }
 
-void SettingsPage::takeColors()
+void SettingsPage::takeColours()
 {
     if (showing_) return;
     QStringList colours;
     for (int i = 0; i < Barvy->count(); ++i) colours << Barvy->item(i)->text();
-    commands_.SetColors(colours);
+    commands_.SetColours(colours);
 }
 
 QColorDialog* SettingsPage::ColorDialog()

@@ -96,12 +96,12 @@ public:
     std::function<void(bool)> OnShowExtern;
 
     // The colour list shows the engine's colours, and the brightness and gamma.
-    void showColors();
+    void showColours();
 
 private:
     void showColouring();
     std::optional<TColor> chooseColor();
-    void takeColors();
+    void takeColours();
     CommandLayer& commands_;
     const Engine& engine_;
     QWidget* window_;
