@@ -37,6 +37,15 @@ struct Folder {
     QString path() const { return dir.path() + "/"; }
 };
 
+// The engine's plug-in is the one that takes colours and does nothing with them.
+void withColourPlugin(Folder& folder, Engine& engine, benchmark::State& state)
+{
+    QFile::remove(folder.path() + "Plugins/Null.xdll");
+    QFile::copy(TEST_PLUGIN_DIR "/NullColours.xdll", folder.path() + "Plugins/NullColours.xdll");
+    engine.Output.LoadPlugins(folder.path());
+    if (!engine.Output.Host.WantsColours()) state.SkipWithError("the plug-in of colours did not load");
+}
+
 std::string alternating(int leds, int phase)
 {
     std::string s(std::size_t(leds), '0');
@@ -72,11 +81,8 @@ BENCHMARK(BM_SendFormatLeds)->Arg(8)->Arg(512)->Arg(4096);
 static void BM_ColourStateLeds(benchmark::State& state)
 {
     Folder folder;
-    QFile::remove(folder.path() + "Plugins/Null.xdll");
-    QFile::copy(TEST_PLUGIN_DIR "/NullColours.xdll", folder.path() + "Plugins/NullColours.xdll");
     Engine engine;
-    engine.Output.LoadPlugins(folder.path());
-    if (!engine.Output.Host.WantsColours()) state.SkipWithError("the plug-in of colours did not load");
+    withColourPlugin(folder, engine, state);
     const int leds = int(state.range(0));
     const char* names[] = {"clLime", "$000080FF", "clWhite", "clBlue", "clBtnFace", ""};
     engine.Output.Colors.clear();
@@ -87,19 +93,41 @@ static void BM_ColourStateLeds(benchmark::State& state)
 }
 BENCHMARK(BM_ColourStateLeds)->Arg(8)->Arg(512)->Arg(4096);
 
+// A state of palette letters and levels (a colour chase on a strip) to a plug-in that takes
+// colours: each LED's colour from the palette or the list at its level, and the state of
+// 0 and 1 for SetLED.
+static void BM_PaletteStateLeds(benchmark::State& state)
+{
+    Folder folder;
+    Engine engine;
+    withColourPlugin(folder, engine, state);
+    const int leds = int(state.range(0));
+    const char cycle[] = "RGBWYr5g0C9b1M";
+    std::string formats[2] = {std::string(std::size_t(leds), '0'), std::string(std::size_t(leds), '0')};
+    for (int k = 0; k < leds; ++k) {
+        formats[0][std::size_t(k)] = cycle[k % 14];
+        formats[1][std::size_t(k)] = cycle[(k + 1) % 14];
+    }
+    std::size_t i = 0;
+    for (auto _ : state) engine.Output.SendFormat(formats[i++ & 1]);
+}
+BENCHMARK(BM_PaletteStateLeds)->Arg(1000);
+
 static void BM_StripPaintLeds(benchmark::State& state)
 {
     const int leds = int(state.range(0));
     const StripGeometry g = ExternalStrip(20 * leds + 15);
     QImage image(g.width, g.height, QImage::Format_RGB32);
-    std::vector<std::string> entries;
+    LedOutput output;
     const char* names[] = {"clLime", "$000080FF", "clWhite", "clBlue"};
-    for (int k = 0; k < leds; ++k) entries.push_back(names[k % 4]);
+    output.Colors.clear();
+    for (int k = 0; k < leds; ++k) output.Colors << names[k % 4];
     const std::string format = alternating(leds, 0);
-    const QPalette palette;
+    std::vector<std::uint8_t> rgb;
     for (auto _ : state) {
         QPainter p(&image);
-        DrawLedStrip(p, g, format, leds, PaintColours(entries, palette), Qt::black);
+        output.ScreenColours(format, rgb);
+        DrawLedStrip(p, g, format, leds, rgb, Qt::black);
     }
 }
 BENCHMARK(BM_StripPaintLeds)->Arg(8)->Arg(512)->Arg(4096);

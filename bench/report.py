@@ -20,6 +20,7 @@ GBENCH_TARGETS = {
     "BM_ColourStateLeds/8": ("SendFormat with every LED's colour, 8 LEDs", None),
     "BM_ColourStateLeds/512": ("SendFormat with every LED's colour, 512 LEDs", 5000),
     "BM_ColourStateLeds/4096": ("SendFormat with every LED's colour, 4,096 LEDs", None),
+    "BM_PaletteStateLeds/1000": ("SendFormat of palette colours and levels, 1,000 LEDs", 10000),
     "BM_StripPaintLeds/8": ("strip drawn, 8 LEDs", None),
     "BM_StripPaintLeds/512": ("strip drawn, 512 LEDs", None),
     "BM_StripPaintLeds/4096": ("strip drawn, 4,096 LEDs", None),

@@ -70,6 +70,14 @@
         <source>Neznámý režim „%1“; režimy s podmínkami jsou %2</source>
         <translation>Unknown mode “%1”; the modes with conditions are %2</translation>
     </message>
+    <message>
+        <source>„%1“ není písmeno palety: paleta má písmena A až Z.</source>
+        <translation>“%1” is no palette letter: the palette has the letters A to Z.</translation>
+    </message>
+    <message>
+        <source>„%1“ není barva: barva se píše #rrggbb, například #ff8000.</source>
+        <translation>“%1” is no colour: a colour is written #rrggbb, for example #ff8000.</translation>
+    </message>
 </context>
 <context>
     <name>ConditionRules</name>
@@ -1265,6 +1273,22 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
         <source>RAR soubory (*.rar)</source>
         <translation>RAR files (*.rar)</translation>
     </message>
+    <message>
+        <source>Paleta:</source>
+        <translation>Palette:</translation>
+    </message>
+    <message>
+        <source>Písmeno %1 ve stavu LED; kliknutím změníte jeho barvu</source>
+        <translation>The letter %1 in an LED state; click to change its colour</translation>
+    </message>
+    <message>
+        <source>Výchozí paleta</source>
+        <translation>Default palette</translation>
+    </message>
+    <message>
+        <source>Vrátit všem písmenům palety jejich výchozí barvy</source>
+        <translation>Give every palette letter its default colour again</translation>
+    </message>
 </context>
 <context>
     <name>blinkora::TAddItm</name>
@@ -1287,6 +1311,10 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     <message>
         <source>Rozsvícené LEDky</source>
         <translation>Lit LEDs</translation>
+    </message>
+    <message>
+        <source>Písmeno %1: tato barva palety pro vybrané LEDky</source>
+        <translation>The letter %1: this palette colour for the selected LEDs</translation>
     </message>
 </context>
 <context>

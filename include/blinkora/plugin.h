@@ -57,9 +57,13 @@ BLINKORA_EXPORT const char* GetName(void);
 
 /* Called for every LED state while this plug-in is the current one, in the order sent,
  * on the host's output thread (no Qt event loop runs there). format holds one
- * byte per LED, first LED first, '1' lit and anything else dark; it is never null (an
- * empty state is an empty text). A character the user typed outside ASCII arrives as its
- * one byte in Windows-1250 ("é" as 0xE9), or as '0' where that code page has none. The text belongs to the host: copy what you keep.
+ * character per LED, first LED first: '1' lit, '0' dark, and nothing else. The program's
+ * own states have more characters (a level '2' … '9', a palette letter 'A' … 'Z' or
+ * 'a' … 'z'): each lit one arrives as '1', and every other character (whatever the user
+ * typed outside them, "é" included) as '0', so that a port, a GPIO line or a keyboard LED
+ * lights for "R" or "5" exactly as for "1"; a state of '0' and '1' alone arrives as it was
+ * sent. It is never null (an empty state is an empty text). The text belongs to the host:
+ * copy what you keep.
  * The program does not wait for it; but while it runs the next states wait, and a
  * plug-in that falls more than a second behind gets the newest state in place of the
  * ones it has not taken. At the end the program waits at most two seconds for the last
@@ -74,9 +78,10 @@ BLINKORA_EXPORT void SetLEDSettings(void);
 /* Optional: export it to get the colour of every LED, for RGB strips. The host then calls
  * it right after SetLED of every state, on the same thread: rgb holds count × 3 bytes, R,
  * G and B of LED 1 first, count being the state's length or the LED count of the settings,
- * whichever is more (LEDs past the state's end are dark); a lit LED has its colour from
- * the program's colour list, a dark one 0 0 0, with the brightness and gamma of the
- * settings applied. The bytes belong to the host: copy what you keep. A plug-in without
+ * whichever is more (LEDs past the state's end are dark); a lit LED has its colour (from
+ * the program's colour list for '1', at its level for '2' … '9', from the palette for a
+ * letter; a '1' with no colour of the list and none before it white, never black), a dark
+ * one 0 0 0, with the brightness and gamma of the settings applied. The bytes belong to the host: copy what you keep. A plug-in without
  * it is called exactly as one with the four functions above. */
 BLINKORA_EXPORT void SetLEDColors(const unsigned char* rgb, int count);
 

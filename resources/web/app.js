@@ -26,7 +26,12 @@ const ENGLISH = {
   'CPU a RAM': 'CPU and RAM',
   'Zastavit vše': 'Stop everything',
   'Poslat stav': 'Send a state',
-  'Stav LED (1 svítí, 0 nesvítí, ? ponechá)': 'LED state (1 lit, 0 dark, ? as it is)',
+  'Stav LED (1 svítí, 0 nesvítí, ? ponechá, A až Z barva palety)': 'LED state (1 lit, 0 dark, ? as it is, A to Z a palette colour)',
+  'Paleta': 'Palette',
+  'Písmena A až Z ve stavu svítí barvou palety (malé písmeno na polovinu), číslice 2 až 9 barvou LEDky na 20 až 90 %.':
+    'The letters A to Z in a state light in their palette colour (a small letter at half), the digits 2 to 9 in the LED\'s colour at 20 to 90 %.',
+  'Výchozí paleta': 'Default palette',
+  'Barva písmene %1': 'The colour of the letter %1',
   'Odeslat': 'Send',
   'Vlastní sestava': 'Custom sequence',
   'Řádky sestavy': 'The sequence\'s rows',
@@ -198,8 +203,33 @@ async function command(name, args = {}) {
 
 // ---- What the program shows ----------------------------------------------------------
 
+// Lit: a digit 1 to 9 or a letter (see the program's state characters); anything else dark.
+function isLit(c) { return /[1-9A-Za-z]/.test(c || ''); }
+
+// The palette's 26 colours, each with its picker: made once, their values kept up to date.
+function showPalette(palette) {
+  const box = $('palette');
+  for (const [letter, colour] of Object.entries(palette || {})) {
+    let input = box.querySelector(`input[data-letter="${letter}"]`);
+    if (!input) {
+      const label = document.createElement('label');
+      label.className = 'swatch';
+      label.textContent = letter;
+      input = document.createElement('input');
+      input.type = 'color';
+      input.dataset.letter = letter;
+      input.setAttribute('aria-label', t('Barva písmene %1', letter));
+      input.addEventListener('change', () => command('palette', { letter, color: input.value }));
+      label.appendChild(input);
+      box.appendChild(label);
+    }
+    if (document.activeElement !== input) input.value = colour;
+  }
+}
+
 function applyState(s) {
   buildModes(s.modeTable || []);
+  showPalette(s.palette);
   showFormat(s);
   showMode(s.mode);
   showRows(s.rows);
@@ -220,7 +250,7 @@ function showFormat(s) {
   while (state.leds.length > count) state.leds.pop().el.remove();
   let lit = 0;
   for (let i = 0; i < count; i++) {
-    const on = s.format[i] === '1';
+    const on = isLit(s.format[i]);
     const colour = on ? (s.colors[i] || '#000000') : '';
     const led = state.leds[i];
     if (on) lit++;
@@ -400,6 +430,7 @@ function login(event) {
 
 function wire() {
   $('stop').addEventListener('click', () => command('stop'));
+  $('palette-reset').addEventListener('click', () => command('resetpalette'));
   $('send-form').addEventListener('submit', (e) => {
     e.preventDefault();
     command('send', { format: $('format').value });

@@ -45,6 +45,7 @@ BusService::BusService(CommandLayer& commands, QObject* parent) : QObject(parent
         if (registered_) propertiesChanged("CurrentFormat", currentFormat());
     });
     connect(&commands_, &CommandLayer::modeChanged, this, [this](const QString& now) { propertiesChanged("Mode", now); });
+    connect(&commands_, &CommandLayer::paletteChanged, this, [this] { propertiesChanged("Palette", palette()); });
     lost_.setSingleShot(true);
     lost_.setInterval(0);
     connect(&lost_, &QTimer::timeout, this, [this] { busLost(); });
@@ -111,7 +112,14 @@ QString BusService::currentFormat() const { return StateText(commands_.View().Ou
 
 QString BusService::mode() const { return commands_.ModeName(); }
 
-void BusService::propertiesChanged(const char* name, const QString& value)
+QStringList BusService::palette() const
+{
+    QStringList out;
+    for (Rgb rgb : commands_.View().Output.palette()) out << QString::fromStdString(RgbText(rgb));
+    return out;
+}
+
+void BusService::propertiesChanged(const char* name, const QVariant& value)
 {
     if (!registered_) return;
     QDBusMessage signal =
@@ -147,6 +155,10 @@ void BusService::Open(const QString& path) { call("open", {{"path", path}}); }
 void BusService::SetRows(const QStringList& rows) { call("rows", {{"rows", rows}}); }
 
 void BusService::SetLines(const QString& mode, const QStringList& lines) { call("lines", {{"mode", mode}, {"lines", lines}}); }
+
+void BusService::SetPalette(const QString& letter, const QString& colour) { call("palette", {{"letter", letter}, {"color", colour}}); }
+
+void BusService::ResetPalette() { call("resetpalette"); }
 
 void BusService::Raise() { call("raise"); }
 

@@ -27,6 +27,8 @@ class BusService : public QObject, protected QDBusContext {
     Q_CLASSINFO("D-Bus Interface", "cz.blinkora.Blinkora")
     Q_PROPERTY(QString CurrentFormat READ currentFormat)
     Q_PROPERTY(QString Mode READ mode)
+    // The palette's 26 colours, A first, each "#rrggbb".
+    Q_PROPERTY(QStringList Palette READ palette)
 public:
     explicit BusService(CommandLayer& commands, QObject* parent = nullptr);
     ~BusService() override;
@@ -39,6 +41,7 @@ public:
 
     QString currentFormat() const;
     QString mode() const;
+    QStringList palette() const;
 
 public slots:
     void SendFormat(const QString& state);
@@ -47,13 +50,15 @@ public slots:
     void Open(const QString& path);
     void SetRows(const QStringList& rows);
     void SetLines(const QString& mode, const QStringList& lines);
+    void SetPalette(const QString& letter, const QString& colour);
+    void ResetPalette();
     // With a window: bring it to the front.
     void Raise();
 
 private:
     Registration connectBus();
     void busLost();
-    void propertiesChanged(const char* name, const QString& value);
+    void propertiesChanged(const char* name, const QVariant& value);
     void fail(QDBusError::ErrorType type, const QString& message);
     // Runs a row of the command table; its error (or a problem beside its success) is the
     // call's error reply.

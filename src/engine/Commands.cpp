@@ -40,6 +40,8 @@ CommandLayer::CommandLayer(Engine& engine) : engine_(engine)
     });
     connect(&engine_.Sequence, &SequencePlayer::rowsLoaded, this, &CommandLayer::rowsChanged);
     connect(&engine_.Output, &LedOutput::backgroundChanged, this, &CommandLayer::backgroundChanged);
+    connect(&engine_.Output, &LedOutput::paletteChanged, this, &CommandLayer::paletteChanged);
+    connect(this, &CommandLayer::paletteChanged, this, &CommandLayer::optionsChanged);
     connect(&engine_, &Engine::webChanged, this, &CommandLayer::webChanged);
     connect(&engine_, &Engine::webTokenRenewed, this, &CommandLayer::webTokenRenewed);
     connect(&engine_.Keyboard, &KeyboardMode::keySeen, this, &CommandLayer::keySeen);
@@ -116,6 +118,17 @@ const std::vector<CommandRow>& CommandTable()
          OnBus | OnWeb,
          [](CommandLayer& c, const QVariantMap& a) {
              c.SetLines(text(a, "mode"), texts(a, "lines"));
+             return QString();
+         }},
+        {"palette", "SetPalette", {{"letter", A::Text}, {"color", A::Text}}, "a letter other than A to Z, a colour not #rrggbb, the end",
+         OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SetPaletteColour(text(a, "letter"), text(a, "color"));
+             return QString();
+         }},
+        {"resetpalette", "ResetPalette", {}, "the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap&) {
+             c.ResetPalette();
              return QString();
          }},
         {"raise", "Raise", {}, "the end", OnBus | OnWeb,
@@ -302,6 +315,28 @@ void CommandLayer::SetSendOff(bool on) { engine_.Output.SendOff = on; }
 void CommandLayer::SetBackground(TColor colour) { engine_.Output.setBackground(colour); }
 
 void CommandLayer::SetColours(const QStringList& colours) { engine_.Output.Colors = colours; }
+
+void CommandLayer::SetPaletteColour(const QString& letter, const QString& colour)
+{
+    refuseWhileEnding();
+    const QString upper = letter.trimmed().toUpper();
+    if (upper.size() != 1 || upper[0] < QLatin1Char('A') || upper[0] > QLatin1Char('Z'))
+        throw CommandError(CommandError::Kind::BadArgument,
+                           QCoreApplication::translate("Commands", "„%1“ není písmeno palety: paleta má písmena A až Z.").arg(letter));
+    Rgb rgb = 0;
+    if (!ParseRgbText(colour.trimmed().toStdString(), rgb))
+        throw CommandError(CommandError::Kind::BadArgument,
+                           QCoreApplication::translate("Commands", "„%1“ není barva: barva se píše #rrggbb, například #ff8000.").arg(colour));
+    Palette p = engine_.Output.palette();
+    p[std::size_t(upper[0].unicode() - 'A')] = rgb;
+    engine_.Output.setPalette(p);
+}
+
+void CommandLayer::ResetPalette()
+{
+    refuseWhileEnding();
+    engine_.Output.setPalette(DefaultPalette());
+}
 
 void CommandLayer::SetBrightness(int percent) { engine_.Output.setBrightness(percent); }
 

@@ -126,6 +126,10 @@ public:
     void SetSendOff(bool on);
     void SetBackground(TColor colour);
     void SetColours(const QStringList& colours);
+    // A palette letter's colour ("R", "#ff0000"): refused for a letter other than A … Z
+    // (either case) or a colour not written #rrggbb; and all 26 back to their defaults.
+    void SetPaletteColour(const QString& letter, const QString& colour);
+    void ResetPalette();
     void SetBrightness(int percent);
     void SetGamma(double gamma);
     void SetWeb(bool enabled, int port, bool lan);
@@ -177,6 +181,7 @@ signals:
     void pluginChanged(int index);
     void optionsChanged();
     void backgroundChanged();
+    void paletteChanged();
     // Enabled, Port or Lan changed; a new token (whoever came in with the old one is out).
     void webChanged();
     void webTokenRenewed();

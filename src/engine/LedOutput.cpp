@@ -16,6 +16,17 @@ LedOutput::LedOutput(QObject* parent) : QObject(parent)
     // A plug-in's settings wait for it on the program's own thread, from its event loop.
     Host.Post = [this](std::function<void()> f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); };
     screen_.setGamma(1.0);
+    // The plug-ins never get a lit LED as black; the screen keeps drawing the list's rule.
+    Colouring.setLitNeverDark(true);
+}
+
+void LedOutput::setPalette(const Palette& palette)
+{
+    if (palette == Colouring.palette()) return;
+    Colouring.setPalette(palette);
+    screen_.setPalette(palette);
+    Refresh();
+    emit paletteChanged();
 }
 
 void LedOutput::setSystemColours(const SystemColours& colours)
@@ -24,7 +35,12 @@ void LedOutput::setSystemColours(const SystemColours& colours)
     screen_.setSystemColours(colours);
 }
 
-void LedOutput::ScreenColours(std::vector<std::uint8_t>& rgb) const { screen_.Resolve(CurrentFormat, Colors, background_, rgb); }
+void LedOutput::ScreenColours(std::vector<std::uint8_t>& rgb) const { ScreenColours(CurrentFormat, rgb); }
+
+void LedOutput::ScreenColours(std::string_view state, std::vector<std::uint8_t>& rgb) const
+{
+    screen_.Resolve(state, Colors, background_, rgb);
+}
 
 namespace {
 [[noreturn]] void tooLong(std::size_t leds)
@@ -48,14 +64,7 @@ void LedOutput::SendFormat(std::string_view format)
         if (bytes.size() > kMaxLeds) tooLong(bytes.size());
         MergeState(bytes, CurrentFormat, CurrentFormat);
     }
-    // The colours are worked out only for a plug-in that takes them.
-    if (Host.WantsColours()) {
-        std::vector<unsigned char> rgb;
-        resolveForPlugin(rgb);
-        Host.SetLED(CurrentFormat.c_str(), std::move(rgb));
-    } else {
-        Host.SetLED(CurrentFormat.c_str());
-    }
+    hand();
     emit stateSent();
 }
 
@@ -67,12 +76,28 @@ void LedOutput::resolveForPlugin(std::vector<unsigned char>& rgb)
     if (ledCount_ > 0 && rgb.size() < 3 * std::size_t(ledCount_)) rgb.resize(3 * std::size_t(ledCount_), 0);
 }
 
+// The plug-in gets the state as it always did when it is made of 0 and 1; otherwise
+// every lit character as 1 and every dark one as 0 (SetLED), and, for a plug-in that takes
+// them, the colours (worked out only then).
+void LedOutput::hand()
+{
+    const char* text = CurrentFormat.c_str();
+    if (!IsPlainState(CurrentFormat)) {
+        PlainState(CurrentFormat, plain_);
+        text = plain_.c_str();
+    }
+    if (Host.WantsColours()) {
+        std::vector<unsigned char> rgb;
+        resolveForPlugin(rgb);
+        Host.SetLED(text, std::move(rgb));
+    } else {
+        Host.SetLED(text);
+    }
+}
+
 void LedOutput::Refresh()
 {
-    if (!Host.WantsColours()) return;
-    std::vector<unsigned char> rgb;
-    resolveForPlugin(rgb);
-    Host.SetLED(CurrentFormat.c_str(), std::move(rgb));
+    if (Host.WantsColours()) hand();
 }
 
 void LedOutput::setBrightness(int percent)

@@ -53,6 +53,11 @@ public:
     // R, G, B of every LED of CurrentFormat as the strips show it: the rule of Colouring
     // without its brightness and gamma, for whoever shows the state elsewhere.
     void ScreenColours(std::vector<std::uint8_t>& rgb) const;
+    // The same for any state (a preview), as the strips would show it.
+    void ScreenColours(std::string_view state, std::vector<std::uint8_t>& rgb) const;
+    // The 26 colours of the palette letters; a change goes to the plug-in at once.
+    const Palette& palette() const { return Colouring.palette(); }
+    void setPalette(const Palette& palette);
     Rgb ScreenBackground() const { return screen_.ColourOf(background_); }
     TColor Background() const { return background_; }
     void setBackground(TColor value);
@@ -72,9 +77,13 @@ signals:
     void stateSent();
     // The background changed: the strips show it at once.
     void backgroundChanged();
+    // A palette colour changed: the strips show it at once.
+    void paletteChanged();
 
 private:
     void resolveForPlugin(std::vector<unsigned char>& rgb);
+    void hand();
+    std::string plain_;  // the state as a plug-in of the four functions gets it
     QString ledNumber_ = "8";
     int ledCount_ = 8;
     TColor background_ = 0;

@@ -51,6 +51,33 @@ SettingKey music(const char* key, const char* fallback, MusicSetting setting, st
 
 }  // namespace
 
+namespace {
+
+// [Palette] A=#ffbf00 … Z=#0080ff: a letter's colour, kept only when the user changed it
+// (a text of no "#rrggbb" form gives the default).
+std::vector<SettingKey> paletteKeys()
+{
+    static const char letters[kPaletteSize][2] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+                                                  "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+    std::vector<SettingKey> keys;
+    for (std::size_t i = 0; i < std::size_t(kPaletteSize); ++i)
+        keys.push_back({"Palette", letters[i],
+                        [i](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+                            Palette p = e.Output.palette();
+                            Rgb v = DefaultPalette()[i];
+                            ParseRgbText(ini.ReadString(k.section, k.key, "").trimmed().toStdString(), v);
+                            p[i] = v;
+                            e.Output.setPalette(p);
+                        },
+                        [i](const Engine& e, ProfileFile& ini, const SettingKey& k) {
+                            const Rgb v = e.Output.palette()[i];
+                            if (v != DefaultPalette()[i]) ini.WriteString(k.section, k.key, QString::fromStdString(RgbText(v)));
+                        }});
+    return keys;
+}
+
+}  // namespace
+
 const std::vector<SettingKey>& settingKeys()
 {
     static const std::vector<SettingKey> keys = {
@@ -203,7 +230,12 @@ const std::vector<SettingKey>& settingKeys()
              if (!e.Web.Token.isEmpty()) ini.WriteString(k.section, k.key, e.Web.Token);
          }},
     };
-    return keys;
+    static const std::vector<SettingKey> withPalette = [] {
+        std::vector<SettingKey> all = keys;
+        for (const SettingKey& k : paletteKeys()) all.push_back(k);
+        return all;
+    }();
+    return withPalette;
 }
 
 }  // namespace blinkora

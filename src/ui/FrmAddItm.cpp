@@ -47,15 +47,23 @@ TAddItm::TAddItm(QWidget* parent, const LedOutput& output, QListWidget* rows)
     PaintBox1->setGeometry(8, 62, 415, 32);
     PaintBox1->setToolTip(tr("Rozsvícené LEDky"));
     PaintBox1->OnPaint = [this](QPainter& p) {
-        std::vector<std::string> entries;
-        for (const QString& c : output_.Colors) entries.push_back(c.toStdString());
         const std::string format = StateBytes(preview_.toStdString());
+        std::vector<std::uint8_t> rgb;
+        output_.ScreenColours(format, rgb);
         // Every character of the state is drawn, whatever the LED count.
-        DrawLedStrip(p, kMainStrip, format, int(format.size()), PaintColours(entries, palette()),
-                     ToQColor(output_.Background(), palette()));
+        DrawLedStrip(p, kMainStrip, format, int(format.size()), rgb, ToQColor(output_.Background(), palette()));
     };
     Button1->setObjectName("Button1");
     Button1->setGeometry(340, 98, 82, 24);
+    for (int i = 0; i < kPaletteSize; ++i) {
+        auto* swatch = new QToolButton(this);
+        swatch->setObjectName(QString("PaletteBar%1").arg(QChar('A' + i)));
+        swatch->setGeometry(8 + 12 * i, 104, 11, 11);
+        swatch->setToolTip(tr("Písmeno %1: tato barva palety pro vybrané LEDky").arg(QChar('A' + i)));
+        connect(swatch, &QToolButton::clicked, this, guard([this, i] { PaletteBarClick(i); }));
+        PaletteBar[std::size_t(i)] = swatch;
+    }
+    showPalette();
     connect(RadioButton1, &QRadioButton::clicked, this, guard([this] { RadioButton1Click(); }));
     connect(RadioButton2, &QRadioButton::clicked, this, guard([this] { RadioButton1Click(); }));
     connect(Button1, &QPushButton::clicked, this, guard([this] { Button1Click(); }));
@@ -70,6 +78,31 @@ void TAddItm::RadioButton1Click()
 {
     Edit1->setEnabled(RadioButton1->isChecked());
     Edit2->setEnabled(RadioButton2->isChecked());
+    for (QToolButton* swatch : PaletteBar) swatch->setEnabled(RadioButton2->isChecked());
+}
+
+void TAddItm::showPalette()
+{
+    const Palette& palette = output_.palette();
+    for (int i = 0; i < kPaletteSize; ++i)
+        PaletteBar[std::size_t(i)]->setStyleSheet(
+            QString("QToolButton { background: %1; border: 1px solid black; }").arg(QString::fromStdString(RgbText(palette[std::size_t(i)]))));
+}
+
+void TAddItm::PaletteBarClick(int index)
+{
+    const QChar letter('A' + index);
+    if (Edit2->hasSelectedText()) {
+        const int from = Edit2->selectionStart(), length = Edit2->selectedText().size();
+        QString text = Edit2->text();
+        text.replace(from, length, QString(length, letter));
+        Edit2->setText(text);
+        Edit2->setSelection(from, length);
+    } else {
+        Edit2->insert(QString(letter));
+    }
+    Edit2->setFocus();
+    PaintPreview(Edit2->text());
 }
 
 void TAddItm::EditRow(int index, const QString& text)
@@ -107,6 +140,12 @@ void TAddItm::PaintPreview(const QString& format)
     PaintBox1->update();
 }
 
+void TAddItm::showEvent(QShowEvent* e)
+{
+    showPalette();
+    QDialog::showEvent(e);
+}
+
 void TAddItm::paintEvent(QPaintEvent* e)
 {
     QDialog::paintEvent(e);
@@ -117,7 +156,8 @@ bool TAddItm::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == Edit2 && e->type() == QEvent::KeyPress) {
         const QString typed = static_cast<QKeyEvent*>(e)->text();
-        if (typed == "0" || typed == "1" || typed == "?") PaintPreview(Edit2->text() + typed);
+        // Any character of a state: dark, lit, a level, a palette letter, keep.
+        if (typed.size() == 1 && typed[0].isPrint()) PaintPreview(Edit2->text() + typed);
     }
     return QDialog::eventFilter(watched, e);
 }

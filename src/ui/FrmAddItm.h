@@ -5,8 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
+#include <array>
 #include <cstdint>
 
+#include "engine/LedColours.h"
 #include "ui/widgets/Controls.h"
 
 class QListWidget;
@@ -29,6 +32,10 @@ public:
     QLineEdit* Edit2;  // the state edit; its maximum length follows the LED count
     TPaintBox* PaintBox1;
     QPushButton* Button1;
+    // The palette bar: a swatch for each letter ("PaletteBarA" …) that puts its letter on
+    // the selected LEDs of the state edit (each selected character), or at its cursor.
+    std::array<QToolButton*, kPaletteSize> PaletteBar{};
+    void PaletteBarClick(int index);
     // -1: "Přidat" appends a row; otherwise the index of the row it replaces.
     std::int16_t EditIndex = -1;
 
@@ -37,9 +44,12 @@ public:
     void RadioButton1Click();
     void Button1Click();
     void PaintPreview(const QString& format);
+    void showPalette();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    // The palette bar shows the palette as it is when the dialog opens.
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

@@ -145,12 +145,14 @@ void TMainForm::buildFrame()
         PaintLEDs();
         StrPanel->updateCaption();
     });
-    connect(&commands, &CommandLayer::backgroundChanged, this, [this] {
-        // Both strips show the background at once: the main strip also while the
-        // external window draws the LEDs and no state repaints it.
+    // Both strips show a new background or palette at once: the main strip also while the
+    // external window draws the LEDs and no state repaints it.
+    auto repaintStrips = [this] {
         PaintBox1->update();
         if (Sl) Sl->PaintBox1->update();
-    });
+    };
+    connect(&commands, &CommandLayer::backgroundChanged, this, repaintStrips);
+    connect(&commands, &CommandLayer::paletteChanged, this, repaintStrips);
     connect(&commands, &CommandLayer::modeSet, this, [this](Mode m) {
         atStart_ = false;
         setModeButtons(m);
@@ -225,12 +227,10 @@ void TMainForm::PaintLEDs()
         PaintBox1->scheduleUpdate();
 }
 
-std::vector<std::optional<QColor>> TMainForm::ledColours()
+const std::vector<std::uint8_t>& TMainForm::ledColours()
 {
-    std::vector<std::string> entries;
-    entries.reserve(std::size_t(engine.Output.Colors.size()));
-    for (const QString& c : engine.Output.Colors) entries.push_back(c.toStdString());
-    return PaintColours(entries, palette());
+    engine.Output.ScreenColours(screenRgb_);
+    return screenRgb_;
 }
 
 void TMainForm::paintMainStrip(QPainter& p)

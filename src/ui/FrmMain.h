@@ -145,7 +145,9 @@ private:
     void buildTray();
     void paintMainStrip(QPainter& p);
     void paintExternStrip(QPainter& p);
-    std::vector<std::optional<QColor>> ledColours();
+    // The colours of the current state's LEDs as the strips show them.
+    const std::vector<std::uint8_t>& ledColours();
+    std::vector<std::uint8_t> screenRgb_;
     void manualEntry();
     void setModeButtons(Mode running);
     // The pages of the modes.

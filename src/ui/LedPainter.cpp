@@ -50,17 +50,6 @@ QColor ToQColor(TColor value, const QPalette& pal)
     return QColor(int(bits & 0xFF), int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF));
 }
 
-std::vector<std::optional<QColor>> PaintColours(const std::vector<std::string>& entries, const QPalette& palette)
-{
-    std::vector<std::optional<QColor>> colors;
-    colors.reserve(entries.size());
-    for (const auto& text : entries) {
-        auto value = text.empty() ? std::nullopt : TryTextToColor(text);
-        colors.push_back(value ? std::optional<QColor>(ToQColor(*value, palette)) : std::nullopt);
-    }
-    return colors;
-}
-
 StripGrid StripGridFor(const StripGeometry& g, long long count)
 {
     if (count <= (g.width + 9) / 20) return {};
@@ -74,8 +63,15 @@ StripGrid StripGridFor(const StripGeometry& g, long long count)
 }
 
 void DrawLedStrip(QPainter& p, const StripGeometry& g, std::string_view format, int count,
-                  const std::vector<std::optional<QColor>>& colors, const QColor& background)
+                  const std::vector<std::uint8_t>& rgb, const QColor& background)
 {
+    // LED k (from 1) lit, with its brush set; false for a dark one.
+    auto lit = [&](int k) {
+        const auto i = std::size_t(k) - 1;
+        if (i >= format.size() || !IsLitLed(format[i])) return false;
+        if (3 * i + 2 < rgb.size()) p.setBrush(QColor(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]));
+        return true;
+    };
     // Edges are exclusive as in the classic rectangle and ellipse calls: a box
     // (l, t, r, b) covers pixels l … r-1, which a 1-pixel outline of QRect(l, t, r-l-1,
     // b-t-1) does without antialiasing.
@@ -91,8 +87,7 @@ void DrawLedStrip(QPainter& p, const StripGeometry& g, std::string_view format, 
         const int top = 1 + (g.height - 2 - grid.rows * grid.cell) / 2;
         if (size < 5) p.setPen(Qt::NoPen);
         for (int k = 1; k <= shown; ++k) {
-            if (std::size_t(k) > format.size() || format[std::size_t(k) - 1] != '1') continue;
-            if (std::size_t(k) <= colors.size() && colors[std::size_t(k) - 1]) p.setBrush(*colors[std::size_t(k) - 1]);
+            if (!lit(k)) continue;
             const int x = left + ((k - 1) % grid.columns) * grid.cell, y = top + ((k - 1) / grid.columns) * grid.cell;
             if (size < 5)
                 p.drawRect(x, y, size, size);
@@ -103,8 +98,7 @@ void DrawLedStrip(QPainter& p, const StripGeometry& g, std::string_view format, 
     }
     const int visible = std::min<long long>(count, (g.width + 9) / 20);
     for (int k = 1; k <= visible; ++k) {
-        if (std::size_t(k) > format.size() || format[std::size_t(k) - 1] != '1') continue;
-        if (std::size_t(k) <= colors.size() && colors[std::size_t(k) - 1]) p.setBrush(*colors[std::size_t(k) - 1]);
+        if (!lit(k)) continue;
         p.drawEllipse(20 * k - 10, g.ledTop, 14, 14);
     }
 }

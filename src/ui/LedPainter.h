@@ -1,6 +1,6 @@
 #pragma once
 // Drawing of an LED strip: a framed background, and each lit LED as a circle 15 pixels
-// across on a 20-pixel pitch, filled with its colour from the colour list. A strip of more
+// across on a 20-pixel pitch, filled with its colour. A strip of more
 // LEDs than fit so is drawn whole, in smaller LEDs and as many rows as it takes.
 #include <QColor>
 #include <QPalette>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ColorText.h"
+#include "engine/LedColours.h"
 
 class QPainter;
 
@@ -28,9 +29,6 @@ inline StripGeometry ExternalStrip(int width) { return {width, 25, 5}; }
 // the desktop palette.
 QColor ToQColor(TColor value, const QPalette& palette);
 
-// Fill colours per LED from the colour list's texts: an empty text, or one that names
-// no colour, keeps the fill of the previous lit LED (std::nullopt).
-std::vector<std::optional<QColor>> PaintColours(const std::vector<std::string>& entries, const QPalette& palette);
 
 // Where the LEDs of a strip of count LEDs go when they do not fit on the 20-pixel pitch:
 // square cells of the largest size that holds them all inside the frame, row by row.
@@ -41,10 +39,11 @@ struct StripGrid {
 };
 StripGrid StripGridFor(const StripGeometry& g, long long count);
 
-// Draws format with count LEDs. LEDs past the end of format are dark; LEDs past the
-// colour list keep the previous fill, as an empty entry does. Every LED up to count is
-// drawn (see StripGridFor); a strip too small for one pixel a LED shows those that fit.
+// Draws format with count LEDs, each lit one (IsLitLed) in its colour of rgb (R, G, B a
+// LED, as LedOutput::ScreenColours works them out). LEDs past the end of format are dark.
+// Every LED up to count is drawn (see StripGridFor); a strip too small for one pixel a
+// LED shows those that fit.
 void DrawLedStrip(QPainter& p, const StripGeometry& g, std::string_view format, int count,
-                  const std::vector<std::optional<QColor>>& colors, const QColor& background);
+                  const std::vector<std::uint8_t>& rgb, const QColor& background);
 
 }  // namespace blinkora

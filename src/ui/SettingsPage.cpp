@@ -102,6 +102,23 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     connect(Brightness, &QSpinBox::valueChanged, this, [this](int v) { commands_.SetBrightness(v); });
     connect(Gamma, &QDoubleSpinBox::valueChanged, this, [this](double v) { commands_.SetGamma(v); });
 
+    // The palette along the page's foot.
+    label(page, tr("Paleta:"), 8, 272, 44);
+    for (int i = 0; i < kPaletteSize; ++i) {
+        const QChar letter('A' + i);
+        auto* swatch = place(new QToolButton(page), ("Palette" + QString(letter)).toLatin1().constData(), 52 + 14 * i, 270, 13, 13);
+        swatch->setAutoRaise(false);
+        swatch->setToolTip(tr("Písmeno %1 ve stavu LED; kliknutím změníte jeho barvu").arg(letter));
+        connect(swatch, &QToolButton::clicked, this, guard([this, i] { PaletteSwatchClick(i); }));
+        PaletteSwatches[std::size_t(i)] = swatch;
+    }
+    PaletteDefaults = place(new QToolButton(page), "PaletteDefaults", 52 + 14 * kPaletteSize + 4, 268, 76, 17);
+    PaletteDefaults->setText(tr("Výchozí paleta"));
+    PaletteDefaults->setToolTip(tr("Vrátit všem písmenům palety jejich výchozí barvy"));
+    connect(PaletteDefaults, &QToolButton::clicked, this, guard([this] { PaletteDefaultsClick(); }));
+    showPalette();
+    connect(&commands_, &CommandLayer::paletteChanged, this, [this] { showPalette(); });
+
     auto* start = place(new QGroupBox(tr("Start aplikace:"), page), "GroupBox1", 272, 2, 224, 118);
     MinimizeOnStart = place(new QCheckBox(tr("Minimalizovat"), start), "MinimizeOnStart", 10, 18, 200, 18);
     SetToStart = button(start, "SetToStart", tr("Nastavit na start PC"), 10, 38, 204, 24);
@@ -320,6 +337,27 @@ void SettingsPage::Button2Click()
     ColorDialog()->setCurrentColor(backColor());
     if (auto colour = chooseColor()) setBackColor(*colour);
 }
+
+void SettingsPage::showPalette()
+{
+    const Palette& palette = engine_.Output.palette();
+    for (int i = 0; i < kPaletteSize; ++i) {
+        const QString name = QString::fromStdString(RgbText(palette[std::size_t(i)]));
+        PaletteSwatches[std::size_t(i)]->setStyleSheet(QString("QToolButton { background: %1; border: 1px solid black; }").arg(name));
+        PaletteSwatches[std::size_t(i)]->setAccessibleName(QString(QChar('A' + i)) + " " + name);
+    }
+}
+
+void SettingsPage::PaletteSwatchClick(int index)
+{
+    const Rgb now = engine_.Output.palette()[std::size_t(index)];
+    ColorDialog()->setCurrentColor(QColor(int(now >> 16), int((now >> 8) & 0xFF), int(now & 0xFF)));
+    if (!chooseColor()) return;
+    const QColor c = ColorDialog()->currentColor();
+    commands_.SetPaletteColour(QString(QChar('A' + index)), c.name());
+}
+
+void SettingsPage::PaletteDefaultsClick() { commands_.ResetPalette(); }
 
 void SettingsPage::setBackColor(TColor value) { commands_.SetBackground(value); }
 

@@ -40,6 +40,12 @@ public:
     // What the plug-ins that take colours get: the brightness and the gamma.
     QSpinBox* Brightness = nullptr;
     QDoubleSpinBox* Gamma = nullptr;
+    // The palette: a swatch for each letter A … Z ("PaletteA" …), each opening the colour
+    // dialog, and all back to their defaults.
+    std::array<QToolButton*, kPaletteSize> PaletteSwatches{};
+    QToolButton* PaletteDefaults = nullptr;
+    void PaletteSwatchClick(int index);
+    void PaletteDefaultsClick();
     QCheckBox* MinimizeOnStart;
     QPushButton* SetToStart;
     QPushButton* DeleteFromStart;
@@ -100,6 +106,7 @@ public:
 
 private:
     void showColouring();
+    void showPalette();
     std::optional<TColor> chooseColor();
     void takeColours();
     CommandLayer& commands_;

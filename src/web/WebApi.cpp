@@ -84,6 +84,7 @@ QJsonObject WebApi::State()
     o["lines"] = lines;
     o["modes"] = modes;
     o["modeTable"] = modeTable(engine_);
+    o["palette"] = PaletteObject()["palette"];
     return o;
 }
 
@@ -111,6 +112,14 @@ QJsonObject WebApi::LinesMessage(Mode mode)
     const ConditionMode* m = row ? linesOf(engine_, *row) : nullptr;
     if (!m) return {};
     return {{"type", "lines"}, {"mode", nameOf(*row)}, {"lines", textArray(m->Lines())}};
+}
+
+QJsonObject WebApi::PaletteObject()
+{
+    QJsonObject p;
+    const Palette& palette = engine_.Output.palette();
+    for (int i = 0; i < kPaletteSize; ++i) p[QString(QChar('A' + i))] = QString::fromStdString(RgbText(palette[std::size_t(i)]));
+    return {{"palette", p}};
 }
 
 bool WebApi::ParseObject(const QByteArray& body, QJsonObject& out, ApiAnswer& refusal)

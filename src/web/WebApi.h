@@ -26,7 +26,7 @@ public:
     // The whole state: format, colors (one "#rrggbb" per LED of the format, as the strip
     // shows it), background, mode ("" when none runs), ledCount, rows, lines (by mode
     // name), modes (the names Start takes), modeTable (each mode's name, label and whether
-    // it has lines: what the page builds its controls from).
+    // it has lines: what the page builds its controls from), palette (letter: "#rrggbb").
     QJsonObject State();
     // The messages of the live stream, each with its "type".
     QJsonObject StateMessage();
@@ -34,6 +34,8 @@ public:
     QJsonObject ModeMessage();
     QJsonObject RowsMessage();
     QJsonObject LinesMessage(Mode mode);
+    // {"palette": {"A": "#rrggbb", …, "Z": …}}
+    QJsonObject PaletteObject();
 
     // Runs command (a row of the command table the web offers) with its arguments.
     ApiAnswer Run(const QString& command, const QJsonObject& args);

@@ -614,15 +614,10 @@ void WebWorker::handle(Conn* c, Request request)
         });
     }
     if (path == "/api/live") return reply(errorReply(400, QCoreApplication::translate("WebServer", "Živý přenos je WebSocket: otevřete ho jako WebSocket.")));
-    if (path.startsWith("/api/")) {
-        const QString command = QString::fromUtf8(path.mid(5));
-        if (!WebApi::Offers(command)) return reply(errorReply(404, refusalText(404)));
-        if (head.method != "POST") return reply(notAllowed("POST"));
-        QJsonObject args;
-        ApiAnswer refused;
-        if (!WebApi::ParseObject(request.body, args, refused)) return reply(jsonReply(refused));
-        return withEngine(c, [command, args, host, close](quint64 id, WebWorker* w) {
-            const ApiAnswer a = w->d_.api.Run(command, args);
+    // An answer made on the engine's thread, posted back to this one.
+    auto fromEngine = [&](std::function<ApiAnswer(WebApi&)> make) {
+        return withEngine(c, [make, host, close](quint64 id, WebWorker* w) {
+            const ApiAnswer a = make(w->d_.api);
             QMetaObject::invokeMethod(w, [w, id, a, host, close] {
                 Conn* c = w->find(id);
                 if (!c) return;
@@ -633,6 +628,17 @@ void WebWorker::handle(Conn* c, Request request)
                 w->pump(c);
             });
         });
+    };
+    // The palette is read here too, and changed by its command.
+    if (path == "/api/palette" && get) return fromEngine([](WebApi& api) { return ApiAnswer{200, api.PaletteObject()}; });
+    if (path.startsWith("/api/")) {
+        const QString command = QString::fromUtf8(path.mid(5));
+        if (!WebApi::Offers(command)) return reply(errorReply(404, refusalText(404)));
+        if (head.method != "POST") return reply(notAllowed("POST"));
+        QJsonObject args;
+        ApiAnswer refused;
+        if (!WebApi::ParseObject(request.body, args, refused)) return reply(jsonReply(refused));
+        return fromEngine([command, args](WebApi& api) { return api.Run(command, args); });
     }
     reply(errorReply(404, refusalText(404)));
 }
@@ -852,6 +858,11 @@ WebServer::WebServer(CommandLayer& commands, QObject* parent) : QObject(parent),
     connect(&commands, &CommandLayer::backgroundChanged, this, [this] {
         d_->changed();
         if (d_->viewers.load()) d_->broadcast(d_->api.FormatMessage());
+    });
+    // A palette colour changed: the LEDs' colours and the palette, in the whole state.
+    connect(&commands, &CommandLayer::paletteChanged, this, [this] {
+        d_->changed();
+        if (d_->viewers.load()) d_->broadcast(d_->api.StateMessage());
     });
     connect(&commands, &CommandLayer::modeChanged, this, [this] {
         d_->changed();

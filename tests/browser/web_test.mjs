@@ -157,6 +157,24 @@ test('the live strip follows a light show in the LEDs colours', async () => {
   await page.context().close();
 });
 
+test('palette letters light in their colours and the palette is set on the page', async () => {
+  const page = await openPage();
+  await page.fill('#format', 'RGb5');
+  await page.press('#format', 'Enter');
+  // Red, green, blue at half, and LED 4's blue of the list at 50 %.
+  await until('the coloured state', async () => (await stripColours(page))[0] === 'rgb(255, 0, 0)');
+  assert.deepEqual((await stripColours(page)).slice(0, 4), ['rgb(255, 0, 0)', 'rgb(0, 255, 0)', 'rgb(0, 0, 128)', 'rgb(0, 0, 128)']);
+  assert.equal(program.states().at(-1), '1111');  // a plug-in of four functions gets 0 and 1
+  // The picker of R: the program's palette, and the strip, follow.
+  await page.fill('input[data-letter="R"]', '#102030');
+  await until('the palette set', async () => (await program.api('GET', 'palette')).body.palette.R === '#102030');
+  await until('the strip in the new red', async () => (await stripColours(page))[0] === 'rgb(16, 32, 48)');
+  await page.click('#palette-reset');
+  await until('the default red', async () => (await stripColours(page))[0] === 'rgb(255, 0, 0)');
+  assert.equal((await program.api('POST', 'palette', { letter: '1', color: '#000000' })).status, 400);
+  await page.context().close();
+});
+
 test('the mode buttons start and stop the modes, the running one marked', async () => {
   const page = await openPage();
   const pressed = () => page.$$eval('#modes [aria-pressed="true"]', (b) => b.map((x) => x.dataset.mode));

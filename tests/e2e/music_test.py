@@ -4,6 +4,7 @@ SND lines as before. The program runs without its window; sound is played with p
 import math
 import os
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -94,6 +95,39 @@ class MusicTest(unittest.TestCase):
                 seen = self.during(span)
                 self.assertGreater(seen.count(lit), 10, seen[:20])
                 self.assertNotIn(dark, seen)
+
+    def test_a_coloured_bass_meter_reaches_a_ddp_strip_in_its_colours(self):
+        """The condition line GGGGYYRR BAS > 90; through the network
+        plug-in in DDP to a receiver on 127.0.0.1: every LED's colour while a loud bass plays."""
+        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.addCleanup(sock.close)
+        sock.bind(("127.0.0.1", 4048))
+        sock.settimeout(0.2)
+        time.sleep(1.5)  # the sound before has died away
+        root = os.path.join(self.desk.tmp, "meter")
+        exe = program_folder(ARGS.build, root, [(os.path.join(ARGS.build, "Plugins", "Network.xdll"), "Network.xdll")])
+        with open(os.path.join(root, "Plugins", "Network.ini"), "w") as f:
+            f.write("[General]\nProtocol=DDP\nHost=127.0.0.1\n")
+        with open(os.path.join(root, "Settings.ini"), "wb") as f:
+            f.write(b"[Settings]\r\nPlay=3\r\nSendOff=0\r\n[Colour]\r\nGamma=1.0\r\n[Analysis]\r\nAgc=1\r\n"
+                    b"[>MusicConditions<]\r\nGGGGYYRR BAS > 90;\r\n[><]\r\n")
+        proc = subprocess.Popen([exe, "--headless"], env=self.desk.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: proc.poll() is None and proc.kill())
+        time.sleep(1.0)
+        player = subprocess.Popen(["paplay", "-d", "test_sink", self.tone(80, seconds=3, amplitude=0.9)], env=self.desk.env)
+        frames, end = [], time.monotonic() + 3.0
+        while time.monotonic() < end:
+            try:
+                p = sock.recv(2000)
+            except socket.timeout:
+                continue
+            if p[0] & 0x01:  # PUSH: a whole state
+                frames.append(p[10:])
+        player.wait(10)
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(10)
+        green, yellow, red = bytes((0, 255, 0)), bytes((255, 255, 0)), bytes((255, 0, 0))
+        self.assertIn(green * 4 + yellow * 2 + red * 2, frames, frames[:3])
 
     def test_a_click_track_at_120_bpm_flashes_on_every_beat_and_tells_its_tempo(self):
         def clicks():

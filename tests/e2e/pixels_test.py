@@ -33,6 +33,34 @@ def expected(state):
     return bytes(b for k, c in enumerate(state) for b in (colour(k) if c == "1" else (0, 0, 0)))
 
 
+def strip_program(test, prefix, protocol, port):
+    """A program folder of the test's own with the network plug-in sending protocol to a
+    receiver on 127.0.0.1:port; gives the folder and the receiver's socket."""
+    tmp = tempfile.mkdtemp(prefix=prefix)
+    test.addCleanup(shutil.rmtree, tmp, True)
+    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    test.addCleanup(sock.close)
+    sock.bind(("127.0.0.1", port))
+    sock.settimeout(0.2)
+    root = os.path.join(tmp, "prog")
+    program_folder(ARGS.build, root, [(os.path.join(ARGS.build, "Plugins", "Network.xdll"), "Network.xdll")])
+    with open(os.path.join(root, "Plugins", "Network.ini"), "w") as f:
+        f.write("[General]\nProtocol=%s\nHost=127.0.0.1\n" % protocol)
+    return root, sock
+
+
+def run_headless(test, root):
+    """The program of root without its window, on a runtime folder of its own."""
+    runtime = os.path.join(root, "..", "runtime")
+    os.mkdir(runtime, 0o700)
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=os.path.dirname(root))
+    env.pop("DISPLAY", None)
+    proc = subprocess.Popen([os.path.join(root, "blinkora"), "--headless"], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    test.addCleanup(lambda: proc.poll() is None and proc.kill())
+    return proc
+
+
 class PixelsTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="blinkora-pixels-")
@@ -119,34 +147,52 @@ class PixelsTest(unittest.TestCase):
         self.assertEqual(bytes(b for p in end[-2:] for b in p[4:]), expected("0" * LEDS))
 
 
+class PaletteShowTest(unittest.TestCase):
+    """A light show "all red, then all blue" of palette letters, and a row of levels, on a
+    150-LED strip in DDP: every LED's colour at the receiver."""
+
+    def test_all_red_then_all_blue_and_a_fade(self):
+        root, sock = strip_program(self, "blinkora-palette-", "DDP", 4048)
+        rows = ["R" * 150, "B" * 150, "5" * 150]
+        with open(os.path.join(root, "Settings.ini"), "w", newline="") as f:
+            f.write("[Settings]\r\nLed_Count=150\r\nPlay=1\r\nSendOff=0\r\n[Colour]\r\nGamma=1.0\r\n"
+                    "[>Sestava<]\r\nI=150\r\n%s\r\n[><]\r\n[>Colors<]\r\n$00FF8000\r\n[><]\r\n" % "\r\n".join(rows))
+        proc = run_headless(self, root)
+        frames, frame, end = [], bytearray(450), time.monotonic() + 2.0
+        while time.monotonic() < end:
+            try:
+                p = sock.recv(2000)
+            except socket.timeout:
+                continue
+            offset = int.from_bytes(p[4:8], "big")
+            frame[offset:offset + len(p) - 10] = p[10:]
+            if p[0] & 0x01:
+                frames.append(bytes(frame))
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(10)
+        red, blue = bytes((255, 0, 0)) * 150, bytes((0, 0, 255)) * 150
+        # "5": the list's colour ($00FF8000: #0080ff for LED 1, kept by the rest) at 50 %.
+        half = bytes((0, 64, 128)) * 150
+        self.assertEqual({f for f in frames}, {red, blue, half})
+        seen = [(red, blue, half).index(f) for f in frames]
+        for a, b in zip(seen, seen[1:]):
+            self.assertIn(b, ((a + 1) % 3, a), seen)
+
+
 class StripOwnerTest(unittest.TestCase):
     """A 150-LED WLED strip and the shipped 8-LED states: the strip is whole, dark past the
     state; a stop leaves it lit and kept alive by default, and dark and let go of (no more
     packets, so WLED goes back to its own effects) with StopOff."""
 
     def run_show(self, stop_off):
-        tmp = tempfile.mkdtemp(prefix="blinkora-strip-")
-        self.addCleanup(shutil.rmtree, tmp, True)
-        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.addCleanup(sock.close)
-        sock.bind(("127.0.0.1", 21324))
-        sock.settimeout(0.2)
-        root = os.path.join(tmp, "prog")
-        exe = program_folder(ARGS.build, root, [(os.path.join(ARGS.build, "Plugins", "Network.xdll"), "Network.xdll")])
-        with open(os.path.join(root, "Plugins", "Network.ini"), "w") as f:
-            f.write("[General]\nProtocol=WLED\nHost=127.0.0.1\n")
+        root, sock = strip_program(self, "blinkora-strip-", "WLED", 21324)
         with socket.socket() as probe:
             probe.bind(("127.0.0.1", 0))
             port = probe.getsockname()[1]
         with open(os.path.join(root, "Settings.ini"), "w", newline="") as f:
             f.write("[Settings]\r\nLed_Count=150\r\nPlay=1\r\nStopOff=%d\r\nSendOff=0\r\n[Colour]\r\nGamma=1.0\r\n"
                     "[>Sestava<]\r\nI=100\r\n11111111\r\n00001111\r\n[><]\r\n[Web]\r\nPort=%d\r\n" % (stop_off, port))
-        runtime = os.path.join(tmp, "runtime")
-        os.mkdir(runtime, 0o700)
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=tmp)
-        env.pop("DISPLAY", None)
-        proc = subprocess.Popen([exe, "--headless"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: proc.poll() is None and proc.kill())
+        proc = run_headless(self, root)
 
         def packets(seconds):
             out, end = [], time.monotonic() + seconds

@@ -132,6 +132,44 @@ TEST_F(EngineTest, TheLanguageOfTheFileIsKeptWhenItIsSavedAndNoneIsAdded)
     EXPECT_TRUE(engine.SettingsLines().contains("Language=en"));
 }
 
+// The palette is in the file only where the user changed it; an entry that is no colour
+// gives the default.
+TEST_F(EngineTest, ThePaletteKeepsOnlyTheColoursTheUserChanged)
+{
+    EXPECT_FALSE(engine.SettingsLines().join('\n').contains("Palette"));
+    engine.Commands.SetPaletteColour("r", "#102030");
+    engine.Commands.SetPaletteColour("W", "#FFEEDD");
+    const QStringList lines = engine.SettingsLines();
+    const qsizetype at = lines.indexOf("[Palette]");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(lines.mid(at, 3), (QStringList{"[Palette]", "R=#102030", "W=#ffeedd"}));
+    const QString path = dir.path() + "/Settings.ini";
+    engine.SaveSettings(path);
+    Engine again;
+    again.LoadSettings(path);
+    EXPECT_EQ(again.Output.palette()['R' - 'A'], 0x102030u);
+    EXPECT_EQ(again.Output.palette()['W' - 'A'], 0xffeeddu);
+    EXPECT_EQ(again.Output.palette()['G' - 'A'], 0x00ff00u);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Palette]\r\nB=blue\r\nG=#00FF01\r\n");
+    file.close();
+    again.LoadSettings(path);
+    EXPECT_EQ(again.Output.palette(), [] {
+        Palette p = DefaultPalette();
+        p['G' - 'A'] = 0x00ff01;
+        return p;
+    }());
+    // Refused with the reason, and nothing changes.
+    EXPECT_THROW(engine.Commands.SetPaletteColour("1", "#000000"), CommandError);
+    EXPECT_THROW(engine.Commands.SetPaletteColour("RR", "#000000"), CommandError);
+    EXPECT_THROW(engine.Commands.SetPaletteColour("R", "red"), CommandError);
+    EXPECT_EQ(engine.Output.palette()['R' - 'A'], 0x102030u);
+    engine.Commands.ResetPalette();
+    EXPECT_EQ(engine.Output.palette(), DefaultPalette());
+    EXPECT_FALSE(engine.SettingsLines().join('\n').contains("Palette"));
+}
+
 TEST_F(EngineTest, AStateOfMoreThan65536LedsIsRefusedOnEveryWayIn)
 {
     engine.Output.SendFormat("1");

@@ -124,6 +124,46 @@ TEST_F(EngineFixture, APluginThatTakesColoursGetsThemAfterEveryState)
     EXPECT_EQ(calls().mid(n + 3).join('|').toStdString(), "c.xdll SetLED 01|c.xdll SetLEDColors 000000 801c00");
 }
 
+// Levels and palette letters: a plug-in of the four functions gets 0 and 1, one that takes
+// colours each LED's colour; '?' keeps a colour; a new palette colour reaches the strip at
+// once; the state is kept and shown as it was sent.
+TEST_F(EngineFixture, LevelsAndPaletteLettersReachEachPluginInItsTerms)
+{
+    QDir().mkpath(dir.path() + "/Plugins");
+    ASSERT_TRUE(QFile::copy(TEST_PLUGIN_DIR "/ColourRecorder.xdll", dir.path() + "/Plugins/c.xdll"));
+    start({"r.xdll"});
+    engine->Output.Colouring.setGamma(1.0);
+    engine->Output.setLedNumber("4");
+    const struct {
+        const char* sent;
+        const char* current;
+        const char* calls;
+    } cases[] = {
+        // LED 2's list colour is orange (#ff8000), at 50 %.
+        {"R5b0", "R5b0", "c.xdll SetLED 1110|c.xdll SetLEDColors ff0000 804000 000080 000000"},
+        {"?G??", "RGb0", "c.xdll SetLED 1110|c.xdll SetLEDColors ff0000 00ff00 000080 000000"},
+        {"0110", "0110", "c.xdll SetLED 0110|c.xdll SetLEDColors 000000 ff8000 ffffff 000000"},
+        // Longer than the LED count: every LED of the state.
+        {"RRRRRR", "RRRRRR", "c.xdll SetLED 111111|c.xdll SetLEDColors ff0000 ff0000 ff0000 ff0000 ff0000 ff0000"},
+    };
+    for (const auto& k : cases) {
+        const int n = calls().size();
+        engine->Commands.SendFormat(k.sent);
+        EXPECT_EQ(engine->Output.CurrentFormat, k.current);
+        EXPECT_EQ(calls().mid(n).join('|').toStdString(), k.calls) << k.sent;
+    }
+    engine->Commands.SendFormat("R5b0");
+    int n = calls().size();
+    engine->Commands.SetPaletteColour("R", "#102030");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls().size() >= n + 2; }, 2000));
+    EXPECT_EQ(calls().mid(n).join('|').toStdString(), "c.xdll SetLED 1110|c.xdll SetLEDColors 102030 804000 000080 000000");
+    engine->Commands.ChoosePlugin(1);
+    n = calls().size();
+    engine->Commands.SendFormat("R5b0");
+    engine->Commands.SendFormat("0110");
+    EXPECT_EQ(calls().mid(n).join('|').toStdString(), "r.xdll SetLED 1110|r.xdll SetLED 0110");
+}
+
 // A strip gets at least its LED count's colours, dark past the state's end; brightness
 // and gamma reach it at once; and a stop, when asked, leaves it dark and let go of.
 TEST_F(EngineFixture, AColourStripIsAlwaysWholeFollowsItsLevelsAtOnceAndIsLetGoAtAStop)

@@ -58,7 +58,8 @@ TEST_F(SlowPluginTest, APluginThatFallsFurtherBehindGetsTheNewestState)
     int next = 0;
     QTimer sender;
     QObject::connect(&sender, &QTimer::timeout, [&] {
-        if (next < 250) engine->Output.SendFormat(QString::number(next++).toStdString());
+        // Each state its number in binary, which a plug-in of the four functions gets as it is.
+        if (next < 250) engine->Output.SendFormat(QString::number(next++, 2).toStdString());
     });
     testing::internal::CaptureStderr();
     sender.start(10);
@@ -66,8 +67,8 @@ TEST_F(SlowPluginTest, APluginThatFallsFurtherBehindGetsTheNewestState)
     const QStringList got = sentSince(n);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_LT(got.size(), 150);  // far fewer than were sent
-    EXPECT_EQ(got.last(), "249");
-    for (qsizetype i = 1; i < got.size(); ++i) ASSERT_LT(got[i - 1].toInt(), got[i].toInt()) << i;
+    EXPECT_EQ(got.last(), QString::number(249, 2));
+    for (qsizetype i = 1; i < got.size(); ++i) ASSERT_LT(got[i - 1].toInt(nullptr, 2), got[i].toInt(nullptr, 2)) << i;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("nestíhá"), std::string::npos) << said;
 }

@@ -89,13 +89,14 @@ TEST_F(BadPluginTest, ABlockingPluginHoldsUpNeitherTheWindowNorItsOwnOrder)
     const int n = int(calls().size());
     QElapsedTimer took;
     took.start();
-    for (const char* state : {"1", "2", "3"}) form->SendFormat(state);
+    // States a plug-in of the four functions tells apart (it gets 0 and 1 alone).
+    for (const char* state : {"1", "10", "11"}) form->SendFormat(state);
     QTest::mouseClick(form->settingsPage->Button1, Qt::LeftButton);  // "Nastavit"
-    form->SendFormat("4");
+    form->SendFormat("100");
     EXPECT_LT(took.elapsed(), 250);  // before the plug-in has finished even its first state
-    EXPECT_EQ(form->StrPanel->caption(), "4");
+    EXPECT_EQ(form->StrPanel->caption(), "100");
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls().mid(n).size() >= 5; }, 5000));
-    EXPECT_EQ(calls().mid(n), (QStringList{"a.xdll SetLED 1", "a.xdll SetLED 2", "a.xdll SetLED 3",
-                                           "a.xdll SetLEDSettings", "a.xdll SetLED 4"}));
+    EXPECT_EQ(calls().mid(n), (QStringList{"a.xdll SetLED 1", "a.xdll SetLED 10", "a.xdll SetLED 11",
+                                           "a.xdll SetLEDSettings", "a.xdll SetLED 100"}));
 }
 

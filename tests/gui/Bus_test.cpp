@@ -113,6 +113,20 @@ TEST_F(BusTest, TheMethodsAreTheCommandTablesRows)
     EXPECT_TRUE(form->isVisible());
 }
 
+// The palette over the bus: set, read as the property, refused with its reason.
+TEST_F(BusTest, ThePaletteIsSetAndReadOverTheBus)
+{
+    bus->SetPalette("r", "#102030");
+    EXPECT_EQ(bus->palette().value('R' - 'A'), "#102030");
+    EXPECT_EQ(bus->palette().size(), 26);
+    EXPECT_THROW(bus->SetPalette("1", "#000000"), AppError);
+    EXPECT_THROW(bus->SetPalette("R", "rot"), AppError);
+    bus->SendFormat("R");
+    EXPECT_EQ(calls().last(), "a.xdll SetLED 1");
+    bus->ResetPalette();
+    EXPECT_EQ(bus->palette().value('R' - 'A'), "#ff0000");
+}
+
 // While the window closes (the plug-in path box open), calls are refused: the off state
 // is the last state the plug-in gets.
 TEST_F(BusTest, CallsDuringTheCloseAreRefused)

@@ -163,13 +163,13 @@ TEST_F(MainFormTest, EveryTypedCharacterIsOneLed)
         QFile f(log);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    // "é" is one LED, dark, and reaches the plug-in as its one byte in Windows-1250; a
-    // character that code page lacks is dark "0".
+    // "é" is one LED, dark, and reaches a plug-in of the four functions as "0", as does a
+    // character that Windows-1250 lacks.
     const struct {
         const char* typed;
         QByteArray sent;
         const char* shown;
-    } cases[] = {{"1é1", "1\xe9" "1", "1é1"}, {"ř1?", "\xf8" "1" "1", "ř11"}, {"1ж1", "101", "101"}};
+    } cases[] = {{"1é1", "101", "1é1"}, {"ř1?", "011", "ř11"}, {"1ж1", "101", "101"}};
     for (const auto& c : cases) {
         whenModal([&](QWidget* w) {
             static_cast<QInputDialog*>(w)->setTextValue(QString::fromUtf8(c.typed));
@@ -191,7 +191,52 @@ TEST_F(MainFormTest, EveryTypedCharacterIsOneLed)
     form->SendFormat("0é");
     QTest::mouseDClick(form->StrPanel, Qt::LeftButton);
     EXPECT_EQ(preset, QString::fromUtf8("0é"));
-    EXPECT_TRUE(rawLog().endsWith("a.xdll SetLED 0\xe9\n"));
+    // A plug-in of the four functions gets every character that lights no LED as 0.
+    EXPECT_TRUE(rawLog().endsWith("a.xdll SetLED 00\n"));
+}
+
+// Levels and palette letters on the screen, in the colours the plug-ins get before gamma and
+// brightness; a palette swatch on the settings page changes its letter's colour at once.
+TEST_F(MainFormTest, TheStripDrawsLevelsAndPaletteLetters)
+{
+    start();
+    form->SendFormat("R5b0Wg19");
+    EXPECT_EQ(led(1), QColor(255, 0, 0));
+    EXPECT_EQ(led(2), QColor(128, 64, 0));  // LED 2's orange of the list at 50 %
+    EXPECT_EQ(led(3), QColor(0, 0, 128));
+    EXPECT_EQ(led(4), form->settingsPage->backColor());
+    EXPECT_EQ(led(5), QColor(255, 255, 255));
+    EXPECT_EQ(led(6), QColor(0, 128, 0));
+    EXPECT_EQ(led(7), QColor(255, 0, 0));  // the list's clRed
+    EXPECT_EQ(led(8), QColor(0, 0, 230));  // its clBlue at 90 %
+    EXPECT_EQ(form->StrPanel->caption(), "R5b0Wg19");
+    whenModal([](QWidget* w) {
+        auto* d = static_cast<QColorDialog*>(w);
+        d->setCurrentColor(QColor(16, 32, 48));
+        d->accept();
+    });
+    QTest::mouseClick(form->settingsPage->PaletteSwatches['R' - 'A'], Qt::LeftButton);
+    EXPECT_EQ(form.engine().Output.palette()['R' - 'A'], 0x102030u);
+    EXPECT_EQ(led(1), QColor(16, 32, 48));
+    QTest::mouseClick(form->settingsPage->PaletteDefaults, Qt::LeftButton);
+    EXPECT_EQ(led(1), QColor(255, 0, 0));
+}
+
+// The add-row dialog's palette bar puts its letter on the selected LEDs, or at the cursor.
+TEST_F(MainFormTest, TheAddRowDialogsPaletteBarTypesItsLetter)
+{
+    start();
+    AddItm->Edit2->setText("000000");
+    AddItm->Edit2->setSelection(2, 3);
+    QTest::mouseClick(AddItm->PaletteBar['G' - 'A'], Qt::LeftButton);
+    EXPECT_EQ(AddItm->Edit2->text(), "00GGG0");
+    AddItm->Edit2->deselect();
+    AddItm->Edit2->setCursorPosition(0);
+    QTest::mouseClick(AddItm->PaletteBar['R' - 'A'], Qt::LeftButton);
+    EXPECT_EQ(AddItm->Edit2->text(), "R00GGG0");
+    EXPECT_EQ(pixel(AddItm->PaintBox1, 20 * 4 - 3, 17), QColor(0, 255, 0));  // the preview
+    QTest::mouseClick(AddItm->Button1, Qt::LeftButton);
+    EXPECT_EQ(form->customPage->Sestava->item(form->customPage->Sestava->count() - 1)->text(), "R00GGG0");
 }
 
 TEST_F(MainFormTest, WithTheExternalWindowOnTheMainStripShowsItsBackground)

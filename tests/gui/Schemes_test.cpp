@@ -79,6 +79,38 @@ TEST_F(SchemesTest, SavedSchemesLoadBackTheSameRows)
     EXPECT_EQ(readFile(schemes() + "Moje.cl"), QByteArray());
 }
 
+// A scheme of 0 and 1 plays exactly the states it always did; one with levels and palette
+// letters plays them (a plug-in of the four functions gets 0 and 1), and both come back
+// byte for byte through the window's save.
+TEST_F(SchemesTest, OldAndColouredSchemesPlayAndSaveAsTheyAre)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+        QStringList plugin;
+    } cases[] = {
+        {"old.cl", "I=10\r\n10100000\r\n01010000\r\n", {"10100000", "01010000"}},
+        {"colour.cl", "I=10\r\nRRGGBB00\r\n02468a?z\r\n", {"11111100", "01111101"}},
+    };
+    for (const auto& c : cases) {
+        writeFile(schemes() + c.name, c.text);
+        form.reset();
+        start({"a.xdll"});
+        select(c.name);
+        QTest::mouseClick(form->customPage->NahratJakoSestavu, Qt::LeftButton);
+        const int n = int(calls().size());
+        QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
+        QTest::qWait(40);
+        form->customPage->Stop1Click();
+        form.engine().Output.Host.WaitDelivered(5000);
+        QStringList got;
+        for (const QString& call : calls().mid(n)) got << call.section(' ', 2);
+        EXPECT_EQ(got.mid(0, 2), c.plugin) << c.name;
+        save("copy");
+        EXPECT_EQ(readFile(schemes() + "copy.cl"), c.text) << c.name;
+    }
+}
+
 TEST_F(SchemesTest, AnEmptySchemeLeavesNothingToPlay)
 {
     writeFile(schemes() + "prazdna.cl", "");

@@ -75,9 +75,10 @@ TEST_F(SequenceTest, IntervalZeroStopsTheTicksButNotTheMode)
 
 TEST_F(SequenceTest, EditsDuringPlaybackAreSeenAtTheNextStep)
 {
-    rows({"1", "2", "3", "4"});
+    // Rows a plug-in of the four functions tells apart (it gets 0 and 1 alone).
+    rows({"1", "10", "11", "100"});
     QTest::mouseClick(form->customPage->PrehratDolu, Qt::LeftButton);
-    ticks(2);  // sent 1, 2, 3; next is row 3
+    ticks(2);  // sent rows 1, 2, 3; next is row 3
     form->customPage->Sestava->item(3)->setSelected(true);
     form->customPage->SpeedButton5Click();  // "- Smazat" of the row that comes next
     form->customPage->Sestava->item(2)->setSelected(true);
@@ -86,13 +87,13 @@ TEST_F(SequenceTest, EditsDuringPlaybackAreSeenAtTheNextStep)
     // The quick editor replaces the rows and restarts from the first one.
     whenModal([](QWidget* w) {
         auto* qed = static_cast<TQED*>(w);
-        qed->Memo1->setPlainText("a\nb\n");
+        qed->Memo1->setPlainText("101\n110\n");
         qed->Button1->click();
     });
     QTest::mouseClick(form->customPage->SpeedButton8, Qt::LeftButton);
-    EXPECT_EQ(rowTexts(), (QStringList{"a", "b"}));
+    EXPECT_EQ(rowTexts(), (QStringList{"101", "110"}));
     ticks(1);
-    EXPECT_EQ(sent(), (QStringList{"1", "2", "3", "1", "a"}));
+    EXPECT_EQ(sent(), (QStringList{"1", "10", "11", "1", "101"}));
     EXPECT_TRUE(form->customPage->Stop1->isEnabled());
 }
 

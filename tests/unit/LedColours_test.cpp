@@ -73,3 +73,63 @@ TEST(LedColours, BrightnessAndGammaShapeTheLevels)
         EXPECT_EQ(hex(rgb), k.rgb) << k.brightness << " " << k.gamma;
     }
 }
+
+// The characters of a state: levels of the list's colour, palette letters (lower case at
+// half), the rest dark; the plug-ins' rule that a lit LED is never black; and what a
+// plug-in of the four functions gets.
+TEST(LedColours, LevelsAndPaletteLettersLightTheirColours)
+{
+    LedColours c;
+    c.setGamma(1.0);
+    const QStringList list = {"clRed", "", "$00FF0000"};
+    const struct {
+        const char* state;
+        const char* rgb;
+    } cases[] = {
+        {"5", "800000"},                              // the list's red at 50 %
+        {"2941", "330000 e60000 000066 0000ff"},      // 20 %, 90 %, then LED 3's blue at 40 %, and at 100 %
+        {"RGBW", "ff0000 00ff00 0000ff ffffff"},      // palette letters
+        {"rgbw", "800000 008000 000080 808080"},      // lower case: half
+        {"1G01", "ff0000 00ff00 000000 ff0000"},      // a letter leaves the list's colour to the next '1' past the list
+        {"0GxZ", "000000 00ff00 687080 0080ff"},      // 'x': cold white (d0e0ff) at half; Z azure
+        {"0 .-#", "000000 000000 000000 000000 000000"},  // anything else is dark
+    };
+    std::vector<std::uint8_t> rgb;
+    for (const auto& k : cases) {
+        c.Resolve(k.state, list, 0, rgb);
+        EXPECT_EQ(hex(rgb), k.rgb) << k.state;
+    }
+    // A changed palette letter; and for the plug-ins a first '1' without a colour is W.
+    Palette p = DefaultPalette();
+    p['R' - 'A'] = 0x102030;
+    c.setPalette(p);
+    c.Resolve("R", list, 0, rgb);
+    EXPECT_EQ(hex(rgb), "102030");
+    c.Resolve("0001", {}, RGBColor(0, 0, 0), rgb);
+    EXPECT_EQ(hex(rgb), "000000 000000 000000 000000");  // the screen's rule: the background
+    c.setLitNeverDark(true);
+    c.Resolve("0001", {}, RGBColor(0, 0, 0), rgb);
+    EXPECT_EQ(hex(rgb), "000000 000000 000000 ffffff");
+    c.Resolve("0005", {}, RGBColor(0, 0, 0), rgb);
+    EXPECT_EQ(hex(rgb), "000000 000000 000000 808080");
+}
+
+TEST(LedColours, APluginOfFourFunctionsGetsZeroAndOne)
+{
+    const struct {
+        const char* state;
+        const char* plain;
+    } cases[] = {{"0110", "0110"}, {"R5g0", "1110"}, {"0x.1", "0101"}, {"9Aa?", "1110"}, {"", ""}};
+    std::string out;
+    for (const auto& k : cases) {
+        PlainState(k.state, out);
+        EXPECT_EQ(out, k.plain) << k.state;
+    }
+    EXPECT_TRUE(IsPlainState("0110"));
+    EXPECT_FALSE(IsPlainState("01R"));
+    Rgb v = 0;
+    EXPECT_TRUE(ParseRgbText("#FF8000", v));
+    EXPECT_EQ(v, 0xff8000u);
+    EXPECT_EQ(RgbText(v), "#ff8000");
+    for (const char* bad : {"ff8000", "#ff80", "#gg8000", "#ff80000", ""}) EXPECT_FALSE(ParseRgbText(bad, v)) << bad;
+}
