@@ -1274,10 +1274,6 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
         <translation>RAR files (*.rar)</translation>
     </message>
     <message>
-        <source>Paleta:</source>
-        <translation>Palette:</translation>
-    </message>
-    <message>
         <source>Písmeno %1 ve stavu LED; kliknutím změníte jeho barvu</source>
         <translation>The letter %1 in an LED state; click to change its colour</translation>
     </message>
@@ -1286,8 +1282,8 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
         <translation>Default palette</translation>
     </message>
     <message>
-        <source>Vrátit všem písmenům palety jejich výchozí barvy</source>
-        <translation>Give every palette letter its default colour again</translation>
+        <source>Výchozí paleta: vrátit všem písmenům palety jejich výchozí barvy</source>
+        <translation>Default palette: give every palette letter its default colour again</translation>
     </message>
 </context>
 <context>

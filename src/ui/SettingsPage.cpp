@@ -72,7 +72,8 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     connect(Button2, &QPushButton::clicked, this, guard([this] { Button2Click(); }));
 
     label(page, tr("Barvy LED diod:"), 8, 142, 120);
-    Barvy = place(new TDragListBox(page), "Barvy", 8, 158, 150, 78);
+    // The list's place as it always was, shorter by the palette below it.
+    Barvy = place(new TDragListBox(page), "Barvy", 8, 158, 150, 54);
     Barvy->OnDrawItem = [this](QPainter& p, const QRect& r, int, const QString& text) {
         // An entry that names no colour is drawn on white.
         const auto value = TryTextToColor(text.toStdString());
@@ -102,19 +103,20 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     connect(Brightness, &QSpinBox::valueChanged, this, [this](int v) { commands_.SetBrightness(v); });
     connect(Gamma, &QDoubleSpinBox::valueChanged, this, [this](double v) { commands_.SetGamma(v); });
 
-    // The palette along the page's foot.
-    label(page, tr("Paleta:"), 8, 272, 44);
+    // The palette under the colour list: two rows of 13 swatches, and its defaults beside.
     for (int i = 0; i < kPaletteSize; ++i) {
         const QChar letter('A' + i);
-        auto* swatch = place(new QToolButton(page), ("Palette" + QString(letter)).toLatin1().constData(), 52 + 14 * i, 270, 13, 13);
+        auto* swatch = place(new QToolButton(page), ("Palette" + QString(letter)).toLatin1().constData(), 8 + 12 * (i % 13),
+                             215 + 12 * (i / 13), 11, 11);
         swatch->setAutoRaise(false);
         swatch->setToolTip(tr("Písmeno %1 ve stavu LED; kliknutím změníte jeho barvu").arg(letter));
         connect(swatch, &QToolButton::clicked, this, guard([this, i] { PaletteSwatchClick(i); }));
         PaletteSwatches[std::size_t(i)] = swatch;
     }
-    PaletteDefaults = place(new QToolButton(page), "PaletteDefaults", 52 + 14 * kPaletteSize + 4, 268, 76, 17);
-    PaletteDefaults->setText(tr("Výchozí paleta"));
-    PaletteDefaults->setToolTip(tr("Vrátit všem písmenům palety jejich výchozí barvy"));
+    PaletteDefaults = place(new QToolButton(page), "PaletteDefaults", 166, 215, 23, 23);
+    PaletteDefaults->setText(QString::fromUtf8("\u21BA"));  // an arrow going back round
+    PaletteDefaults->setAccessibleName(tr("Výchozí paleta"));
+    PaletteDefaults->setToolTip(tr("Výchozí paleta: vrátit všem písmenům palety jejich výchozí barvy"));
     connect(PaletteDefaults, &QToolButton::clicked, this, guard([this] { PaletteDefaultsClick(); }));
     showPalette();
     connect(&commands_, &CommandLayer::paletteChanged, this, [this] { showPalette(); });
