@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         saved.WriteString(k.section, k.name, v);
     }
     const auto blocks = LoadListBlocks(lines);
-    FUZZ_CHECK(blocks.size() == kBlockHeaders.size());
+    FUZZ_CHECK(blocks.size() == BlockHeaders().size());
     QList<QStringList> lists;
     for (const auto& b : blocks) {
         if (b) FUZZ_CHECK(!b->contains(kBlockTerminator));
