@@ -78,6 +78,10 @@
         <source>„%1“ není barva: barva se píše #rrggbb, například #ff8000.</source>
         <translation>“%1” is no colour: a colour is written #rrggbb, for example #ff8000.</translation>
     </message>
+    <message>
+        <source>Řádek %1: %2</source>
+        <translation>Row %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>ConditionRules</name>
@@ -121,6 +125,45 @@
     <message>
         <source>Okno nelze otevřít: X displej %1 neodpovídá. Bez okna běží blinkora --headless.</source>
         <translation>The window cannot open: the X display %1 does not answer. Without a window, run blinkora --headless.</translation>
+    </message>
+</context>
+<context>
+    <name>Effects</name>
+    <message>
+        <source>Efekt začíná „E=“.</source>
+        <translation>An effect begins “E=”.</translation>
+    </message>
+    <message>
+        <source>Neznámý efekt „%1“; efekty jsou %2.</source>
+        <translation>Unknown effect “%1”; the effects are %2.</translation>
+    </message>
+    <message>
+        <source>Efekt „%1“ nemá parametr „%2“; má %3.</source>
+        <translation>The effect “%1” has no parameter “%2”; it has %3.</translation>
+    </message>
+    <message>
+        <source>Parametr „%1“ efektu „%2“ nemá hodnotu (%1=…).</source>
+        <translation>The parameter “%1” of the effect “%2” has no value (%1=…).</translation>
+    </message>
+    <message>
+        <source>„%1“ tu není: parametr efektu může sledovat jen hodnoty režimu, kde řádek běží.</source>
+        <translation>“%1” is not here: an effect's parameter can follow only the values of the mode the line runs in.</translation>
+    </message>
+    <message>
+        <source>Parametr „%1“ efektu „%2“ je číslo od %3 do %4 nebo hodnota pravidla (BAS, CPU, …), ne „%5“.</source>
+        <translation>The parameter “%1” of the effect “%2” is a number from %3 to %4 or a rule value (BAS, CPU, …), not “%5”.</translation>
+    </message>
+    <message>
+        <source>Barva „%1“ efektu „%2“ není písmeno palety (A až Z) ani #rrggbb.</source>
+        <translation>The colour “%1” of the effect “%2” is neither a palette letter (A to Z) nor #rrggbb.</translation>
+    </message>
+    <message>
+        <source>Směr efektu je fwd nebo rev, ne „%1“.</source>
+        <translation>An effect's direction is fwd or rev, not “%1”.</translation>
+    </message>
+    <message>
+        <source>Úsek efektu je od-do, LEDky počítané od 1 (seg=1-75), ne „%1“.</source>
+        <translation>An effect's segment is from-to, LEDs counted from 1 (seg=1-75), not “%1”.</translation>
     </message>
 </context>
 <context>

@@ -54,6 +54,25 @@ CommandLayer::CommandLayer(Engine& engine) : engine_(engine)
             connect(lines, &ConditionMode::linesLoaded, this, [this, mode = row.mode] { emit linesChanged(mode); });
 }
 
+namespace {
+
+// An effect row (or a line's effect) that no effect of the table draws is refused where it
+// is made, with its reason; lines of a mode may follow the rule values of that mode.
+void checkEffects(const QStringList& lines, std::optional<Mode> linesOf)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const std::string text = lines[i].toStdString();
+        std::string_view state = text;
+        if (linesOf) state = state.substr(0, state.find(' '));
+        if (!IsEffectRow(state)) continue;
+        QString why;
+        if (!ParseEffect(state, &why, linesOf ? RuleValuesOf(*linesOf) : std::array<bool, kRuleValues>{}))
+            throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Řádek %1: %2").arg(i + 1).arg(why));
+    }
+}
+
+}  // namespace
+
 // Rows and lines are kept in Settings.ini one to a line, between block markers.
 void CommandLayer::checkLines(const QStringList& lines)
 {
@@ -257,6 +276,7 @@ void CommandLayer::SetRows(const QStringList& rows)
 {
     refuseWhileEnding();
     checkLines(rows);
+    checkEffects(rows, std::nullopt);
     engine_.Sequence.loadRows(rows);
 }
 
@@ -267,6 +287,7 @@ void CommandLayer::SetLines(Mode mode, const QStringList& lines)
     auto* runner = row ? qobject_cast<ConditionMode*>(&row->runner(engine_)) : nullptr;
     if (!runner) throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Režim nemá podmínky"));
     checkLines(lines);
+    checkEffects(lines, mode);
     runner->loadLines(lines);
 }
 
@@ -362,6 +383,7 @@ void CommandLayer::RestartRows(const QStringList& rows)
 {
     refuseWhileEnding();
     checkLines(rows);
+    checkEffects(rows, std::nullopt);
     engine_.Sequence.SequenceIndex = 0;
     engine_.Sequence.loadRows(rows);
 }

@@ -1,8 +1,21 @@
 #include "ConditionMode.h"
 
+#include "engine/LedOutput.h"
 #include "platform/Convert.h"
 
 namespace blinkora {
+
+std::array<bool, kRuleValues> RuleValuesOf(Mode mode)
+{
+    std::array<bool, kRuleValues> on{};
+    auto allow = [&](std::initializer_list<RuleValue> values) {
+        for (RuleValue v : values) on[std::size_t(v)] = true;
+    };
+    if (mode == Mode::Music) allow({RuleValue::SND, RuleValue::BAS, RuleValue::STR, RuleValue::VYS, RuleValue::TEP, RuleValue::BPM});
+    if (mode == Mode::CpuRam) allow({RuleValue::CPU, RuleValue::RAM});
+    if (mode == Mode::Keyboard) allow({RuleValue::KEY});
+    return on;
+}
 
 ConditionMode::ConditionMode(ModeSwitch& modes, Mode mode, LedOutput& output, const QStringList& lines)
     : ModeRunner(modes, mode), output_(output)
@@ -27,15 +40,69 @@ void ConditionMode::loadLines(const QStringList& lines)
 bool ConditionMode::EvaluateLines(const std::function<void(std::string_view line)>& evaluate)
 {
     std::string_view line;
+    bool done = true;
     try {
         for (const std::string& l : evaluated_) {
             line = l;
             evaluate(line);
         }
-        return true;
     } catch (const AppError& e) {
         reportModeError(QString::fromUtf8(e.what()), line);
-        return false;
+        done = false;
+    }
+    try {
+        afterPass();
+    } catch (const AppError& e) {
+        reportModeError(QString::fromUtf8(e.what()), {});
+    }
+    return done;
+}
+
+void ConditionMode::drawRunning(Running& r, const EffectInputs& in)
+{
+    if (!clock_.isValid()) clock_.start();
+    const int leds = std::max({output_.LedCount(), r.effect.segTo, 0});
+    // The frame goes on from the last one: each effect draws its own LEDs.
+    if (frameLit_.size() != std::size_t(leds)) {
+        frameRgb_.assign(3 * std::size_t(leds), 0);
+        frameLit_.assign(std::size_t(leds), '0');
+    }
+    DrawEffect(r.effect, double(clock_.elapsed() - r.began), in, leds, frameRgb_, frameLit_);
+    output_.SendFrame(frameLit_, frameRgb_);
+}
+
+void ConditionMode::SendLineState(std::string_view state, const EffectInputs& in)
+{
+    lastInputs_ = in;
+    if (!IsEffectRow(state)) {
+        output_.SendFormat(state);
+        return;
+    }
+    auto at = running_.find(state);
+    if (at == running_.end()) {
+        QString why;
+        const auto effect = ParseEffect(state, &why, RuleValuesOf(mode()));
+        if (!effect) throw AppError(why.toStdString());
+        at = running_.emplace(std::string(state), Running{*effect}).first;
+    }
+    Running& r = at->second;
+    if (!clock_.isValid()) clock_.start();
+    // A line that begins to hold starts its effect (a flash flashes again).
+    if (!r.heldLast && !r.held) r.began = clock_.elapsed();
+    r.held = true;
+    drawRunning(r, in);
+}
+
+void ConditionMode::afterPass()
+{
+    for (auto it = running_.begin(); it != running_.end();) {
+        Running& r = it->second;
+        const bool fading = !r.held && r.effect.def->kind == EffectKind::Flash &&
+                            clock_.elapsed() - r.began <= qint64(r.effect.number(EffectParam::Decay, lastInputs_));
+        if (fading) drawRunning(r, lastInputs_);
+        r.heldLast = r.held;
+        r.held = false;
+        it = r.heldLast || fading ? std::next(it) : running_.erase(it);
     }
 }
 

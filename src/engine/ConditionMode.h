@@ -3,17 +3,23 @@
 // and as the evaluator reads them, replaced from elsewhere with the views told, and the
 // pass over them that sends the state of every line that holds and reports an error of
 // a line once while the mode runs.
+#include <QElapsedTimer>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/Effects.h"
 #include "engine/ModeSwitch.h"
 
 namespace blinkora {
 
 class LedOutput;
+
+// The rule values the lines of a mode have (an effect's parameter may follow them).
+std::array<bool, kRuleValues> RuleValuesOf(Mode mode);
 
 class ConditionMode : public ModeRunner {
     Q_OBJECT
@@ -38,9 +44,28 @@ protected:
     // reported once while the mode runs (a changed error or line is new). False when an
     // error ended it.
     bool EvaluateLines(const std::function<void(std::string_view line)>& evaluate);
+    // Sends the state of a line that holds: a plain state as it is, an effect as its frame
+    // now, drawn on the clock since its line began to hold, with the rule values of in. A
+    // flash runs out its decay after its line stops holding; a new hold starts it again.
+    // Effects of several lines draw into one frame (each its segment).
+    void SendLineState(std::string_view state, const EffectInputs& in);
     LedOutput& output_;
 
 private:
+    struct Running {
+        Effect effect;
+        qint64 began = 0;
+        bool held = false;      // its line holds in this pass
+        bool heldLast = false;  // and held in the pass before
+    };
+    void drawRunning(Running& r, const EffectInputs& in);
+    // After a pass: the flashes whose lines no longer hold fade on.
+    void afterPass();
+    std::map<std::string, Running, std::less<>> running_;
+    EffectInputs lastInputs_;
+    QElapsedTimer clock_;
+    std::vector<std::uint8_t> frameRgb_;
+    std::string frameLit_;
     QStringList shown_;
     std::vector<std::string> evaluated_;
 };

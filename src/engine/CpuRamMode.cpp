@@ -42,7 +42,12 @@ void CpuRamMode::Stop() { CPURAMTmr->setEnabled(false); }
 
 void CpuRamMode::EvaluateCpuRamLine(std::string_view line)
 {
-    if (auto format = MatchCpuRamLine(line, CpuLoad, RamLoad, AllLoad, MaxLoad)) output_.SendFormat(*format);
+    if (auto format = MatchCpuRamLine(line, CpuLoad, RamLoad, AllLoad, MaxLoad)) {
+        EffectInputs in;
+        in.values[int(RuleValue::CPU)] = CpuLoad;
+        in.values[int(RuleValue::RAM)] = RamLoad;
+        SendLineState(*format, in);
+    }
 }
 
 void CpuRamMode::CPURAMTmrTimer()

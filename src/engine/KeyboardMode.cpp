@@ -61,7 +61,9 @@ void KeyboardMode::Stop()
 void KeyboardMode::EvaluateKeyLine(std::string_view line, std::int32_t keyCode)
 {
     if (auto format = MatchKeyLine(line, keyCode)) {
-        output_.SendFormat(*format);
+        EffectInputs in;
+        in.values[int(RuleValue::KEY)] = keyCode;
+        SendLineState(*format, in);
         // Enabling the timer again starts its count again.
         if (OffAfterFlash && StopKeyboardGain->Enabled()) {
             StopKeyboardGain->setEnabled(false);

@@ -75,6 +75,8 @@ public:
     // leaves the list's colour as it was for the next LED; a dark LED is black. Brightness
     // and gamma applied.
     void Resolve(std::string_view format, const QStringList& list, TColor background, std::vector<std::uint8_t>& out);
+    // Each channel's value through gamma and brightness, as the last Resolve took them.
+    const std::array<std::uint8_t, 256>& levels() const { return levels_; }
     // The colour value stands for, before brightness and gamma (clNone is black here).
     Rgb ColourOf(TColor value) const;
 

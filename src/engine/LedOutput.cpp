@@ -40,6 +40,7 @@ void LedOutput::ScreenColours(std::vector<std::uint8_t>& rgb) const { ScreenColo
 void LedOutput::ScreenColours(std::string_view state, std::vector<std::uint8_t>& rgb) const
 {
     screen_.Resolve(state, Colors, background_, rgb);
+    if (!framed_.empty() && state.data() == CurrentFormat.data()) overFrame(rgb, nullptr);
 }
 
 namespace {
@@ -52,16 +53,51 @@ namespace {
 }
 }  // namespace
 
+void LedOutput::SendFrame(std::string_view lit, const std::vector<std::uint8_t>& rgb)
+{
+    if (lit.size() > kMaxLeds) tooLong(lit.size());
+    CurrentFormat.assign(lit);
+    framed_.assign(lit.size(), '1');
+    frameRgb_.assign(rgb.begin(), rgb.begin() + std::ptrdiff_t(std::min(rgb.size(), 3 * lit.size())));
+    frameRgb_.resize(3 * lit.size(), 0);
+    hand();
+    emit stateSent();
+}
+
+// The LEDs that still show the last frame take its colours, through levels (the plug-ins'
+// gamma and brightness) or as they are (the screen).
+void LedOutput::overFrame(std::vector<std::uint8_t>& rgb, const std::array<std::uint8_t, 256>* levels) const
+{
+    const std::size_t n = std::min({framed_.size(), CurrentFormat.size(), rgb.size() / 3});
+    for (std::size_t k = 0; k < n; ++k) {
+        if (framed_[k] != '1') continue;
+        for (int c = 0; c < 3; ++c) {
+            const std::uint8_t v = frameRgb_[3 * k + std::size_t(c)];
+            rgb[3 * k + std::size_t(c)] = levels ? (*levels)[v] : v;
+        }
+    }
+}
+
 void LedOutput::SendFormat(std::string_view format)
 {
     // Every character typed is one LED, whatever its encoding (at most four bytes each).
+    // A '?' keeps an LED of the last frame in its frame colour; any other character takes it.
+    auto unframe = [this](std::string_view sent) {
+        if (framed_.empty()) return;
+        framed_.resize(std::min(framed_.size(), sent.size()));
+        for (std::size_t k = 0; k < framed_.size(); ++k)
+            if (sent[k] != '?') framed_[k] = '0';
+        if (framed_.find('1') == std::string::npos) framed_.clear();
+    };
     if (IsAsciiText(format)) {
         if (format.size() > kMaxLeds) tooLong(format.size());
+        unframe(format);
         MergeState(format, CurrentFormat, CurrentFormat);
     } else {
         if (format.size() > 4 * kMaxLeds) tooLong(QString::fromUtf8(format.data(), qsizetype(format.size())).size());
         const std::string bytes = StateBytes(format);
         if (bytes.size() > kMaxLeds) tooLong(bytes.size());
+        unframe(bytes);
         MergeState(bytes, CurrentFormat, CurrentFormat);
     }
     hand();
@@ -73,6 +109,7 @@ void LedOutput::SendFormat(std::string_view format)
 void LedOutput::resolveForPlugin(std::vector<unsigned char>& rgb)
 {
     Colouring.Resolve(CurrentFormat, Colors, background_, rgb);
+    if (!framed_.empty()) overFrame(rgb, &Colouring.levels());
     if (ledCount_ > 0 && rgb.size() < 3 * std::size_t(ledCount_)) rgb.resize(3 * std::size_t(ledCount_), 0);
 }
 

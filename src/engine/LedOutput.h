@@ -27,6 +27,10 @@ public:
     void SendFormat(std::string_view format);
     // N characters "0" for the LED count: the state at start.
     void InitCurrentFormat();
+    // A frame of an effect: '1' or '0' a LED (it becomes CurrentFormat) and the colour of
+    // each LED, R, G, B before gamma and brightness. The plug-ins and the screen show those
+    // colours; a later state's '?' keeps an LED's frame colour.
+    void SendFrame(std::string_view lit, const std::vector<std::uint8_t>& rgb);
 
     // The output plug-ins.
     PluginHost Host;
@@ -84,6 +88,11 @@ private:
     void resolveForPlugin(std::vector<unsigned char>& rgb);
     void hand();
     std::string plain_;  // the state as a plug-in of the four functions gets it
+    // The colours of the last frame, and which LEDs still show them ('1'): a state's
+    // character other than '?' takes an LED back from the frame.
+    std::vector<std::uint8_t> frameRgb_;
+    std::string framed_;
+    void overFrame(std::vector<std::uint8_t>& rgb, const std::array<std::uint8_t, 256>* levels) const;
     QString ledNumber_ = "8";
     int ledCount_ = 8;
     TColor background_ = 0;

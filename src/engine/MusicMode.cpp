@@ -130,8 +130,18 @@ bool MusicMode::AudioOut1FillBuffer(char* buffer, int size)
 
 void MusicMode::EvaluateSoundLine(std::string_view line, double level)
 {
-    if (auto format = MatchSoundLine(line, level, maxValue_, Analysis.Values()))
-        output_.SendFormat(*format);
+    const SoundValues& v = Analysis.Values();
+    if (auto format = MatchSoundLine(line, level, maxValue_, v)) {
+        EffectInputs in;
+        in.soundMax = maxValue_;
+        in.values[int(RuleValue::SND)] = level;
+        in.values[int(RuleValue::BAS)] = v.bass;
+        in.values[int(RuleValue::STR)] = v.middle;
+        in.values[int(RuleValue::VYS)] = v.treble;
+        in.values[int(RuleValue::TEP)] = v.beat;
+        in.values[int(RuleValue::BPM)] = v.bpm;
+        SendLineState(*format, in);
+    }
 }
 
 void MusicMode::MusicTimer()

@@ -27,6 +27,7 @@ bool SequencePlayer::Play(TPlayDirection direction)
     SequenceIndex = 0;
     PlayDirection = direction;
     errorShown_ = false;
+    effect_.reset();
     StartCustomPlay();
     step(direction);
     return true;
@@ -39,17 +40,62 @@ void SequencePlayer::StartCustomPlay()
     Started();
 }
 
-void SequencePlayer::Stop() { Tmr->setEnabled(false); }
+void SequencePlayer::Stop()
+{
+    Tmr->setEnabled(false);
+    effect_.reset();
+}
+
+void SequencePlayer::startEffect(const std::string& row, std::int32_t index)
+{
+    // The same row again at once (a show of one effect row, or a row that holds) keeps its
+    // clock: the animation follows the time, not the number of steps.
+    if (!effect_ || row != effectRow_ || index != effectIndex_) {
+        QString why;
+        effect_ = ParseEffect(row, &why);
+        effectRow_ = row;
+        effectIndex_ = index;
+        if (!clock_.isValid()) clock_.start();
+        effectBegan_ = clock_.elapsed();
+        if (!effect_) throw AppError(why.toStdString());
+    }
+    drawEffect();
+}
+
+void SequencePlayer::drawEffect()
+{
+    if (!effect_) return;
+    const int leds = std::max(output_.LedCount(), effect_->segTo);
+    frameRgb_.assign(3 * std::size_t(std::max(leds, 0)), 0);
+    frameLit_.assign(std::size_t(std::max(leds, 0)), '0');
+    DrawEffect(*effect_, double(clock_.elapsed() - effectBegan_), {}, leds, frameRgb_, frameLit_);
+    output_.SendFrame(frameLit_, frameRgb_);
+}
 
 void SequencePlayer::step(TPlayDirection direction)
 {
+    // An effect row that holds stays the current row until its time is up, a frame a step.
+    if (effect_ && clock_.elapsed() - effectBegan_ < qint64(effect_->number(EffectParam::Hold, {}))) {
+        try {
+            drawEffect();
+        } catch (const AppError& e) {
+            if (!errorShown_) errorShown_ = ReportError(QString::fromUtf8(e.what()));
+        }
+        return;
+    }
+    const std::int32_t before = SequenceIndex;
     const StepOutcome out =
         SequenceStep([this](int i) { return rows_[i].toStdString(); }, int(rows_.size()), SequenceIndex, direction);
     if (out.period) Tmr->setInterval(*out.period);
     std::optional<QString> error;
     if (out.error) error = QString::fromStdString(*out.error);
     try {
-        if (out.format) output_.SendFormat(*out.format);
+        if (out.format && IsEffectRow(*out.format)) {
+            startEffect(*out.format, before);
+        } else if (out.format) {
+            effect_.reset();
+            output_.SendFormat(*out.format);
+        }
     } catch (const AppError& e) {
         error = QString::fromUtf8(e.what());
     }

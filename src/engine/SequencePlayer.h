@@ -1,8 +1,10 @@
 #pragma once
 // The custom sequence player: the rows as data, played one step per tick of Tmr.
+#include <QElapsedTimer>
 #include <QStringList>
 #include <cstdint>
 
+#include "engine/Effects.h"
 #include "engine/ModeSwitch.h"
 #include "engine/Sequence.h"
 #include "platform/MessageTimer.h"
@@ -41,7 +43,17 @@ signals:
 
 private:
     void step(TPlayDirection direction);
+    // An effect row: its frame now, drawn on the clock since the row became the current one.
+    void startEffect(const std::string& row, std::int32_t index);
+    void drawEffect();
     LedOutput& output_;
+    std::optional<Effect> effect_;
+    std::string effectRow_;
+    std::int32_t effectIndex_ = -1;
+    QElapsedTimer clock_;
+    qint64 effectBegan_ = 0;
+    std::vector<std::uint8_t> frameRgb_;
+    std::string frameLit_;
     QStringList rows_ = {"I=250", "00000000", "11111111"};
     bool errorShown_ = false;
 };

@@ -201,3 +201,53 @@ TEST_F(EngineFixture, AColourStripIsAlwaysWholeFollowsItsLevelsAtOnceAndIsLetGoA
     EXPECT_EQ(end.join('|').toStdString(),
               "c.xdll SetLED 000000|c.xdll SetLEDColors 000000 000000 000000 000000 000000 000000|c.xdll SetLEDRelease");
 }
+
+// An effect row in the light show draws a frame at each step, on the clock: a chase runs as
+// far in the same time at I=10 as at I=40; a row that holds stays the current one for its
+// time; a plain state's '?' keeps the frame's colours; a bad effect is refused where it is made.
+TEST_F(EngineFixture, AnEffectRowDrawsItsFramesOnTheClock)
+{
+    QDir().mkpath(dir.path() + "/Plugins");
+    ASSERT_TRUE(QFile::copy(TEST_PLUGIN_DIR "/ColourRecorder.xdll", dir.path() + "/Plugins/c.xdll"));
+    start({});
+    engine->Output.Colouring.setGamma(1.0);
+    engine->Output.setLedNumber("20");
+    auto head = [](const QString& state) { return state.indexOf('1'); };
+    for (const char* interval : {"I=10", "I=40"}) {
+        engine->Commands.SetRows({interval, "E=chase,colors=R,size=1"});
+        const int n = calls().size();
+        engine->Commands.Start("down");
+        QTest::qWait(600);
+        engine->Commands.Stop();
+        engine->Output.Host.WaitDelivered(5000);
+        const QStringList got = sentSince(n);
+        ASSERT_GE(got.size(), 8) << interval;
+        for (const QString& s : got) EXPECT_EQ(s.count('1'), 1) << s.toStdString();
+        // 10 LEDs a second: about LED 6 after 0.6 s, whatever the pace of the steps.
+        EXPECT_GE(head(got.last()), 4) << interval;
+        EXPECT_LE(head(got.last()), 8) << interval;
+        for (qsizetype i = 1; i < got.size(); ++i) EXPECT_GE(head(got[i]), head(got[i - 1])) << interval;
+    }
+    // A row that holds: red for its 300 ms, then blue.
+    engine->Commands.SetRows({"I=20", "E=solid,colors=R,hold=300", "E=solid,colors=B,hold=300"});
+    engine->Commands.Start("down");
+    QTest::qWait(150);
+    engine->Output.Host.WaitDelivered(5000);
+    EXPECT_TRUE(calls().last().endsWith("ff0000")) << calls().last().toStdString();
+    QTest::qWait(300);
+    engine->Output.Host.WaitDelivered(5000);
+    EXPECT_TRUE(calls().last().endsWith("0000ff")) << calls().last().toStdString();
+    engine->Commands.Stop();
+    // A plain state over the frame: its '?' LEDs keep the frame's colour.
+    engine->Output.setLedNumber("3");
+    engine->Output.SendFrame("111", {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90});
+    const int n = calls().size();
+    engine->Commands.SendFormat("?0R");
+    EXPECT_EQ(calls().mid(n).join('|').toStdString(), "c.xdll SetLED 101|c.xdll SetLEDColors 102030 000000 ff0000");
+    // Refused with the reason where rows and lines are made.
+    EXPECT_THROW(engine->Commands.SetRows({"E=disco"}), CommandError);
+    EXPECT_THROW(engine->Commands.SetRows({"E=meter,value=BAS"}), CommandError);  // no rule values in a light show
+    EXPECT_THROW(engine->Commands.SetLines(Mode::Music, {"E=meter,value=CPU BAS > 1;"}), CommandError);
+    engine->Commands.SetLines(Mode::Music, {"E=meter,value=BAS,colors=G.Y.R BAS > 1;"});
+    EXPECT_EQ(engine->Music.Lines().size(), 1);
+}

@@ -1,0 +1,351 @@
+#include "Effects.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace blinkora {
+namespace {
+
+using P = EffectParam;
+constexpr double kPi = 3.14159265358979323846;
+
+// A well-mixed 32-bit number of two: the same inputs give the same twinkle in every frame.
+std::uint32_t mix(std::uint32_t a, std::uint32_t b)
+{
+    std::uint64_t z = (std::uint64_t(a) << 32 | b) + 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return std::uint32_t(z ^ (z >> 31));
+}
+
+Rgb hsv(double hue, double value)
+{
+    hue = std::fmod(hue, 360.0);
+    if (hue < 0) hue += 360.0;
+    const double c = value, x = c * (1 - std::fabs(std::fmod(hue / 60.0, 2.0) - 1)), h = hue / 60.0;
+    double r = 0, g = 0, b = 0;
+    if (h < 1) r = c, g = x;
+    else if (h < 2) r = x, g = c;
+    else if (h < 3) g = c, b = x;
+    else if (h < 4) g = x, b = c;
+    else if (h < 5) r = x, b = c;
+    else r = c, b = x;
+    auto byte = [](double v) { return Rgb(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    return byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+Rgb scaled(Rgb c, double level)
+{
+    level = std::clamp(level, 0.0, 1.0);
+    auto ch = [&](int shift) { return Rgb(std::lround(((c >> shift) & 0xFF) * level)) << shift; };
+    return ch(16) | ch(8) | ch(0);
+}
+
+Rgb between(Rgb a, Rgb b, double f)
+{
+    auto ch = [&](int shift) {
+        const double x = ((a >> shift) & 0xFF) * (1 - f) + ((b >> shift) & 0xFF) * f;
+        return Rgb(std::lround(x)) << shift;
+    };
+    return ch(16) | ch(8) | ch(0);
+}
+
+// The colour at f (0 … 1) along colours, spread evenly; wrap: back to the first at 1.
+Rgb along(const std::vector<Rgb>& colours, double f, bool wrap)
+{
+    if (colours.empty()) return 0xffffff;
+    if (colours.size() == 1) return colours.front();
+    f = std::clamp(f, 0.0, 1.0);
+    const double spans = double(colours.size() - (wrap ? 0 : 1));
+    const double x = f * spans;
+    const std::size_t i = std::min(std::size_t(x), colours.size() - (wrap ? 1 : 2));
+    return between(colours[i], colours[(i + 1) % colours.size()], x - double(i));
+}
+
+// The range of a rule value, and its name.
+struct RuleRange {
+    const char* name;
+    double min, max;
+};
+constexpr RuleRange kRules[kRuleValues] = {{"SND", 0, 0}, {"BAS", 0, 100}, {"STR", 0, 100}, {"VYS", 0, 100}, {"TEP", 0, 1},
+                                           {"BPM", 0, 240}, {"CPU", 0, 100}, {"RAM", 0, 100}, {"KEY", 0, 255}};
+
+bool parseNumber(std::string_view text, double& out)
+{
+    if (text.empty() || text.size() > 32) return false;
+    const std::string s(text);
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out) && s.find_first_of("xXnNiIpP") == std::string::npos;
+}
+
+}  // namespace
+
+const std::array<EffectParamDef, kEffectParams>& EffectParams()
+{
+    using K = EffectParamKind;
+    static const std::array<EffectParamDef, kEffectParams> params = {{
+        {"speed", K::Number, 0, 1000, 100, "how fast, in % of the effect's own pace (0: still)"},
+        {"size", K::Number, 1, 1000, 3, "LEDs: a chase's dot with its tail"},
+        {"intensity", K::Number, 0, 100, 50, "%: how many sparkle, how hot a fire burns, how long a strobe is on"},
+        {"level", K::Number, 0, 100, 100, "% of full brightness"},
+        {"value", K::Number, 0, 100, 0, "%: a meter's length (follow a rule value: value=BAS)"},
+        {"decay", K::Number, 0, 10000, 300, "ms: a flash's fade to dark"},
+        {"hold", K::Number, 0, 3600000, 0, "ms the row lasts in a light show (0: one step, as any row)"},
+        {"colors", K::Colours, 0, 0, 0, "palette letters or #rrggbb, '.' between them (colors=R.G.B)"},
+        {"dir", K::Direction, 0, 0, 0, "fwd or rev"},
+        {"seg", K::Segment, 0, 0, 0, "the LEDs it draws, from-to counted from 1 (seg=1-75); the rest keep theirs"},
+    }};
+    return params;
+}
+
+const std::vector<EffectDef>& EffectTable()
+{
+    const auto common = [](std::initializer_list<EffectParam> own) {
+        std::vector<EffectParam> p(own);
+        for (EffectParam q : {P::Level, P::Segment, P::Hold}) p.push_back(q);
+        return p;
+    };
+    static const std::vector<EffectDef> table = {
+        {EffectKind::Solid, "solid", "every LED in the first colour", common({P::Colours}), "W"},
+        {EffectKind::Chase, "chase", "a dot with a tail running along, the next colour each lap (10 LEDs a second at speed 100)",
+         common({P::Speed, P::Size, P::Colours, P::Direction}), "R"},
+        {EffectKind::Rainbow, "rainbow", "every hue across the strip, turning (one turn in 5 s at speed 100)",
+         common({P::Speed, P::Direction}), ""},
+        {EffectKind::Gradient, "gradient", "the colours blended across the strip, scrolling at 10 LEDs a second at speed 100 (speed=0: still)",
+         common({P::Speed, P::Colours, P::Direction}), "R.G.B"},
+        {EffectKind::Breathe, "breathe", "the first colour rising and falling (a breath in 4 s at speed 100)",
+         common({P::Speed, P::Colours}), "W"},
+        {EffectKind::Sparkle, "sparkle", "random LEDs twinkling in the colours", common({P::Speed, P::Intensity, P::Colours}), "W"},
+        {EffectKind::Fire, "fire", "flickering flames, hottest at the start", common({P::Speed, P::Intensity, P::Direction}), ""},
+        {EffectKind::Strobe, "strobe", "every LED on and off (5 flashes a second at speed 100)", common({P::Speed, P::Intensity, P::Colours}), "W"},
+        {EffectKind::Flash, "flash", "full on when it begins (a row's start, a line that begins to hold), then fading over decay",
+         common({P::Decay, P::Colours}), "W"},
+        {EffectKind::Meter, "meter", "a bar whose length follows value, coloured along the colours", common({P::Value, P::Colours, P::Direction}),
+         "G.Y.R"},
+        {EffectKind::Spectrum, "spectrum", "bass to treble across the strip (BAS, STR, VYS of the music mode)", common({P::Direction}), ""},
+    };
+    return table;
+}
+
+const EffectDef* EffectDefOf(std::string_view name)
+{
+    for (const EffectDef& d : EffectTable())
+        if (name == d.name) return &d;
+    return nullptr;
+}
+
+const char* RuleValueName(RuleValue v) { return v == RuleValue::None ? "" : kRules[int(v)].name; }
+
+std::array<bool, kRuleValues> AllRuleValues()
+{
+    std::array<bool, kRuleValues> all{};
+    all.fill(true);
+    return all;
+}
+
+double Effect::number(EffectParam p, const EffectInputs& in) const
+{
+    const EffectParamDef& d = EffectParams()[std::size_t(p)];
+    const EffectNumber& n = numbers[std::size_t(p)];
+    if (n.rule == RuleValue::None) return n.value;
+    const RuleRange& r = kRules[int(n.rule)];
+    const double top = n.rule == RuleValue::SND ? in.soundMax : r.max;
+    const double f = top > r.min ? (in.values[std::size_t(n.rule)] - r.min) / (top - r.min) : 0.0;
+    return d.min + std::clamp(f, 0.0, 1.0) * (d.max - d.min);
+}
+
+bool Effect::followsRules() const
+{
+    return std::any_of(numbers.begin(), numbers.end(), [](const EffectNumber& n) { return n.rule != RuleValue::None; });
+}
+
+std::optional<Effect> ParseEffect(std::string_view row, QString* why, const std::array<bool, kRuleValues>& rulesAllowed)
+{
+    auto refuse = [&](const QString& text) -> std::optional<Effect> {
+        if (why) *why = text;
+        return std::nullopt;
+    };
+    if (!IsEffectRow(row)) return refuse(QCoreApplication::translate("Effects", "Efekt začíná „E=“."));
+    QStringList parts = QString::fromUtf8(row.substr(2).data(), qsizetype(row.size() - 2)).split(',');
+    const QString name = parts.takeFirst();
+    const EffectDef* def = EffectDefOf(name.toStdString());
+    if (!def) {
+        QStringList names;
+        for (const EffectDef& d : EffectTable()) names << d.name;
+        return refuse(QCoreApplication::translate("Effects", "Neznámý efekt „%1“; efekty jsou %2.").arg(name, names.join(", ")));
+    }
+    Effect e;
+    e.def = def;
+    for (int p = 0; p < kEffectParams; ++p) e.numbers[std::size_t(p)].value = EffectParams()[std::size_t(p)].fallback;
+    for (const QString& c : QString::fromLatin1(def->colours).split('.', Qt::SkipEmptyParts))
+        e.colours.push_back(DefaultPalette()[std::size_t(c[0].unicode() - 'A')]);
+    for (const QString& part : parts) {
+        const qsizetype eq = part.indexOf('=');
+        const QString key = eq < 0 ? part : part.left(eq), text = eq < 0 ? QString() : part.mid(eq + 1);
+        int index = -1;
+        for (int p = 0; p < kEffectParams; ++p)
+            if (key == QLatin1String(EffectParams()[std::size_t(p)].name)) index = p;
+        if (index < 0 || std::find(def->params.begin(), def->params.end(), EffectParam(index)) == def->params.end()) {
+            QStringList names;
+            for (EffectParam q : def->params) names << EffectParams()[std::size_t(q)].name;
+            return refuse(QCoreApplication::translate("Effects", "Efekt „%1“ nemá parametr „%2“; má %3.").arg(name, key, names.join(", ")));
+        }
+        const EffectParamDef& d = EffectParams()[std::size_t(index)];
+        if (eq < 0 || text.isEmpty()) return refuse(QCoreApplication::translate("Effects", "Parametr „%1“ efektu „%2“ nemá hodnotu (%1=…).").arg(key, name));
+        switch (d.kind) {
+        case EffectParamKind::Number: {
+            EffectNumber& n = e.numbers[std::size_t(index)];
+            for (int r = 0; r < kRuleValues; ++r)
+                if (text == QLatin1String(kRules[r].name)) n.rule = RuleValue(r);
+            if (n.rule != RuleValue::None) {
+                if (!rulesAllowed[std::size_t(n.rule)])
+                    return refuse(QCoreApplication::translate("Effects", "„%1“ tu není: parametr efektu může sledovat jen hodnoty režimu, kde řádek běží.").arg(text));
+                break;
+            }
+            double v = 0;
+            if (!parseNumber(text.toStdString(), v) || v < d.min || v > d.max)
+                return refuse(QCoreApplication::translate("Effects", "Parametr „%1“ efektu „%2“ je číslo od %3 do %4 nebo hodnota pravidla (BAS, CPU, …), ne „%5“.")
+                                  .arg(key, name)
+                                  .arg(d.min)
+                                  .arg(d.max)
+                                  .arg(text));
+            n.value = v;
+            break;
+        }
+        case EffectParamKind::Colours: {
+            e.colours.clear();
+            for (const QString& c : text.split('.')) {
+                Rgb rgb = 0;
+                if (c.size() == 1 && c[0] >= QLatin1Char('A') && c[0] <= QLatin1Char('Z'))
+                    rgb = DefaultPalette()[std::size_t(c[0].unicode() - 'A')];
+                else if (!ParseRgbText(c.toStdString(), rgb))
+                    return refuse(QCoreApplication::translate("Effects", "Barva „%1“ efektu „%2“ není písmeno palety (A až Z) ani #rrggbb.").arg(c, name));
+                e.colours.push_back(rgb);
+            }
+            break;
+        }
+        case EffectParamKind::Direction:
+            if (text != "fwd" && text != "rev") return refuse(QCoreApplication::translate("Effects", "Směr efektu je fwd nebo rev, ne „%1“.").arg(text));
+            e.reverse = text == "rev";
+            break;
+        case EffectParamKind::Segment: {
+            const QStringList ends = text.split('-');
+            bool a = false, b = false;
+            const int from = ends.value(0).toInt(&a), to = ends.value(1).toInt(&b);
+            if (ends.size() != 2 || !a || !b || from < 1 || to < from || to > 65536)
+                return refuse(QCoreApplication::translate("Effects", "Úsek efektu je od-do, LEDky počítané od 1 (seg=1-75), ne „%1“.").arg(text));
+            e.segFrom = from;
+            e.segTo = to;
+            break;
+        }
+        }
+    }
+    return e;
+}
+
+void DrawEffect(const Effect& e, double ms, const EffectInputs& in, int leds, std::vector<std::uint8_t>& rgb, std::string& lit)
+{
+    if (leds < 0) leds = 0;
+    if (rgb.size() < 3 * std::size_t(leds)) rgb.resize(3 * std::size_t(leds), 0);
+    if (lit.size() < std::size_t(leds)) lit.resize(std::size_t(leds), '0');
+    const int from = e.segFrom > 0 ? e.segFrom - 1 : 0;
+    const int to = e.segTo > 0 ? std::min(e.segTo, leds) : leds;
+    const int n = to - from;
+    if (n <= 0 || !e.def) return;
+    ms = std::max(ms, 0.0);
+    const double speed = e.number(P::Speed, in) / 100.0;
+    const double level = e.number(P::Level, in) / 100.0;
+    const double intensity = e.number(P::Intensity, in) / 100.0;
+    const Rgb first = e.colours.empty() ? 0xffffff : e.colours.front();
+    auto put = [&](int i, Rgb c) {
+        const int k = from + (e.reverse ? n - 1 - i : i);
+        c = scaled(c, level);
+        rgb[3 * std::size_t(k)] = std::uint8_t(c >> 16);
+        rgb[3 * std::size_t(k) + 1] = std::uint8_t(c >> 8);
+        rgb[3 * std::size_t(k) + 2] = std::uint8_t(c);
+        lit[std::size_t(k)] = c ? '1' : '0';
+    };
+    switch (e.def->kind) {
+    case EffectKind::Solid:
+        for (int i = 0; i < n; ++i) put(i, first);
+        break;
+    case EffectKind::Chase: {
+        const double travelled = ms / 1000.0 * 10.0 * speed;
+        const int head = int(std::fmod(travelled, double(n)));
+        const std::size_t lap = e.colours.empty() ? 0 : std::size_t(travelled / n) % e.colours.size();
+        const Rgb c = e.colours.empty() ? 0xffffff : e.colours[lap];
+        const int size = std::max(1, int(e.number(P::Size, in)));
+        for (int i = 0; i < n; ++i) put(i, 0);
+        for (int j = 0; j < std::min(size, n); ++j) put(((head - j) % n + n) % n, scaled(c, 1.0 - double(j) / size));
+        break;
+    }
+    case EffectKind::Rainbow: {
+        const double turn = ms / 5000.0 * speed;
+        for (int i = 0; i < n; ++i) put(i, hsv((double(i) / n + turn) * 360.0, 1.0));
+        break;
+    }
+    case EffectKind::Gradient: {
+        const double offset = ms / 1000.0 * 10.0 * speed;
+        for (int i = 0; i < n; ++i) put(i, along(e.colours, std::fmod(i + offset, double(n)) / n, speed > 0));
+        break;
+    }
+    case EffectKind::Breathe: {
+        const double l = speed > 0 ? (1 - std::cos(2 * kPi * ms / (4000.0 / speed))) / 2 : 1.0;
+        for (int i = 0; i < n; ++i) put(i, scaled(first, l));
+        break;
+    }
+    case EffectKind::Sparkle: {
+        const auto slot = std::uint32_t(ms / 1000.0 * 20.0 * speed);
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t h = mix(std::uint32_t(i), slot);
+            const Rgb c = e.colours.empty() ? 0xffffff : e.colours[(h >> 8) % e.colours.size()];
+            put(i, (h % 100) < std::uint32_t(intensity * 100) ? c : 0);
+        }
+        break;
+    }
+    case EffectKind::Fire: {
+        const double t = ms / 1000.0 * 15.0 * speed;
+        const auto slot = std::uint32_t(t);
+        const double f = t - std::floor(t);
+        for (int i = 0; i < n; ++i) {
+            const double a = (mix(std::uint32_t(i), slot) % 1000) / 1000.0, b = (mix(std::uint32_t(i), slot + 1) % 1000) / 1000.0;
+            const double heat = std::clamp((a * (1 - f) + b * f) * (0.4 + intensity) * (1.0 - 0.6 * i / n), 0.0, 1.0);
+            // Black, red, orange, yellow, white.
+            put(i, along({0x000000, 0xff0000, 0xff8000, 0xffff00, 0xffffff}, heat, false));
+        }
+        break;
+    }
+    case EffectKind::Strobe: {
+        const double period = speed > 0 ? 200.0 / speed : 0;
+        const bool on = period <= 0 || std::fmod(ms, period) < period * intensity;
+        for (int i = 0; i < n; ++i) put(i, on ? first : 0);
+        break;
+    }
+    case EffectKind::Flash: {
+        const double decay = e.number(P::Decay, in);
+        const double l = decay > 0 ? std::max(0.0, 1.0 - ms / decay) : (ms <= 0 ? 1.0 : 0.0);
+        for (int i = 0; i < n; ++i) put(i, scaled(first, l));
+        break;
+    }
+    case EffectKind::Meter: {
+        const int length = int(std::lround(e.number(P::Value, in) / 100.0 * n));
+        for (int i = 0; i < n; ++i) put(i, i < length ? along(e.colours, n > 1 ? double(i) / (n - 1) : 0.0, false) : 0);
+        break;
+    }
+    case EffectKind::Spectrum: {
+        const double bands[3] = {in.values[int(RuleValue::BAS)] / 100.0, in.values[int(RuleValue::STR)] / 100.0,
+                                 in.values[int(RuleValue::VYS)] / 100.0};
+        for (int i = 0; i < n; ++i) {
+            const double x = n > 1 ? double(i) / (n - 1) : 0.0;
+            const double amplitude = x < 0.5 ? bands[0] * (1 - 2 * x) + bands[1] * 2 * x : bands[1] * (2 - 2 * x) + bands[2] * (2 * x - 1);
+            put(i, hsv(240.0 * x, std::clamp(amplitude, 0.0, 1.0)));
+        }
+        break;
+    }
+    }
+}
+
+}  // namespace blinkora
