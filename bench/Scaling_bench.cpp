@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/ConditionRules.h"
+#include "engine/Effects.h"
 #include "engine/Engine.h"
 #include "engine/SchemeFile.h"
 #include "platform/AppPaths.h"
@@ -112,6 +113,29 @@ static void BM_PaletteStateLeds(benchmark::State& state)
     for (auto _ : state) engine.Output.SendFormat(formats[i++ & 1]);
 }
 BENCHMARK(BM_PaletteStateLeds)->Arg(1000);
+
+// One frame of each effect of the table, at 150 and 1,000 LEDs, at a moving time.
+namespace {
+const bool effectFrames = [] {
+    for (const EffectDef& d : EffectTable())
+        for (int leds : {150, 1000})
+            benchmark::RegisterBenchmark(("BM_EffectFrame/" + std::string(d.name) + "/" + std::to_string(leds)).c_str(),
+                                         [&d, leds](benchmark::State& state) {
+                                             QString why;
+                                             const auto e = ParseEffect(std::string("E=") + d.name, &why);
+                                             std::vector<std::uint8_t> rgb;
+                                             std::string lit;
+                                             EffectInputs in;
+                                             in.values[int(RuleValue::BAS)] = 70;
+                                             double ms = 0;
+                                             for (auto _ : state) {
+                                                 DrawEffect(*e, ms += 10, in, leds, rgb, lit);
+                                                 benchmark::DoNotOptimize(rgb.data());
+                                             }
+                                         });
+    return true;
+}();
+}  // namespace
 
 static void BM_StripPaintLeds(benchmark::State& state)
 {

@@ -31,6 +31,12 @@ GBENCH_TARGETS = {
     "BM_LoadScheme100kIntoTheWindow": ("100,000-row scheme file loaded into the window", None),
     "BM_SaveSettings100k": ("Settings.ini saved with 100,000 rows", None),
 }
+# One frame of each effect: at most 20 µs at 1,000 LEDs, 50 µs for fire and the spectrum.
+for _effect in ("solid", "chase", "rainbow", "gradient", "breathe", "sparkle", "fire", "strobe", "flash", "meter", "spectrum"):
+    GBENCH_TARGETS["BM_EffectFrame/%s/150" % _effect] = ("effect frame drawn, %s, 150 LEDs" % _effect, None)
+    GBENCH_TARGETS["BM_EffectFrame/%s/1000" % _effect] = (
+        "effect frame drawn, %s, 1,000 LEDs" % _effect, 50000 if _effect in ("fire", "spectrum") else 20000)
+
 # Size series whose growth is judged: the cost per unit of work at the largest size
 # against the middle one (a fit over three sizes is too loose to call).
 GROWTH_SERIES = ("BM_SendFormatLeds", "BM_ColourStateLeds", "BM_StripPaintLeds", "BM_KeyPassLines")

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/Commands.h"
+#include "engine/Effects.h"
 #include "engine/Engine.h"
 #include "engine/LedState.h"
 #include "platform/Convert.h"
@@ -111,6 +112,8 @@ void BusService::busLost()
 QString BusService::currentFormat() const { return StateText(commands_.View().Output.CurrentFormat); }
 
 QString BusService::mode() const { return commands_.ModeName(); }
+
+QString BusService::effects() const { return QString::fromUtf8(EffectTableJson()); }
 
 QStringList BusService::palette() const
 {

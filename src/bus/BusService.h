@@ -29,6 +29,8 @@ class BusService : public QObject, protected QDBusContext {
     Q_PROPERTY(QString Mode READ mode)
     // The palette's 26 colours, A first, each "#rrggbb".
     Q_PROPERTY(QStringList Palette READ palette)
+    // The table of effects and their parameters, as JSON (what GET /api/effects gives).
+    Q_PROPERTY(QString Effects READ effects)
 public:
     explicit BusService(CommandLayer& commands, QObject* parent = nullptr);
     ~BusService() override;
@@ -42,6 +44,7 @@ public:
     QString currentFormat() const;
     QString mode() const;
     QStringList palette() const;
+    QString effects() const;
 
 public slots:
     void SendFormat(const QString& state);

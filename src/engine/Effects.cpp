@@ -1,6 +1,9 @@
 #include "Effects.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -20,26 +23,33 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b)
     return std::uint32_t(z ^ (z >> 31));
 }
 
+// A value of 0 … 1 as a byte, rounded (drawing a frame is all arithmetic: no calls).
+inline Rgb byte(double v) { return Rgb(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
+
 Rgb hsv(double hue, double value)
 {
-    hue = std::fmod(hue, 360.0);
-    if (hue < 0) hue += 360.0;
-    const double c = value, x = c * (1 - std::fabs(std::fmod(hue / 60.0, 2.0) - 1)), h = hue / 60.0;
+    double h = hue / 60.0;
+    h -= 6.0 * std::floor(h / 6.0);
+    const int sector = std::min(int(h), 5);
+    const double f = h - sector, c = value, x = value * ((sector & 1) ? 1 - f : f);
     double r = 0, g = 0, b = 0;
-    if (h < 1) r = c, g = x;
-    else if (h < 2) r = x, g = c;
-    else if (h < 3) g = c, b = x;
-    else if (h < 4) g = x, b = c;
-    else if (h < 5) r = x, b = c;
-    else r = c, b = x;
-    auto byte = [](double v) { return Rgb(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    switch (sector) {
+    case 0: r = c, g = x; break;
+    case 1: r = x, g = c; break;
+    case 2: g = c, b = x; break;
+    case 3: g = x, b = c; break;
+    case 4: r = x, b = c; break;
+    default: r = c, b = x; break;
+    }
     return byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
+// A colour at level (0 … 1), in 256ths, rounded.
 Rgb scaled(Rgb c, double level)
 {
-    level = std::clamp(level, 0.0, 1.0);
-    auto ch = [&](int shift) { return Rgb(std::lround(((c >> shift) & 0xFF) * level)) << shift; };
+    const Rgb l = Rgb(std::clamp(level, 0.0, 1.0) * 256.0 + 0.5);
+    if (l >= 256) return c;
+    auto ch = [&](int shift) { return ((((c >> shift) & 0xFF) * l + 128) >> 8) << shift; };
     return ch(16) | ch(8) | ch(0);
 }
 
@@ -47,7 +57,7 @@ Rgb between(Rgb a, Rgb b, double f)
 {
     auto ch = [&](int shift) {
         const double x = ((a >> shift) & 0xFF) * (1 - f) + ((b >> shift) & 0xFF) * f;
-        return Rgb(std::lround(x)) << shift;
+        return Rgb(x + 0.5) << shift;
     };
     return ch(16) | ch(8) | ch(0);
 }
@@ -135,6 +145,32 @@ const EffectDef* EffectDefOf(std::string_view name)
     for (const EffectDef& d : EffectTable())
         if (name == d.name) return &d;
     return nullptr;
+}
+
+QByteArray EffectTableJson()
+{
+    static const QByteArray json = [] {
+        static const char* kinds[] = {"number", "colors", "direction", "segment"};
+        QJsonArray effects;
+        for (const EffectDef& d : EffectTable()) {
+            QJsonArray params;
+            for (EffectParam p : d.params) {
+                const EffectParamDef& q = EffectParams()[std::size_t(p)];
+                QJsonObject o{{"name", q.name}, {"kind", kinds[int(q.kind)]}, {"meaning", q.meaning}};
+                if (q.kind == EffectParamKind::Number) {
+                    o["min"] = q.min;
+                    o["max"] = q.max;
+                    o["default"] = q.fallback;
+                }
+                params.append(o);
+            }
+            effects.append(QJsonObject{{"name", d.name}, {"meaning", d.meaning}, {"colors", d.colours}, {"params", params}});
+        }
+        QJsonArray rules;
+        for (const RuleRange& r : kRules) rules.append(r.name);
+        return QJsonDocument(QJsonObject{{"effects", effects}, {"rules", rules}}).toJson(QJsonDocument::Compact);
+    }();
+    return json;
 }
 
 const char* RuleValueName(RuleValue v) { return v == RuleValue::None ? "" : kRules[int(v)].name; }
@@ -262,7 +298,7 @@ void DrawEffect(const Effect& e, double ms, const EffectInputs& in, int leds, st
     const Rgb first = e.colours.empty() ? 0xffffff : e.colours.front();
     auto put = [&](int i, Rgb c) {
         const int k = from + (e.reverse ? n - 1 - i : i);
-        c = scaled(c, level);
+        if (level < 1.0) c = scaled(c, level);
         rgb[3 * std::size_t(k)] = std::uint8_t(c >> 16);
         rgb[3 * std::size_t(k) + 1] = std::uint8_t(c >> 8);
         rgb[3 * std::size_t(k) + 2] = std::uint8_t(c);
@@ -307,14 +343,15 @@ void DrawEffect(const Effect& e, double ms, const EffectInputs& in, int leds, st
         break;
     }
     case EffectKind::Fire: {
+        // Black, red, orange, yellow, white.
+        static const std::vector<Rgb> flames = {0x000000, 0xff0000, 0xff8000, 0xffff00, 0xffffff};
         const double t = ms / 1000.0 * 15.0 * speed;
         const auto slot = std::uint32_t(t);
         const double f = t - std::floor(t);
         for (int i = 0; i < n; ++i) {
             const double a = (mix(std::uint32_t(i), slot) % 1000) / 1000.0, b = (mix(std::uint32_t(i), slot + 1) % 1000) / 1000.0;
             const double heat = std::clamp((a * (1 - f) + b * f) * (0.4 + intensity) * (1.0 - 0.6 * i / n), 0.0, 1.0);
-            // Black, red, orange, yellow, white.
-            put(i, along({0x000000, 0xff0000, 0xff8000, 0xffff00, 0xffffff}, heat, false));
+            put(i, along(flames, heat, false));
         }
         break;
     }

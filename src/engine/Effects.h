@@ -92,6 +92,10 @@ std::optional<Effect> ParseEffect(std::string_view row, QString* why,
 // The rule values of every mode, and of none (the light show).
 std::array<bool, kRuleValues> AllRuleValues();
 
+// The table as JSON, for the web API and the bus: {"effects": [{"name", "meaning", "colors",
+// "params": [{"name", "kind", "min", "max", "default", "meaning"}, …]}, …], "rules": ["SND", …]}.
+QByteArray EffectTableJson();
+
 // One frame at ms after the effect began, for leds LEDs: R, G, B a LED into rgb (before
 // gamma and brightness) and '1' or '0' a LED into lit; LEDs outside the effect's segment
 // are left as they were (rgb and lit are made leds long, dark, when shorter).

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <deque>
 
+#include "engine/Effects.h"
 #include "engine/Engine.h"
 #include "platform/Errors.h"
 #include "platform/Language.h"
@@ -629,6 +630,11 @@ void WebWorker::handle(Conn* c, Request request)
             });
         });
     };
+    // The table of effects is the program's own, the same for everyone.
+    if (path == "/api/effects") {
+        if (!get) return reply(notAllowed("GET"));
+        return reply({200, "application/json; charset=utf-8", EffectTableJson(), {}, false});
+    }
     // The palette is read here too, and changed by its command.
     if (path == "/api/palette" && get) return fromEngine([](WebApi& api) { return ApiAnswer{200, api.PaletteObject()}; });
     if (path.startsWith("/api/")) {

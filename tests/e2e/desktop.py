@@ -31,8 +31,9 @@ class Desktop:
         self.wait_for(lambda: self.run(["xdpyinfo"], check=False).returncode == 0, "X server")
         wm = subprocess.Popen(["icewm"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(wm)
+        # On a loaded machine (the sanitizers' tree, builds beside) icewm may take long to start.
         self.wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                      check=False).stdout, "window manager")
+                                                      check=False).stdout, "window manager", timeout=60)
         self.wait_for(lambda: "SystemTray" in self.tree(), "tray", timeout=10)
         self.start_sound()
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/Errors.h"
+#include "engine/Effects.h"
 #include "web/WebApi.h"
 #include "web/WebFixture.h"
 
@@ -76,6 +77,22 @@ TEST_F(WebServerTest, EveryVerbChangesTheEngineAsItsCommandDoes)
     QSignalSpy raised(&engine->Commands, &CommandLayer::raiseAsked);
     EXPECT_EQ(post("/api/raise").status, 200);
     EXPECT_EQ(raised.size(), 1);
+}
+
+// The table of effects, for the page's panel and scripts: every effect with its parameters.
+TEST_F(WebServerTest, TheEffectsAreListedFromTheirTable)
+{
+    startWeb();
+    const HttpAnswer a = request("GET", "/api/effects");
+    ASSERT_EQ(a.status, 200);
+    const QJsonArray effects = a.json()["effects"].toArray();
+    ASSERT_EQ(effects.size(), qsizetype(EffectTable().size()));
+    EXPECT_EQ(effects[1]["name"].toString(), "chase");
+    const QJsonArray params = effects[1]["params"].toArray();
+    EXPECT_EQ(params[0]["name"].toString(), "speed");
+    EXPECT_EQ(params[0]["max"].toDouble(), 1000);
+    EXPECT_EQ(a.json()["rules"].toArray().size(), kRuleValues);
+    EXPECT_EQ(post("/api/effects").status, 405);
 }
 
 // The page builds its mode controls from the state's table of modes.
