@@ -29,11 +29,20 @@ class Desktop:
                         XDG_CONFIG_HOME=os.path.join(self.tmp, "config"), HOME=self.tmp)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.wait_for(lambda: self.run(["xdpyinfo"], check=False).returncode == 0, "X server")
-        wm = subprocess.Popen(["icewm"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.procs.append(wm)
-        # On a loaded machine (the sanitizers' tree, builds beside) icewm may take long to start.
-        self.wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                      check=False).stdout, "window manager", timeout=60)
+        # On a loaded machine (the sanitizers' tree beside other suites) icewm now and then
+        # does not come up: it is started again, up to three times.
+        for attempt in range(3):
+            wm = subprocess.Popen(["icewm"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.procs.append(wm)
+            try:
+                self.wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                              check=False).stdout, "window manager", timeout=20)
+                break
+            except AssertionError:
+                wm.kill()
+                wm.wait()
+                if attempt == 2:
+                    raise
         self.wait_for(lambda: "SystemTray" in self.tree(), "tray", timeout=10)
         self.start_sound()
 
