@@ -1,6 +1,7 @@
 // The modes' timers and the light show through the command layer, with no window: what
 // the plug-in receives.
 #include "EngineFixture.h"
+#include "engine/SchemeFile.h"
 
 namespace {
 class ModesEngineTest : public EngineFixture {
@@ -250,4 +251,25 @@ TEST_F(EngineFixture, AnEffectRowDrawsItsFramesOnTheClock)
     EXPECT_THROW(engine->Commands.SetLines(Mode::Music, {"E=meter,value=CPU BAS > 1;"}), CommandError);
     engine->Commands.SetLines(Mode::Music, {"E=meter,value=BAS,colors=G.Y.R BAS > 1;"});
     EXPECT_EQ(engine->Music.Lines().size(), 1);
+}
+
+// The shipped schemes of effects load as rows and play on a strip.
+TEST_F(EngineFixture, TheShippedSchemesOfEffectsPlay)
+{
+    start();
+    engine->Output.setLedNumber("30");
+    for (const char* name : {"Duha.cl", "Honicka.cl", "Predstaveni.cl"}) {
+        const QStringList rows = ReadSchemeFile(SOURCE_DIR "/resources/Schemes/" + QString(name));
+        ASSERT_GE(rows.size(), 2) << name;
+        engine->Commands.SetRows(rows);
+        const int n = calls().size();
+        engine->Commands.Start("down");
+        QTest::qWait(100);
+        engine->Commands.Stop();
+        engine->Output.Host.WaitDelivered(5000);
+        const QStringList got = sentSince(n);
+        ASSERT_FALSE(got.isEmpty()) << name;
+        EXPECT_EQ(got.last().size(), 30) << name;
+        EXPECT_TRUE(got.last().contains('1')) << name;
+    }
 }

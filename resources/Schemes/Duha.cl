@@ -1,0 +1,2 @@
+I=20
+E=rainbow,speed=100
