@@ -147,7 +147,7 @@
     </message>
     <message>
         <source>„%1“ tu není: parametr efektu může sledovat jen hodnoty režimu, kde řádek běží.</source>
-        <translation>“%1” is not here: an effect's parameter can follow only the values of the mode the line runs in.</translation>
+        <translation>“%1” is not here: an effect&apos;s parameter can follow only the values of the mode the line runs in.</translation>
     </message>
     <message>
         <source>Parametr „%1“ efektu „%2“ je číslo od %3 do %4 nebo hodnota pravidla (BAS, CPU, …), ne „%5“.</source>
@@ -159,11 +159,11 @@
     </message>
     <message>
         <source>Směr efektu je fwd nebo rev, ne „%1“.</source>
-        <translation>An effect's direction is fwd or rev, not “%1”.</translation>
+        <translation>An effect&apos;s direction is fwd or rev, not “%1”.</translation>
     </message>
     <message>
         <source>Úsek efektu je od-do, LEDky počítané od 1 (seg=1-75), ne „%1“.</source>
-        <translation>An effect's segment is from-to, LEDs counted from 1 (seg=1-75), not “%1”.</translation>
+        <translation>An effect&apos;s segment is from-to, LEDs counted from 1 (seg=1-75), not “%1”.</translation>
     </message>
 </context>
 <context>
@@ -1354,6 +1354,10 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     <message>
         <source>Písmeno %1: tato barva palety pro vybrané LEDky</source>
         <translation>The letter %1: this palette colour for the selected LEDs</translation>
+    </message>
+    <message>
+        <source>Efekt:</source>
+        <translation>Effect:</translation>
     </message>
 </context>
 <context>

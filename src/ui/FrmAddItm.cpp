@@ -6,9 +6,12 @@
 
 #include <QListWidget>
 
+#include "engine/Effects.h"
 #include "engine/LedOutput.h"
 #include "engine/LedState.h"
 #include "engine/Sequence.h"
+#include "platform/Convert.h"
+#include "platform/Errors.h"
 #include "ui/LedPainter.h"
 #include "ui/widgets/ErrorBox.h"
 #include "ui/widgets/SecondaryWindows.h"
@@ -29,7 +32,7 @@ TAddItm::TAddItm(QWidget* parent, const LedOutput& output, QListWidget* rows)
     AddItm = this;
     setObjectName("AddItm");
     setWindowTitle(tr("Přidat položku"));
-    setFixedSize(430, 125);
+    setFixedSize(430, 160);
     KeepCentred(this);
     RadioButton1->setObjectName("RadioButton1");
     RadioButton1->setGeometry(8, 8, 130, 20);
@@ -47,6 +50,15 @@ TAddItm::TAddItm(QWidget* parent, const LedOutput& output, QListWidget* rows)
     PaintBox1->setGeometry(8, 62, 415, 32);
     PaintBox1->setToolTip(tr("Rozsvícené LEDky"));
     PaintBox1->OnPaint = [this](QPainter& p) {
+        // An effect plays on the LED count's LEDs, on its own clock.
+        if (RadioButton3->isChecked()) {
+            std::vector<std::uint8_t> rgb;
+            std::string lit;
+            if (const auto e = ParseEffect(EffectRow().toStdString(), nullptr))
+                DrawEffect(*e, since_.isValid() ? double(since_.elapsed()) : 0.0, {}, output_.LedCount(), rgb, lit);
+            DrawLedStrip(p, kMainStrip, lit, int(lit.size()), rgb, ToQColor(output_.Background(), palette()));
+            return;
+        }
         const std::string format = StateBytes(preview_.toStdString());
         std::vector<std::uint8_t> rgb;
         output_.ScreenColours(format, rgb);
@@ -55,6 +67,27 @@ TAddItm::TAddItm(QWidget* parent, const LedOutput& output, QListWidget* rows)
     };
     Button1->setObjectName("Button1");
     Button1->setGeometry(340, 98, 82, 24);
+    RadioButton3 = new QRadioButton(tr("Efekt:"), this);
+    RadioButton3->setObjectName("RadioButton3");
+    RadioButton3->setGeometry(8, 128, 70, 20);
+    EffectName = new QComboBox(this);
+    EffectName->setObjectName("EffectName");
+    EffectName->setGeometry(80, 126, 100, 24);
+    for (const EffectDef& d : EffectTable()) {
+        EffectName->addItem(QString::fromLatin1(d.name));
+        EffectName->setItemData(EffectName->count() - 1, QString::fromLatin1(d.meaning), Qt::ToolTipRole);
+    }
+    EffectParams = new QLineEdit(this);
+    EffectParams->setObjectName("EffectParams");
+    EffectParams->setGeometry(186, 126, 236, 24);
+    EffectParams->setPlaceholderText("colors=R.G.B,speed=150");
+    EffectName->setEnabled(false);
+    EffectParams->setEnabled(false);
+    connect(RadioButton3, &QRadioButton::clicked, this, guard([this] { RadioButton1Click(); }));
+    connect(EffectName, &QComboBox::currentIndexChanged, this, [this] { restartPreview(); });
+    connect(EffectParams, &QLineEdit::textChanged, this, [this] { restartPreview(); });
+    playing_.setInterval(40);
+    connect(&playing_, &QTimer::timeout, PaintBox1, [this] { PaintBox1->update(); });
     for (int i = 0; i < kPaletteSize; ++i) {
         auto* swatch = new QToolButton(this);
         swatch->setObjectName(QString("PaletteBar%1").arg(QChar('A' + i)));
@@ -74,10 +107,29 @@ TAddItm::~TAddItm()
     if (AddItm == this) AddItm = nullptr;
 }
 
+QString TAddItm::EffectRow() const
+{
+    const QString params = EffectParams->text().trimmed();
+    return "E=" + EffectName->currentText() + (params.isEmpty() ? QString() : "," + params);
+}
+
+void TAddItm::restartPreview()
+{
+    since_.start();
+    if (RadioButton3->isChecked())
+        playing_.start();
+    else
+        playing_.stop();
+    PaintBox1->update();
+}
+
 void TAddItm::RadioButton1Click()
 {
     Edit1->setEnabled(RadioButton1->isChecked());
     Edit2->setEnabled(RadioButton2->isChecked());
+    EffectName->setEnabled(RadioButton3->isChecked());
+    EffectParams->setEnabled(RadioButton3->isChecked());
+    restartPreview();
     for (QToolButton* swatch : PaletteBar) swatch->setEnabled(RadioButton2->isChecked());
 }
 
@@ -108,7 +160,13 @@ void TAddItm::PaletteBarClick(int index)
 void TAddItm::EditRow(int index, const QString& text)
 {
     EditIndex = std::int16_t(index);
-    if (!IsIntervalRow(text.toStdString())) {
+    if (IsEffectRow(text.toStdString())) {
+        const QString name = text.mid(2).section(',', 0, 0);
+        RadioButton3->setChecked(true);
+        EffectName->setCurrentText(name);
+        EffectParams->setText(text.mid(2).section(',', 1));
+        RadioButton1Click();
+    } else if (!IsIntervalRow(text.toStdString())) {
         RadioButton2->setChecked(true);
         Edit2->setEnabled(true);
         Edit1->setEnabled(false);
@@ -123,7 +181,13 @@ void TAddItm::EditRow(int index, const QString& text)
 
 void TAddItm::Button1Click()
 {
-    const QString row = RadioButton1->isChecked() ? "I=" + Edit1->text() : Edit2->text();
+    QString row = RadioButton1->isChecked() ? "I=" + Edit1->text() : Edit2->text();
+    if (RadioButton3->isChecked()) {
+        // An effect the table cannot draw is refused here, with its reason.
+        row = EffectRow();
+        QString why;
+        if (!ParseEffect(row.toStdString(), &why)) throw AppError(why.toStdString());
+    }
     QListWidget* rows = rows_;
     // A row opened for editing may have been deleted meanwhile; the new row is then added.
     if (EditIndex >= 0 && EditIndex < rows->count())

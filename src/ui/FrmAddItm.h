@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QToolButton>
 #include <array>
 #include <cstdint>
@@ -30,6 +33,13 @@ public:
     QLineEdit* Edit1;
     QRadioButton* RadioButton2;
     QLineEdit* Edit2;  // the state edit; its maximum length follows the LED count
+    // An effect row: its name from the table of effects and its parameters as typed
+    // ("colors=R.G.B,speed=150"); the preview plays it.
+    QRadioButton* RadioButton3;
+    QComboBox* EffectName;
+    QLineEdit* EffectParams;
+    // The effect row the controls make ("E=chase,colors=R").
+    QString EffectRow() const;
     TPaintBox* PaintBox1;
     QPushButton* Button1;
     // The palette bar: a swatch for each letter ("PaletteBarA" …) that puts its letter on
@@ -45,6 +55,7 @@ public:
     void Button1Click();
     void PaintPreview(const QString& format);
     void showPalette();
+    void restartPreview();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -56,6 +67,8 @@ private:
     const LedOutput& output_;
     QListWidget* rows_;
     QString preview_;
+    QTimer playing_;        // repaints the preview while it shows an effect
+    QElapsedTimer since_;   // the preview effect's clock
 };
 
 extern TAddItm* AddItm;

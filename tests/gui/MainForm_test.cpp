@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "MainFormFixture.h"
+#include "engine/Effects.h"
 #include "engine/LedColours.h"
 #include "ui/LedPainter.h"
 #include "platform/Language.h"
@@ -237,6 +238,36 @@ TEST_F(MainFormTest, TheAddRowDialogsPaletteBarTypesItsLetter)
     EXPECT_EQ(pixel(AddItm->PaintBox1, 20 * 4 - 3, 17), QColor(0, 255, 0));  // the preview
     QTest::mouseClick(AddItm->Button1, Qt::LeftButton);
     EXPECT_EQ(form->customPage->Sestava->item(form->customPage->Sestava->count() - 1)->text(), "R00GGG0");
+}
+
+// The add-row dialog makes an effect row from the table's names and the parameters typed,
+// plays it in its preview, refuses one the table cannot draw, and opens an effect row again.
+TEST_F(MainFormTest, TheAddRowDialogMakesAnEffectRow)
+{
+    start();
+    form->settingsPage->LEDNumber->setText("10");
+    AddItm->RadioButton3->click();
+    EXPECT_TRUE(AddItm->EffectName->isEnabled());
+    EXPECT_FALSE(AddItm->Edit2->isEnabled());
+    EXPECT_EQ(AddItm->EffectName->count(), int(EffectTable().size()));
+    AddItm->EffectName->setCurrentText("solid");
+    AddItm->EffectParams->setText("colors=G");
+    EXPECT_EQ(AddItm->EffectRow(), "E=solid,colors=G");
+    EXPECT_EQ(pixel(AddItm->PaintBox1, 20 * 1 - 3, 17), QColor(0, 255, 0));  // the preview plays it
+    const int before = form->customPage->Sestava->count();
+    QTest::mouseClick(AddItm->Button1, Qt::LeftButton);
+    ASSERT_EQ(form->customPage->Sestava->count(), before + 1);
+    EXPECT_EQ(form->customPage->Sestava->item(before)->text(), "E=solid,colors=G");
+    // A parameter the effect does not take: the reason in a box, no row.
+    AddItm->EffectParams->setText("decay=5");
+    const QString said = boxTextOf([&] { QTest::mouseClick(AddItm->Button1, Qt::LeftButton); });
+    EXPECT_TRUE(said.contains(QString::fromUtf8("nemá parametr „decay“"))) << said.toStdString();
+    EXPECT_EQ(form->customPage->Sestava->count(), before + 1);
+    // An effect row opened for editing fills the controls.
+    AddItm->EditRow(0, "E=chase,colors=R.B,size=2");
+    EXPECT_TRUE(AddItm->RadioButton3->isChecked());
+    EXPECT_EQ(AddItm->EffectName->currentText(), "chase");
+    EXPECT_EQ(AddItm->EffectParams->text(), "colors=R.B,size=2");
 }
 
 TEST_F(MainFormTest, WithTheExternalWindowOnTheMainStripShowsItsBackground)
