@@ -5,6 +5,7 @@
 
 #include "MainFormFixture.h"
 #include "ui/CustomPage.h"
+#include "ui/widgets/ErrorBox.h"
 #include "ui/KeyboardPage.h"
 #include "ui/SettingsPage.h"
 #include "web/WebClients.h"
@@ -18,11 +19,22 @@ protected:
     void startWithWeb()
     {
         start();
-        port = freePort();
-        form.engine().SetWeb(true, port, false);
         web = &form.program().web();
-        web->Apply();
+        port = listenOnAFreePort([&](quint16 p) {
+            form.engine().SetWeb(true, p, false);
+            web->Apply();
+        });
         ASSERT_TRUE(web->Listening());
+    }
+    // A port free a moment ago may be taken by a test beside this one before the server
+    // listens on it: another is tried, the refusal kept out of a box nobody would close.
+    quint16 listenOnAFreePort(const std::function<void(quint16)>& use)
+    {
+        quint16 p = 0;
+        SetErrorReporter([](const QString&) { return true; });
+        for (int attempt = 0; attempt < 5 && (attempt == 0 || !web->Listening()); ++attempt) use(p = freePort());
+        InstallErrorBox();  // the window's own again
+        return p;
     }
     QUrl live(const QString& query = {})
     {
@@ -59,9 +71,10 @@ TEST_F(WebWindowTest, TheSettingsPageTurnsTheServerAndShowsItsAddressWithTheToke
     EXPECT_TRUE(Viewer(live("token=" + renewed)).open());
 
     // Another port, then off: the address goes with the server.
-    const quint16 other = freePort();
-    s->WebPort->setValue(other);
-    emit s->WebPort->editingFinished();
+    const quint16 other = listenOnAFreePort([&](quint16 p) {
+        s->WebPort->setValue(p);
+        emit s->WebPort->editingFinished();
+    });
     EXPECT_EQ(form.engine().Web.Port, other);
     EXPECT_TRUE(s->WebAddress->text().startsWith(QStringLiteral("http://")));
     EXPECT_TRUE(s->WebAddress->text().contains(QStringLiteral(":%1/#").arg(other)));
