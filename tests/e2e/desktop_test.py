@@ -302,9 +302,14 @@ class DesktopTest(unittest.TestCase):
         extents = self.desk.run(["xprop", "-id", ext, "_NET_FRAME_EXTENTS"]).stdout
         self.assertIn("= 0, 0, 0, 0", extents)
         # Dragged by a press in its middle.
+        # A hand's pace, so that a program slowed down (the sanitizers' tree under load) takes
+        # the press, each move and the release in their turn.
         self.desk.run(["xdotool", "mousemove", str(ex + 87), str(ey + 12), "mousedown", "1"])
+        time.sleep(0.2)
         for step in range(1, 11):
             self.desk.run(["xdotool", "mousemove", str(ex + 87 + 10 * step), str(ey + 12 + 5 * step)])
+            time.sleep(0.03)
+        time.sleep(0.2)
         self.desk.run(["xdotool", "mouseup", "1"])
         moved = self.desk.wait_for(lambda: self.desk.geometry(ext)[:2] == (ex + 100, ey + 50) or None,
                                    "the window dragged", timeout=10)
