@@ -226,6 +226,7 @@ QString CommandLayer::Start(const QString& name)
 void CommandLayer::Stop()
 {
     refuseWhileEnding();
+    engine_.Show.Stop();
     engine_.Modes.StopAll();
 }
 
@@ -235,6 +236,17 @@ void CommandLayer::SendFormat(std::string_view state)
     // A plug-in gets the state as a C string: a NUL would end it there.
     if (state.find('\0') != std::string_view::npos)
         throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Stav obsahuje znak NUL; ten žádnou diodu nepopisuje."));
+    // An effect plays on its own clock in place of the running mode (the two would take
+    // turns on the strip); it follows no rule value, since no mode's values are there.
+    if (IsEffectRow(state)) {
+        QString why;
+        const auto effect = ParseEffect(state, &why);
+        if (!effect) throw CommandError(CommandError::Kind::BadArgument, why);
+        if (engine_.Modes.current() != Mode::None) engine_.Modes.StopAll();
+        engine_.Show.Play(*effect);
+        return;
+    }
+    engine_.Show.Stop();
     try {
         engine_.Output.SendFormat(state);
     } catch (const AppError& e) {

@@ -93,13 +93,26 @@ void ConditionMode::SendLineState(std::string_view state, const EffectInputs& in
     drawRunning(r, in);
 }
 
+void ConditionMode::FadeWithoutPass()
+{
+    if (running_.empty()) return;
+    try {
+        afterPass();
+    } catch (const AppError& e) {
+        reportModeError(QString::fromUtf8(e.what()), {});
+    }
+}
+
 void ConditionMode::afterPass()
 {
     for (auto it = running_.begin(); it != running_.end();) {
         Running& r = it->second;
-        const bool fading = !r.held && r.effect.def->kind == EffectKind::Flash &&
-                            clock_.elapsed() - r.began <= qint64(r.effect.number(EffectParam::Decay, lastInputs_));
-        if (fading) drawRunning(r, lastInputs_);
+        // A flash fades on, and is drawn once more when its decay has run out: dark.
+        bool fading = false;
+        if (!r.held && r.effect.def->kind == EffectKind::Flash) {
+            fading = clock_.elapsed() - r.began <= qint64(r.effect.number(EffectParam::Decay, lastInputs_));
+            drawRunning(r, lastInputs_);
+        }
         r.heldLast = r.held;
         r.held = false;
         it = r.heldLast || fading ? std::next(it) : running_.erase(it);

@@ -49,6 +49,10 @@ protected:
     // flash runs out its decay after its line stops holding; a new hold starts it again.
     // Effects of several lines draw into one frame (each its segment).
     void SendLineState(std::string_view state, const EffectInputs& in);
+    // A tick with no pass (the keyboard's poll in which no key went down): the flashes
+    // that fade go on fading. Whether one still fades.
+    void FadeWithoutPass();
+    bool Fading() const { return !running_.empty(); }
     LedOutput& output_;
 
 private:

@@ -24,7 +24,7 @@ namespace blinkora {
 
 Engine::Engine(QObject* parent)
     : QObject(parent), Sequence(Modes, Output), Keyboard(Modes, Output), Music(Modes, Output), CpuRam(Modes, Output),
-      Commands(*this)
+      Show(Output), Commands(*this)
 {
     autosave_.setSingleShot(true);
     autosave_.setInterval(kAutosaveMs);
@@ -37,6 +37,7 @@ Engine::Engine(QObject* parent)
     // A stop that another start does not follow at once (a mode changed for another is
     // stopped first) leaves the LEDs dark and the strip to its controller, when asked.
     connect(&Modes, &ModeSwitch::modeChanged, this, [this](Mode mode) {
+        if (mode != Mode::None) Show.Stop();
         if (mode == Mode::None && Output.StopOff && !ShuttingDown) QTimer::singleShot(0, this, [this] { afterStop(); });
     });
     // Chosen again, a plug-in that crashed is trusted again.
@@ -50,7 +51,8 @@ Engine::Engine(QObject* parent)
 
 void Engine::afterStop()
 {
-    if (Modes.current() != Mode::None || !Output.StopOff || ShuttingDown) return;
+    // An effect played after the stop owns the strip now.
+    if (Modes.current() != Mode::None || Show.Playing() || !Output.StopOff || ShuttingDown) return;
     try {
         Output.SendFormat(Output.OffFormat.toStdString());
     } catch (const AppError& e) {
@@ -183,7 +185,10 @@ Engine::Ending Engine::Shutdown(const QString& settingsPath, const std::function
             return false;
         }
     };
-    step([this] { Modes.StopAll(); });
+    step([this] {
+        Show.Stop();
+        Modes.StopAll();
+    });
     // The 100 ms before the off state on a timer: the event loop turns meanwhile (the web
     // and the bus are answered, refused since the end has begun), the user's input waits.
     {

@@ -10,6 +10,7 @@
 
 #include "engine/Commands.h"
 #include "engine/CpuRamMode.h"
+#include "engine/EffectShow.h"
 #include "engine/KeyboardMode.h"
 #include "engine/LedOutput.h"
 #include "engine/ModeSwitch.h"
@@ -64,6 +65,8 @@ public:
     KeyboardMode Keyboard;
     MusicMode Music;
     CpuRamMode CpuRam;
+    // An effect sent as a state, played until something else is sent or started.
+    EffectShow Show;
     WindowSettings Window;
     // Every way in changes the engine's state through these.
     CommandLayer Commands;

@@ -77,18 +77,24 @@ void KeyboardMode::PollKeys()
     KeyState& keys = KeyState::instance();
     // A press that reached the socket just before this tick counts in this poll.
     keys.Update();
+    bool pressed = false;
     for (int code = 1; code <= 255; ++code) {
         if (!keys.WentDown(code)) continue;
+        pressed = true;
         emit keySeen(code);
         // An error ends this poll: the codes above it wait for the next one.
         if (!EvaluateLines([&](std::string_view line) { EvaluateKeyLine(line, code); })) return;
     }
+    // A key's flash fades on between the presses.
+    if (!pressed) FadeWithoutPass();
 }
 
 void KeyboardMode::KeyTmrTimer() { PollKeys(); }
 
 void KeyboardMode::StopKeyboardGainTimer()
 {
+    // A flash that still fades ends dark by itself; the off state follows it.
+    if (Fading()) return;
     try {
         output_.SendFormat(output_.OffFormat.toStdString());
     } catch (const AppError& e) {

@@ -273,3 +273,77 @@ TEST_F(EngineFixture, TheShippedSchemesOfEffectsPlay)
         EXPECT_TRUE(got.last().contains('1')) << name;
     }
 }
+
+// An effect sent as a state plays on its own clock until something else takes the strip:
+// a plain state, a mode's start, a stop; one that cannot be drawn is refused with its reason.
+TEST_F(EngineFixture, AnEffectSentAsAStatePlaysUntilSomethingElseIsSent)
+{
+    QDir().mkpath(dir.path() + "/Plugins");
+    ASSERT_TRUE(QFile::copy(TEST_PLUGIN_DIR "/ColourRecorder.xdll", dir.path() + "/Plugins/c.xdll"));
+    start({});
+    engine->Output.setLedNumber("20");
+    auto frames = [&](int n) {
+        engine->Output.Host.WaitDelivered(5000);
+        return sentSince(n);
+    };
+    auto playFor = [&](int ms) {
+        const int n = calls().size();
+        QTest::qWait(ms);
+        return frames(n);
+    };
+    engine->Commands.SendFormat("E=chase,colors=R,size=1,speed=50");
+    QStringList got = playFor(400);
+    ASSERT_GE(got.size(), 8);  // 40 frames a second
+    EXPECT_NE(got.first(), got.last());  // it moves
+    for (const QString& s : got) EXPECT_EQ(s.count('1'), 1) << s.toStdString();
+    // A plain state ends it; so does a stop, and a mode's start.
+    engine->Commands.SendFormat("11110000000000000000");
+    EXPECT_TRUE(playFor(150).isEmpty());
+    engine->Commands.SendFormat("E=rainbow");
+    engine->Commands.Stop();
+    EXPECT_TRUE(playFor(150).isEmpty());
+    engine->Commands.SetRows({"I=1000", "10000000000000000000"});
+    engine->Commands.SendFormat("E=rainbow");
+    engine->Commands.Start("down");
+    EXPECT_EQ(playFor(150), QStringList{});
+    engine->Commands.Stop();
+    // Played while a mode runs: the mode stops first, and its stop leaves the effect lit.
+    engine->Output.StopOff = true;
+    engine->Commands.Start("down");
+    const int n = calls().size();
+    engine->Commands.SendFormat("E=solid,colors=G");
+    got = playFor(150);
+    EXPECT_EQ(engine->Modes.current(), Mode::None);
+    ASSERT_FALSE(got.isEmpty());
+    EXPECT_EQ(got.last(), QString(20, '1'));
+    EXPECT_FALSE(sentSince(n).contains(QString(20, '0')));
+    engine->Commands.Stop();
+    for (const char* bad : {"E=disco", "E=meter,value=BAS", "E=chase,speed=9999"})
+        EXPECT_THROW(engine->Commands.SendFormat(bad), CommandError) << bad;
+}
+
+// A key's flash fades between the presses, dark at the end of its decay, and the off
+// interval waits for it; a second press flashes it again.
+TEST_F(ModesEngineTest, AKeysFlashFadesBetweenThePresses)
+{
+    engine->Keyboard.GainText = "50";
+    engine->Commands.SetLines(Mode::Keyboard, {"E=flash,colors=W,decay=300 KEY = 65;"});
+    engine->Commands.Start("keyboard");
+    const int n = calls().size();
+    press({65});
+    engine->Keyboard.KeyTmrTimer();
+    QTest::qWait(500);
+    engine->Output.Host.WaitDelivered(5000);
+    const QStringList got = sentSince(n);
+    // Lit on the press, a frame a poll while it fades, and dark at the end.
+    ASSERT_GE(got.size(), 8);
+    EXPECT_EQ(got.first(), "11111111");
+    EXPECT_TRUE(got.mid(1, 5).contains("11111111"));
+    EXPECT_EQ(got.last(), "00000000");
+    const int m = calls().size();
+    press({65});
+    engine->Keyboard.KeyTmrTimer();
+    engine->Output.Host.WaitDelivered(5000);
+    EXPECT_EQ(sentSince(m).value(0), "11111111");
+    engine->Commands.Stop();
+}

@@ -1,0 +1,46 @@
+#include "EffectShow.h"
+
+#include "engine/LedOutput.h"
+#include "platform/Convert.h"
+#include "platform/Errors.h"
+
+namespace blinkora {
+
+EffectShow::EffectShow(LedOutput& output) : output_(output)
+{
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kFrameMs);
+    connect(&timer_, &QTimer::timeout, this, &EffectShow::frame);
+}
+
+void EffectShow::Play(const Effect& effect)
+{
+    effect_ = effect;
+    clock_.start();
+    frame();
+    timer_.start();
+}
+
+void EffectShow::Stop()
+{
+    timer_.stop();
+    effect_.reset();
+}
+
+void EffectShow::frame()
+{
+    if (!effect_) return;
+    const int leds = std::max({output_.LedCount(), effect_->segTo, 0});
+    rgb_.assign(3 * std::size_t(leds), 0);
+    lit_.assign(std::size_t(leds), '0');
+    DrawEffect(*effect_, double(clock_.elapsed()), {}, leds, rgb_, lit_);
+    try {
+        output_.SendFrame(lit_, rgb_);
+    } catch (const AppError& e) {
+        // A frame the output cannot take ends the show; said once, where it is seen.
+        Stop();
+        ReportError(QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace blinkora
