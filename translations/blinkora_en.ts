@@ -165,6 +165,122 @@
         <source>Úsek efektu je od-do, LEDky počítané od 1 (seg=1-75), ne „%1“.</source>
         <translation>An effect&apos;s segment is from-to, LEDs counted from 1 (seg=1-75), not “%1”.</translation>
     </message>
+    <message>
+        <source>jak rychle, v % vlastního tempa efektu (0: stojí)</source>
+        <translation>how fast, in % of the effect&apos;s own pace (0: still)</translation>
+    </message>
+    <message>
+        <source>LEDky: tečka honičky i s ocasem</source>
+        <translation>LEDs: a chase&apos;s dot with its tail</translation>
+    </message>
+    <message>
+        <source>%: kolik jiskří, jak žhavě hoří oheň, jak dlouho svítí stroboskop</source>
+        <translation>%: how many sparkle, how hot a fire burns, how long a strobe is on</translation>
+    </message>
+    <message>
+        <source>% plného jasu</source>
+        <translation>% of full brightness</translation>
+    </message>
+    <message>
+        <source>%: délka sloupce měřáku (podle hodnoty pravidla: value=BAS)</source>
+        <translation>%: a meter&apos;s length (follow a rule value: value=BAS)</translation>
+    </message>
+    <message>
+        <source>ms: jak dlouho záblesk dohasíná</source>
+        <translation>ms: a flash&apos;s fade to dark</translation>
+    </message>
+    <message>
+        <source>ms, jak dlouho řádek trvá ve vlastní sestavě (0: jeden krok jako každý řádek)</source>
+        <translation>ms the row lasts in a light show (0: one step, as any row)</translation>
+    </message>
+    <message>
+        <source>písmena palety nebo #rrggbb, mezi nimi tečka (colors=R.G.B)</source>
+        <translation>palette letters or #rrggbb, &apos;.&apos; between them (colors=R.G.B)</translation>
+    </message>
+    <message>
+        <source>fwd (dopředu) nebo rev (pozpátku)</source>
+        <translation>fwd (forward) or rev (reverse)</translation>
+    </message>
+    <message>
+        <source>LEDky, které kreslí, od-do počítáno od 1 (seg=1-75); ostatní si nechají své</source>
+        <translation>the LEDs it draws, from-to counted from 1 (seg=1-75); the rest keep theirs</translation>
+    </message>
+    <message>
+        <source>všechny LEDky první barvou</source>
+        <translation>every LED in the first colour</translation>
+    </message>
+    <message>
+        <source>tečka s ocasem běží po pásku, každé kolo další barvou (10 LEDek za sekundu při rychlosti 100)</source>
+        <translation>a dot with a tail running along, the next colour each lap (10 LEDs a second at speed 100)</translation>
+    </message>
+    <message>
+        <source>všechny odstíny přes celý pásek, otáčejí se (jedna otočka za 5 s při rychlosti 100)</source>
+        <translation>every hue across the strip, turning (one turn in 5 s at speed 100)</translation>
+    </message>
+    <message>
+        <source>barvy prolnuté přes pásek, posouvají se o 10 LEDek za sekundu při rychlosti 100 (speed=0: stojí)</source>
+        <translation>the colours blended across the strip, scrolling at 10 LEDs a second at speed 100 (speed=0: still)</translation>
+    </message>
+    <message>
+        <source>první barva sílí a slábne (jeden nádech za 4 s při rychlosti 100)</source>
+        <translation>the first colour rising and falling (a breath in 4 s at speed 100)</translation>
+    </message>
+    <message>
+        <source>náhodné LEDky jiskří v barvách</source>
+        <translation>random LEDs twinkling in the colours</translation>
+    </message>
+    <message>
+        <source>plápolající plameny, nejžhavější na začátku</source>
+        <translation>flickering flames, hottest at the start</translation>
+    </message>
+    <message>
+        <source>všechny LEDky blikají (5 záblesků za sekundu při rychlosti 100)</source>
+        <translation>every LED on and off (5 flashes a second at speed 100)</translation>
+    </message>
+    <message>
+        <source>naplno, když začne (začátek řádku, podmínka, která začne platit), pak dohasíná po dobu decay</source>
+        <translation>full on when it begins (a row&apos;s start, a line that begins to hold), then fading over decay</translation>
+    </message>
+    <message>
+        <source>sloupec, jehož délka sleduje value, zbarvený podél barev</source>
+        <translation>a bar whose length follows value, coloured along the colours</translation>
+    </message>
+    <message>
+        <source>basy až výšky přes pásek (BAS, STR, VYS režimu hudby)</source>
+        <translation>bass to treble across the strip (BAS, STR, VYS of the music mode)</translation>
+    </message>
+    <message>
+        <source>Efekt</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>Co dělá</source>
+        <translation>What it does</translation>
+    </message>
+    <message>
+        <source>Parametry</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>Parametr</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Rozsah</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>Výchozí</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>Význam</source>
+        <translation>Meaning</translation>
+    </message>
+    <message>
+        <source>Hodnoty pravidel, které může číslo sledovat:</source>
+        <translation>The rule values a number may follow:</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -187,6 +303,13 @@
     <message>
         <source>Plugin %1 při minulém běhu shodil program při volání %2; Blinkora běží bez něj, dokud ho znovu nevyberete.</source>
         <translation>Plug-in %1 crashed the program in its %2 call the last time; Blinkora runs without it until you choose it again.</translation>
+    </message>
+</context>
+<context>
+    <name>FormParts</name>
+    <message>
+        <source>Vložit efekt…</source>
+        <translation>Insert an effect…</translation>
     </message>
 </context>
 <context>
@@ -1358,6 +1481,14 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     <message>
         <source>Efekt:</source>
         <translation>Effect:</translation>
+    </message>
+    <message>
+        <source>Vložit</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>Efekt do řádku podmínek</source>
+        <translation>An effect for a condition line</translation>
     </message>
 </context>
 <context>

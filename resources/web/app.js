@@ -45,6 +45,14 @@ const ENGLISH = {
   '▲ Výš': '▲ Up',
   '▼ Níž': '▼ Down',
   'Podmínky': 'Conditions',
+  'Efekty': 'Effects',
+  'Efekt': 'Effect',
+  'Řádek:': 'Row:',
+  '▶ Přehrát': '▶ Play',
+  '+ Přidat jako řádek': '+ Add as a row',
+  'dopředu': 'forward',
+  'pozpátku': 'reverse',
+  'celý pásek': 'the whole strip',
   'Uložit podmínky': 'Save conditions',
   'Klíč neplatí (mohl být mezitím změněn).': 'The key is not valid (it may have been changed meanwhile).',
   'Chyba %1': 'Error %1',
@@ -87,6 +95,7 @@ const state = {
   mode: '',
   modeTable: null,
   leds: [],
+  effects: null,
 };
 
 // The token comes in the address after '#', once: it is kept for this page's address
@@ -129,6 +138,7 @@ async function connect() {
   showApp();
   applyState(await response.json());
   openLive();
+  if (!state.effects) loadEffects();
 }
 
 function reconnectLater() {
@@ -404,6 +414,119 @@ function moveRow(by) {
   setRows(rows, j);
 }
 
+// ---- Effects ---------------------------------------------------------------------------
+
+// The program's table of effects: each effect with its parameters, their kinds and ranges.
+async function loadEffects() {
+  try {
+    const response = await fetch('/api/effects', { headers: headers(), cache: 'no-store' });
+    if (!response.ok) return;
+    state.effects = (await response.json()).effects;
+  } catch {
+    return;
+  }
+  const select = $('effect');
+  select.replaceChildren();
+  for (const e of state.effects) {
+    const option = document.createElement('option');
+    option.value = e.name;
+    option.textContent = e.name;
+    select.appendChild(option);
+  }
+  showEffect();
+}
+
+function chosenEffect() { return (state.effects || []).find((e) => e.name === $('effect').value); }
+
+// One control a parameter: a slider for a number, a text of colours, a choice of direction,
+// an LED range; the row gets only what differs from the defaults.
+function paramControl(e, p) {
+  const box = document.createElement('div');
+  box.className = 'param';
+  const label = document.createElement('label');
+  label.textContent = p.name;
+  label.title = p.meaning;
+  const id = 'effect-' + p.name;
+  label.htmlFor = id;
+  let input;
+  if (p.kind === 'number') {
+    input = document.createElement('input');
+    // A slider where its range fits one; a number field for times of up to an hour.
+    input.type = p.max - p.min <= 10000 && p.name !== 'hold' ? 'range' : 'number';
+    input.min = p.min;
+    input.max = p.max;
+    input.step = 1;
+    input.value = p.default;
+    input.dataset.default = String(p.default);
+    const shown = document.createElement('output');
+    shown.textContent = input.value;
+    input.addEventListener('input', () => { shown.textContent = input.value; showEffectRow(); });
+    box.append(label, input, shown);
+  } else if (p.kind === 'direction') {
+    input = document.createElement('select');
+    for (const [value, text] of [['fwd', 'dopředu'], ['rev', 'pozpátku']]) {
+      const o = document.createElement('option');
+      o.value = value;
+      o.textContent = t(text);
+      input.appendChild(o);
+    }
+    input.dataset.default = 'fwd';
+    input.className = 'wide';
+    input.addEventListener('change', showEffectRow);
+    box.append(label, input);
+  } else {
+    input = document.createElement('input');
+    input.autocomplete = 'off';
+    input.autocapitalize = 'characters';
+    input.spellcheck = false;
+    input.className = 'wide';
+    const fallback = p.kind === 'colors' ? e.colors : '';
+    input.value = fallback;
+    input.dataset.default = fallback;
+    input.placeholder = p.kind === 'colors' ? 'R.G.B' : t('celý pásek');
+    input.addEventListener('input', showEffectRow);
+    box.append(label, input);
+  }
+  input.id = id;
+  input.dataset.param = p.name;
+  input.title = p.meaning;
+  return box;
+}
+
+function showEffect() {
+  const e = chosenEffect();
+  const params = $('effect-params');
+  params.replaceChildren();
+  if (!e) return;
+  $('effect-meaning').textContent = e.meaning;
+  for (const p of e.params) params.appendChild(paramControl(e, p));
+  showEffectRow();
+}
+
+// The effect as a row: E=name and each parameter that is not at its default.
+function effectRow() {
+  const e = chosenEffect();
+  if (!e) return '';
+  let row = 'E=' + e.name;
+  for (const input of $('effect-params').querySelectorAll('[data-param]')) {
+    const value = input.value.trim();
+    if (value === '' || value === input.dataset.default) continue;
+    row += ',' + input.dataset.param + '=' + value;
+  }
+  return row;
+}
+
+function showEffectRow() { $('effect-row').textContent = effectRow(); }
+
+function addEffectRow() {
+  const row = effectRow();
+  if (!row) return;
+  const rows = state.rows.slice();
+  const at = state.selected >= 0 ? state.selected + 1 : rows.length;
+  rows.splice(at, 0, row);
+  setRows(rows, at);
+}
+
 function showLogin(error) {
   $('app').hidden = true;
   $('login').hidden = false;
@@ -441,6 +564,9 @@ function wire() {
   $('row-up').addEventListener('click', () => moveRow(-1));
   $('row-down').addEventListener('click', () => moveRow(1));
   $('login-form').addEventListener('submit', login);
+  $('effect').addEventListener('change', showEffect);
+  $('effect-play').addEventListener('click', () => command('send', { format: effectRow() }));
+  $('effect-add').addEventListener('click', addEffectRow);
 }
 
 // An address with a token opened over this page (pasted into the same tab).

@@ -97,16 +97,16 @@ const std::array<EffectParamDef, kEffectParams>& EffectParams()
 {
     using K = EffectParamKind;
     static const std::array<EffectParamDef, kEffectParams> params = {{
-        {"speed", K::Number, 0, 1000, 100, "how fast, in % of the effect's own pace (0: still)"},
-        {"size", K::Number, 1, 1000, 3, "LEDs: a chase's dot with its tail"},
-        {"intensity", K::Number, 0, 100, 50, "%: how many sparkle, how hot a fire burns, how long a strobe is on"},
-        {"level", K::Number, 0, 100, 100, "% of full brightness"},
-        {"value", K::Number, 0, 100, 0, "%: a meter's length (follow a rule value: value=BAS)"},
-        {"decay", K::Number, 0, 10000, 300, "ms: a flash's fade to dark"},
-        {"hold", K::Number, 0, 3600000, 0, "ms the row lasts in a light show (0: one step, as any row)"},
-        {"colors", K::Colours, 0, 0, 0, "palette letters or #rrggbb, '.' between them (colors=R.G.B)"},
-        {"dir", K::Direction, 0, 0, 0, "fwd or rev"},
-        {"seg", K::Segment, 0, 0, 0, "the LEDs it draws, from-to counted from 1 (seg=1-75); the rest keep theirs"},
+        {"speed", K::Number, 0, 1000, 100, QT_TRANSLATE_NOOP("Effects", "jak rychle, v % vlastního tempa efektu (0: stojí)")},
+        {"size", K::Number, 1, 1000, 3, QT_TRANSLATE_NOOP("Effects", "LEDky: tečka honičky i s ocasem")},
+        {"intensity", K::Number, 0, 100, 50, QT_TRANSLATE_NOOP("Effects", "%: kolik jiskří, jak žhavě hoří oheň, jak dlouho svítí stroboskop")},
+        {"level", K::Number, 0, 100, 100, QT_TRANSLATE_NOOP("Effects", "% plného jasu")},
+        {"value", K::Number, 0, 100, 0, QT_TRANSLATE_NOOP("Effects", "%: délka sloupce měřáku (podle hodnoty pravidla: value=BAS)")},
+        {"decay", K::Number, 0, 10000, 300, QT_TRANSLATE_NOOP("Effects", "ms: jak dlouho záblesk dohasíná")},
+        {"hold", K::Number, 0, 3600000, 0, QT_TRANSLATE_NOOP("Effects", "ms, jak dlouho řádek trvá ve vlastní sestavě (0: jeden krok jako každý řádek)")},
+        {"colors", K::Colours, 0, 0, 0, QT_TRANSLATE_NOOP("Effects", "písmena palety nebo #rrggbb, mezi nimi tečka (colors=R.G.B)")},
+        {"dir", K::Direction, 0, 0, 0, QT_TRANSLATE_NOOP("Effects", "fwd (dopředu) nebo rev (pozpátku)")},
+        {"seg", K::Segment, 0, 0, 0, QT_TRANSLATE_NOOP("Effects", "LEDky, které kreslí, od-do počítáno od 1 (seg=1-75); ostatní si nechají své")},
     }};
     return params;
 }
@@ -119,23 +119,23 @@ const std::vector<EffectDef>& EffectTable()
         return p;
     };
     static const std::vector<EffectDef> table = {
-        {EffectKind::Solid, "solid", "every LED in the first colour", common({P::Colours}), "W"},
-        {EffectKind::Chase, "chase", "a dot with a tail running along, the next colour each lap (10 LEDs a second at speed 100)",
+        {EffectKind::Solid, "solid", QT_TRANSLATE_NOOP("Effects", "všechny LEDky první barvou"), common({P::Colours}), "W"},
+        {EffectKind::Chase, "chase", QT_TRANSLATE_NOOP("Effects", "tečka s ocasem běží po pásku, každé kolo další barvou (10 LEDek za sekundu při rychlosti 100)"),
          common({P::Speed, P::Size, P::Colours, P::Direction}), "R"},
-        {EffectKind::Rainbow, "rainbow", "every hue across the strip, turning (one turn in 5 s at speed 100)",
+        {EffectKind::Rainbow, "rainbow", QT_TRANSLATE_NOOP("Effects", "všechny odstíny přes celý pásek, otáčejí se (jedna otočka za 5 s při rychlosti 100)"),
          common({P::Speed, P::Direction}), ""},
-        {EffectKind::Gradient, "gradient", "the colours blended across the strip, scrolling at 10 LEDs a second at speed 100 (speed=0: still)",
+        {EffectKind::Gradient, "gradient", QT_TRANSLATE_NOOP("Effects", "barvy prolnuté přes pásek, posouvají se o 10 LEDek za sekundu při rychlosti 100 (speed=0: stojí)"),
          common({P::Speed, P::Colours, P::Direction}), "R.G.B"},
-        {EffectKind::Breathe, "breathe", "the first colour rising and falling (a breath in 4 s at speed 100)",
+        {EffectKind::Breathe, "breathe", QT_TRANSLATE_NOOP("Effects", "první barva sílí a slábne (jeden nádech za 4 s při rychlosti 100)"),
          common({P::Speed, P::Colours}), "W"},
-        {EffectKind::Sparkle, "sparkle", "random LEDs twinkling in the colours", common({P::Speed, P::Intensity, P::Colours}), "W"},
-        {EffectKind::Fire, "fire", "flickering flames, hottest at the start", common({P::Speed, P::Intensity, P::Direction}), ""},
-        {EffectKind::Strobe, "strobe", "every LED on and off (5 flashes a second at speed 100)", common({P::Speed, P::Intensity, P::Colours}), "W"},
-        {EffectKind::Flash, "flash", "full on when it begins (a row's start, a line that begins to hold), then fading over decay",
+        {EffectKind::Sparkle, "sparkle", QT_TRANSLATE_NOOP("Effects", "náhodné LEDky jiskří v barvách"), common({P::Speed, P::Intensity, P::Colours}), "W"},
+        {EffectKind::Fire, "fire", QT_TRANSLATE_NOOP("Effects", "plápolající plameny, nejžhavější na začátku"), common({P::Speed, P::Intensity, P::Direction}), ""},
+        {EffectKind::Strobe, "strobe", QT_TRANSLATE_NOOP("Effects", "všechny LEDky blikají (5 záblesků za sekundu při rychlosti 100)"), common({P::Speed, P::Intensity, P::Colours}), "W"},
+        {EffectKind::Flash, "flash", QT_TRANSLATE_NOOP("Effects", "naplno, když začne (začátek řádku, podmínka, která začne platit), pak dohasíná po dobu decay"),
          common({P::Decay, P::Colours}), "W"},
-        {EffectKind::Meter, "meter", "a bar whose length follows value, coloured along the colours", common({P::Value, P::Colours, P::Direction}),
+        {EffectKind::Meter, "meter", QT_TRANSLATE_NOOP("Effects", "sloupec, jehož délka sleduje value, zbarvený podél barev"), common({P::Value, P::Colours, P::Direction}),
          "G.Y.R"},
-        {EffectKind::Spectrum, "spectrum", "bass to treble across the strip (BAS, STR, VYS of the music mode)", common({P::Direction}), ""},
+        {EffectKind::Spectrum, "spectrum", QT_TRANSLATE_NOOP("Effects", "basy až výšky přes pásek (BAS, STR, VYS režimu hudby)"), common({P::Direction}), ""},
     };
     return table;
 }
@@ -147,8 +147,11 @@ const EffectDef* EffectDefOf(std::string_view name)
     return nullptr;
 }
 
+QString EffectText(const char* meaning) { return QCoreApplication::translate("Effects", meaning); }
+
 QByteArray EffectTableJson()
 {
+    // Made once, in the language the program chose at its start.
     static const QByteArray json = [] {
         static const char* kinds[] = {"number", "colors", "direction", "segment"};
         QJsonArray effects;
@@ -156,7 +159,7 @@ QByteArray EffectTableJson()
             QJsonArray params;
             for (EffectParam p : d.params) {
                 const EffectParamDef& q = EffectParams()[std::size_t(p)];
-                QJsonObject o{{"name", q.name}, {"kind", kinds[int(q.kind)]}, {"meaning", q.meaning}};
+                QJsonObject o{{"name", q.name}, {"kind", kinds[int(q.kind)]}, {"meaning", EffectText(q.meaning)}};
                 if (q.kind == EffectParamKind::Number) {
                     o["min"] = q.min;
                     o["max"] = q.max;
@@ -164,13 +167,39 @@ QByteArray EffectTableJson()
                 }
                 params.append(o);
             }
-            effects.append(QJsonObject{{"name", d.name}, {"meaning", d.meaning}, {"colors", d.colours}, {"params", params}});
+            effects.append(QJsonObject{{"name", d.name}, {"meaning", EffectText(d.meaning)}, {"colors", d.colours}, {"params", params}});
         }
         QJsonArray rules;
         for (const RuleRange& r : kRules) rules.append(r.name);
         return QJsonDocument(QJsonObject{{"effects", effects}, {"rules", rules}}).toJson(QJsonDocument::Compact);
     }();
     return json;
+}
+
+QString EffectTableHtml()
+{
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>%1</th><th>%2</th><th>%3</th></tr>")
+                       .arg(QCoreApplication::translate("Effects", "Efekt"), QCoreApplication::translate("Effects", "Co dělá"), QCoreApplication::translate("Effects", "Parametry"));
+    for (const EffectDef& d : EffectTable()) {
+        QStringList names;
+        for (EffectParam p : d.params) names << QString::fromLatin1(EffectParams()[std::size_t(p)].name);
+        QString what = EffectText(d.meaning).toHtmlEscaped();
+        if (*d.colours) what += QStringLiteral(" (colors=%1)").arg(QString::fromLatin1(d.colours));
+        html += QStringLiteral("<tr><td><tt>%1</tt></td><td>%2</td><td><tt>%3</tt></td></tr>")
+                    .arg(QString::fromLatin1(d.name), what, names.join(QStringLiteral(", ")));
+    }
+    html += QStringLiteral("</table><p></p><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th></tr>")
+                .arg(QCoreApplication::translate("Effects", "Parametr"), QCoreApplication::translate("Effects", "Rozsah"), QCoreApplication::translate("Effects", "Výchozí"), QCoreApplication::translate("Effects", "Význam"));
+    for (const EffectParamDef& q : EffectParams()) {
+        const bool number = q.kind == EffectParamKind::Number;
+        html += QStringLiteral("<tr><td><tt>%1</tt></td><td>%2</td><td>%3</td><td>%4</td></tr>")
+                    .arg(QString::fromLatin1(q.name), number ? QStringLiteral("%1 – %2").arg(q.min).arg(q.max) : QString(),
+                         number ? QString::number(q.fallback) : QString(), EffectText(q.meaning).toHtmlEscaped());
+    }
+    QStringList rules;
+    for (const RuleRange& r : kRules) rules << QString::fromLatin1(r.name);
+    html += QStringLiteral("</table><p>%1 <tt>%2</tt></p>").arg(QCoreApplication::translate("Effects", "Hodnoty pravidel, které může číslo sledovat:"), rules.join(QStringLiteral(" ")));
+    return html;
 }
 
 const char* RuleValueName(RuleValue v) { return v == RuleValue::None ? "" : kRules[int(v)].name; }

@@ -31,7 +31,7 @@ struct EffectParamDef {
     double min;
     double max;
     double fallback;
-    const char* meaning;  // in English, for the README's table and the controls' tips
+    const char* meaning;  // untranslated (Czech): EffectText gives it in the program's language
 };
 
 // The parameters every effect may take, in the order the help lists them.
@@ -51,6 +51,8 @@ struct EffectDef {
     const char* colours;
 };
 const std::vector<EffectDef>& EffectTable();
+// A meaning of the table in the program's language.
+QString EffectText(const char* meaning);
 const EffectDef* EffectDefOf(std::string_view name);
 
 // The rule values a parameter may follow, each with its range: the music mode's SND (its
@@ -95,6 +97,9 @@ std::array<bool, kRuleValues> AllRuleValues();
 // The table as JSON, for the web API and the bus: {"effects": [{"name", "meaning", "colors",
 // "params": [{"name", "kind", "min", "max", "default", "meaning"}, …]}, …], "rules": ["SND", …]}.
 QByteArray EffectTableJson();
+// The table for the help, as HTML in the program's language: the effects with what they do
+// and the parameters each takes, then every parameter with its range and default.
+QString EffectTableHtml();
 
 // One frame at ms after the effect began, for leds LEDs: R, G, B a LED into rgb (before
 // gamma and brightness) and '1' or '0' a LED into lit; LEDs outside the effect's segment

@@ -1,11 +1,16 @@
 #include "FormParts.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QMenu>
+#include <QTextBlock>
 #include <QKeyEvent>
 
 #include <memory>
 
 #include "platform/Errors.h"
+#include "ui/FrmAddItm.h"
 
 namespace blinkora {
 namespace {
@@ -49,17 +54,62 @@ QPlainTextEdit* linesMemo(QWidget* page, const char* name, bool wrap, QRect wher
     QPlainTextEdit* m = memo(page, name, wrap, where.x(), where.y(), where.width(), where.height());
     m->setPlainText(MemoText(mode.Lines()));
     auto showing = std::make_shared<bool>(false);
-    QObject::connect(m, &QPlainTextEdit::textChanged, m, guard([m, &commands, &mode, showing] {
-                         if (!*showing) commands.SetLines(mode.mode(), SplitLines(m->toPlainText()));
-                     }));
+    QObject::connect(m, &QPlainTextEdit::textChanged, m, [m, &commands, &mode, showing] {
+        if (*showing) return;
+        // Refused while it is typed: said on the memo, not in a box at every key.
+        const CommandOutcome out = CommandLayer::Run([&] { commands.SetLines(mode.mode(), SplitLines(m->toPlainText())); });
+        if (!out.done && out.kind == CommandError::Kind::BadArgument) {
+            m->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 2px solid #d02020; }"));
+            m->setToolTip(out.message);
+            return;
+        }
+        m->setStyleSheet({});
+        m->setToolTip({});
+        if (!out.done) ReportError(out.message);
+    });
     // Lines the memo gave come back: it shows them already (and keeps its cursor).
     QObject::connect(&commands, &CommandLayer::linesChanged, m, [m, &mode, showing](Mode changed) {
         if (changed != mode.mode() || SplitLines(m->toPlainText()) == mode.Lines()) return;
         *showing = true;
         m->setPlainText(MemoText(mode.Lines()));
+        m->setStyleSheet({});
+        m->setToolTip({});
         *showing = false;
     });
+    auto* insert = new QAction(QCoreApplication::translate("FormParts", "Vložit efekt…"), m);
+    insert->setObjectName("InsertEffect");
+    QObject::connect(insert, &QAction::triggered, m, guard([m, &mode] {
+        if (!AddItm) return;
+        const QString line = m->textCursor().block().text();
+        const QString effect = AddItm->EffectForLine(mode.mode(), line.section(' ', 0, 0));
+        if (!effect.isEmpty()) PutEffectIntoLine(m, effect);
+    }));
+    m->addAction(insert);
+    m->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(m, &QWidget::customContextMenuRequested, m, [m, insert](const QPoint& at) {
+        QMenu* menu = m->createStandardContextMenu(at);
+        menu->addSeparator();
+        menu->addAction(insert);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m->viewport()->mapToGlobal(at));
+    });
     return m;
+}
+
+void PutEffectIntoLine(QPlainTextEdit* memo, const QString& effect)
+{
+    QTextCursor c = memo->textCursor();
+    c.movePosition(QTextCursor::StartOfBlock);
+    const QString line = c.block().text();
+    const qsizetype state = line.indexOf(' ');
+    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QString put = effect;
+    if (state >= 0)
+        put += line.mid(state);
+    else
+        put += ' ';
+    c.insertText(put);
+    memo->setTextCursor(c);
 }
 
 void OnEnterReleased(QLineEdit* edit, std::function<void()> onEnter)

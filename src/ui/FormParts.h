@@ -60,7 +60,14 @@ inline QPlainTextEdit* memo(QWidget* parent, const char* name, bool wrap, int x,
 
 // The memo of a mode's condition lines: it shows the mode's lines, and what is typed in
 // it becomes them (through the command layer, as every change of them).
+// A line that cannot be put in force (an effect half typed, a block marker) keeps the
+// memo's frame red with the reason as its tip, and the lines in force stay as they were,
+// until the lines can be. Its menu's "Vložit efekt…" (the action InsertEffect) makes an
+// effect in the add-row dialog and puts it in place of the state of the cursor's line.
 QPlainTextEdit* linesMemo(QWidget* page, const char* name, bool wrap, QRect where, CommandLayer& commands, const ConditionMode& mode);
+// The state (the first word) of the cursor's line replaced by effect; on an empty line,
+// effect and a blank before the conditions to be typed.
+void PutEffectIntoLine(QPlainTextEdit* memo, const QString& effect);
 
 inline void setTextColor(QWidget* w, const QColor& c)
 {

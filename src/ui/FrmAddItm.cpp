@@ -6,6 +6,7 @@
 
 #include <QListWidget>
 
+#include "engine/ConditionMode.h"
 #include "engine/Effects.h"
 #include "engine/LedOutput.h"
 #include "engine/LedState.h"
@@ -54,8 +55,17 @@ TAddItm::TAddItm(QWidget* parent, const LedOutput& output, QListWidget* rows)
         if (RadioButton3->isChecked()) {
             std::vector<std::uint8_t> rgb;
             std::string lit;
-            if (const auto e = ParseEffect(EffectRow().toStdString(), nullptr))
-                DrawEffect(*e, since_.isValid() ? double(since_.elapsed()) : 0.0, {}, output_.LedCount(), rgb, lit);
+            // For a line, the rule values at the middle of their ranges (a key at 'A').
+            EffectInputs in;
+            if (lineOf_) {
+                in.values.fill(50);
+                in.values[int(RuleValue::TEP)] = 1;
+                in.values[int(RuleValue::BPM)] = 120;
+                in.values[int(RuleValue::KEY)] = 65;
+                in.soundMax = 100;
+            }
+            if (const auto e = ParseEffect(EffectRow().toStdString(), nullptr, lineOf_ ? RuleValuesOf(*lineOf_) : std::array<bool, kRuleValues>{}))
+                DrawEffect(*e, since_.isValid() ? double(since_.elapsed()) : 0.0, in, output_.LedCount(), rgb, lit);
             DrawLedStrip(p, kMainStrip, lit, int(lit.size()), rgb, ToQColor(output_.Background(), palette()));
             return;
         }
@@ -75,7 +85,7 @@ TAddItm::TAddItm(QWidget* parent, const LedOutput& output, QListWidget* rows)
     EffectName->setGeometry(80, 126, 100, 24);
     for (const EffectDef& d : EffectTable()) {
         EffectName->addItem(QString::fromLatin1(d.name));
-        EffectName->setItemData(EffectName->count() - 1, QString::fromLatin1(d.meaning), Qt::ToolTipRole);
+        EffectName->setItemData(EffectName->count() - 1, EffectText(d.meaning), Qt::ToolTipRole);
     }
     EffectParams = new QLineEdit(this);
     EffectParams->setObjectName("EffectParams");
@@ -157,15 +167,42 @@ void TAddItm::PaletteBarClick(int index)
     PaintPreview(Edit2->text());
 }
 
+void TAddItm::fillEffect(const QString& text)
+{
+    RadioButton3->setChecked(true);
+    EffectName->setCurrentText(text.mid(2).section(',', 0, 0));
+    EffectParams->setText(text.mid(2).section(',', 1));
+    RadioButton1Click();
+}
+
+QString TAddItm::EffectForLine(Mode mode, const QString& initial)
+{
+    lineOf_ = mode;
+    made_.clear();
+    const QString caption = Button1->text();
+    Button1->setText(tr("Vložit"));
+    setWindowTitle(tr("Efekt do řádku podmínek"));
+    RadioButton1->setEnabled(false);
+    RadioButton2->setEnabled(false);
+    EffectParams->setPlaceholderText(mode == Mode::Music ? "value=BAS,colors=G.Y.R" : mode == Mode::CpuRam ? "value=CPU" : "colors=W,decay=300");
+    fillEffect(IsEffectRow(initial.toStdString()) ? initial : QStringLiteral("E=flash"));
+    exec();
+    lineOf_.reset();
+    Button1->setText(caption);
+    setWindowTitle(tr("Přidat položku"));
+    RadioButton1->setEnabled(true);
+    RadioButton2->setEnabled(true);
+    EffectParams->setPlaceholderText("colors=R.G.B,speed=150");
+    RadioButton2->setChecked(true);
+    RadioButton1Click();
+    return made_;
+}
+
 void TAddItm::EditRow(int index, const QString& text)
 {
     EditIndex = std::int16_t(index);
     if (IsEffectRow(text.toStdString())) {
-        const QString name = text.mid(2).section(',', 0, 0);
-        RadioButton3->setChecked(true);
-        EffectName->setCurrentText(name);
-        EffectParams->setText(text.mid(2).section(',', 1));
-        RadioButton1Click();
+        fillEffect(text);
     } else if (!IsIntervalRow(text.toStdString())) {
         RadioButton2->setChecked(true);
         Edit2->setEnabled(true);
@@ -186,7 +223,13 @@ void TAddItm::Button1Click()
         // An effect the table cannot draw is refused here, with its reason.
         row = EffectRow();
         QString why;
-        if (!ParseEffect(row.toStdString(), &why)) throw AppError(why.toStdString());
+        if (!ParseEffect(row.toStdString(), &why, lineOf_ ? RuleValuesOf(*lineOf_) : std::array<bool, kRuleValues>{}))
+            throw AppError(why.toStdString());
+    }
+    if (lineOf_) {
+        made_ = row;
+        accept();
+        return;
     }
     QListWidget* rows = rows_;
     // A row opened for editing may have been deleted meanwhile; the new row is then added.

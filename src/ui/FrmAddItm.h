@@ -10,9 +10,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <array>
+#include <optional>
 #include <cstdint>
 
 #include "engine/LedColours.h"
+#include "engine/ModeSwitch.h"
 #include "ui/widgets/Controls.h"
 
 class QListWidget;
@@ -49,6 +51,10 @@ public:
     // -1: "Přidat" appends a row; otherwise the index of the row it replaces.
     std::int16_t EditIndex = -1;
 
+    // For a condition line of mode: the dialog makes an effect alone (its parameters may
+    // follow the mode's rule values), "Vložit" closes it; the effect made, or empty when
+    // it was closed. initial (an effect) fills the controls.
+    QString EffectForLine(Mode mode, const QString& initial);
     // Opens row index of the sequence for editing (what "Upravit" does before showing).
     void EditRow(int index, const QString& text);
     void RadioButton1Click();
@@ -67,6 +73,10 @@ private:
     const LedOutput& output_;
     QListWidget* rows_;
     QString preview_;
+    void fillEffect(const QString& text);
+    // The mode of the line the dialog makes an effect for, while it does.
+    std::optional<Mode> lineOf_;
+    QString made_;
     QTimer playing_;        // repaints the preview while it shows an effect
     QElapsedTimer since_;   // the preview effect's clock
 };

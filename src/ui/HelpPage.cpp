@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QVBoxLayout>
 
+#include "engine/Effects.h"
 #include "platform/AppPaths.h"
 #include "platform/Convert.h"
 
@@ -26,7 +27,16 @@ void HelpPage::LoadHelp()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
-    const QString text = QString::fromUtf8(file.readAll());
+    QString text = QString::fromUtf8(file.readAll());
+    // The table of effects comes from the program's own table, so the help never lists an
+    // effect or a parameter the program does not draw: at its place, or at the end.
+    static const QString place = QStringLiteral("<!-- the table of effects and their parameters is put here by the program -->");
+    if (Qt::mightBeRichText(text)) {
+        if (text.contains(place))
+            text.replace(place, EffectTableHtml());
+        else if (text.contains(QStringLiteral("</body>")))
+            text.replace(QStringLiteral("</body>"), EffectTableHtml() + QStringLiteral("</body>"));
+    }
     if (Qt::mightBeRichText(text))
         hELP->setHtml(text);
     else

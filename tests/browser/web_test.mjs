@@ -235,6 +235,43 @@ test('the page fits a phone and works from the keyboard', async () => {
   await page.context().close();
 });
 
+test('the effects panel, built from the program\'s table, plays an effect and adds it as a row', async () => {
+  const page = await openPage();
+  const table = (await program.api('GET', 'effects')).body.effects;
+  await until('the effects listed', async () => (await page.$$('#effect option')).length === table.length);
+  await page.selectOption('#effect', 'chase');
+  // A control for each parameter the table gives chase, and none other.
+  const controls = await page.$$eval('#effect-params [data-param]', (c) => c.map((x) => x.dataset.param));
+  assert.deepEqual(controls, table.find((e) => e.name === 'chase').params.map((p) => p.name));
+  await page.$eval('#effect-speed', (input) => { input.value = '300'; input.dispatchEvent(new Event('input')); });
+  await page.fill('#effect-size', '1');
+  await page.dispatchEvent('#effect-size', 'input');
+  assert.equal(await page.textContent('#effect-row'), 'E=chase,speed=300,size=1');
+  // Played now: the plug-in gets a dot that moves.
+  const before = program.states().length;
+  await page.click('#effect-play');
+  await until('the chase moving', async () => new Set(program.states().slice(before).filter((s) => s.includes('1'))).size >= 3);
+  assert.ok(program.states().slice(before).every((s) => s.split('1').length - 1 <= 1));
+  await page.click('#stop');
+  // Added after the selected row, then played by the light show.
+  await program.api('POST', 'rows', { rows: ['I=50'] });
+  await until('the rows shown', async () => (await page.$$('#rows li')).length === 1);
+  await page.click('#rows li:first-child button');
+  await page.click('#effect-add');
+  await until('the row added', async () => (await program.api('GET', 'state')).body.rows.join() === 'I=50,E=chase,speed=300,size=1');
+  const played = program.states().length;
+  await page.click('button[data-mode="down"]');
+  await until('the row playing', async () => new Set(program.states().slice(played).filter((s) => s.includes('1'))).size >= 3);
+  await page.click('#stop');
+  // A colour the palette does not have: refused, and the reason shown on the page.
+  await page.selectOption('#effect', 'solid');
+  await page.fill('#effect-colors', 'R.Q!');
+  await page.dispatchEvent('#effect-colors', 'input');
+  await page.click('#effect-play');
+  await until('the refusal', async () => (await page.textContent('#message')) !== '');
+  await page.context().close();
+});
+
 test('a row added on the page is played and saved with the settings', async () => {
   const page = await openPage();
   await program.api('POST', 'rows', { rows: ['I=100', '00000000'] });

@@ -51,7 +51,13 @@ TEST_F(MainFormTest, StartLoadsEveryPluginOnceAndTitlesTheWindow)
     EXPECT_EQ(menu, (QStringList{"Záznam A.xdll", "Záznam b.xdll", "Záznam c.xdll"}));
     // Every stored path carries the doubled separator before Plugins.
     EXPECT_EQ(QString::fromStdString(form.engine().Output.Host.PluginList[2]->FileName), dir.path() + "//Plugins/sub/c.xdll");
-    EXPECT_FALSE(form->helpPage->hELP->toPlainText().isEmpty());
+    // The help lists every effect and every parameter of the program's own table.
+    const QString help = form->helpPage->hELP->toPlainText();
+    for (const EffectDef& d : EffectTable()) {
+        EXPECT_TRUE(help.contains(QString::fromLatin1(d.name) + "\n" + EffectText(d.meaning))) << d.name;
+        for (EffectParam p : d.params) EXPECT_TRUE(help.contains(QString::fromLatin1(EffectParams()[std::size_t(p)].name))) << d.name;
+    }
+    EXPECT_FALSE(help.contains("is put here by the program"));
     // The buttons as they are at program start: only Stop3 of the stop buttons is enabled.
     EXPECT_FALSE(form->customPage->Stop1->isEnabled());
     EXPECT_FALSE(form->keyboardPage->Stop2->isEnabled());

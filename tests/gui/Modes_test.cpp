@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "MainFormFixture.h"
+#include "ui/FrmAddItm.h"
 #include "ui/widgets/ErrorBox.h"
 
 namespace {
@@ -225,4 +226,43 @@ TEST_F(ModesTest, ThePageShowsTheBandsAndTheDevicesAndKeepsTheAutomaticGain)
     EXPECT_TRUE(saved.contains("Timer=25\r\n[Analysis]\r\nAgc=1\r\n[Keys]\r\nDevices=/dev/input\r\nLayout=\r\n"
                               "[Colour]\r\nBrightness=100\r\nGamma=2.2\r\n[Web]\r\nEnabled=1\r\nPort=8460\r\nLan=0\r\n[>Sestava<]"))
         << saved.toStdString();
+}
+
+// A condition memo: "Vložit efekt…" makes an effect in the add-row dialog, which may follow
+// the mode's values, and puts it in place of the line's state; an effect half typed is said
+// on the memo, with no box, and the lines in force stay until it can be read.
+TEST_F(ModesTest, TheMemoTakesAnEffectFromTheDialogAndSaysAHalfTypedOneOnItself)
+{
+    QPlainTextEdit* memo = form->musicPage->Podminky;
+    memo->setPlainText("11110000 BAS > 50;");
+    QAction* insert = memo->findChild<QAction*>("InsertEffect");
+    ASSERT_NE(insert, nullptr);
+    whenModal([](QWidget* w) {
+        auto* dialog = qobject_cast<TAddItm*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->RadioButton2->isEnabled());
+        dialog->EffectName->setCurrentText("meter");
+        dialog->EffectParams->setText("value=CPU");  // not a value of the music mode
+        const QString said = boxTextOf([&] { QTest::mouseClick(dialog->Button1, Qt::LeftButton); });
+        EXPECT_TRUE(said.contains("CPU")) << said.toStdString();
+        dialog->EffectParams->setText("value=BAS,colors=G.Y.R");
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    });
+    insert->trigger();
+    EXPECT_EQ(memo->toPlainText(), "E=meter,value=BAS,colors=G.Y.R BAS > 50;");
+    EXPECT_EQ(form.engine().Music.Lines(), QStringList{"E=meter,value=BAS,colors=G.Y.R BAS > 50;"});
+    // The dialog makes rows again afterwards.
+    EXPECT_TRUE(AddItm->RadioButton2->isEnabled());
+    // Typed by hand: no box on the way, the frame and tip say why, the lines stay.
+    memo->setPlainText("E=chase,speed=200 BAS > 1;");
+    QTextCursor c = memo->textCursor();
+    c.setPosition(int(QString("E=chase,speed=200").size()));
+    memo->setTextCursor(c);
+    const QStringList boxes = boxTextsDuring([&] { QTest::keyClicks(memo, "x"); });
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    EXPECT_TRUE(memo->toolTip().contains("speed")) << memo->toolTip().toStdString();
+    EXPECT_EQ(form.engine().Music.Lines(), QStringList{"E=chase,speed=200 BAS > 1;"});
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    EXPECT_TRUE(memo->toolTip().isEmpty());
+    EXPECT_EQ(form.engine().Music.Lines(), QStringList{"E=chase,speed=200 BAS > 1;"});
 }
