@@ -129,6 +129,75 @@ class MusicTest(unittest.TestCase):
         green, yellow, red = bytes((0, 255, 0)), bytes((255, 255, 0)), bytes((255, 0, 0))
         self.assertIn(green * 4 + yellow * 2 + red * 2, frames, frames[:3])
 
+    def ddp_show(self, name, lines, sound, seconds):
+        """The lines run on a 40-LED DDP strip while sound plays: (seconds since it began,
+        the frame's RGB bytes) of every whole frame the receiver got."""
+        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.addCleanup(sock.close)
+        sock.bind(("127.0.0.1", 4048))
+        sock.settimeout(0.2)
+        time.sleep(1.5)  # the sound before has died away
+        root = os.path.join(self.desk.tmp, name)
+        exe = program_folder(ARGS.build, root, [(os.path.join(ARGS.build, "Plugins", "Network.xdll"), "Network.xdll")])
+        with open(os.path.join(root, "Plugins", "Network.ini"), "w") as f:
+            f.write("[General]\nProtocol=DDP\nHost=127.0.0.1\n")
+        with open(os.path.join(root, "Settings.ini"), "wb") as f:
+            f.write(b"[Settings]\r\nLed_Count=40\r\nPlay=3\r\nSendOff=0\r\n[Colour]\r\nGamma=1.0\r\n"
+                    b"[>MusicConditions<]\r\n" + "\r\n".join(lines).encode() + b"\r\n[><]\r\n")
+        proc = subprocess.Popen([exe, "--headless"], env=self.desk.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: proc.poll() is None and proc.kill())
+        time.sleep(1.0)
+        player = subprocess.Popen(["paplay", "-d", "test_sink", sound], env=self.desk.env)
+        began = time.monotonic()
+        frames, end = [], began + seconds
+        while time.monotonic() < end:
+            try:
+                p = sock.recv(2000)
+            except socket.timeout:
+                continue
+            if p[0] & 0x01:
+                frames.append((time.monotonic() - began, p[10:]))
+        player.wait(10)
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(10)
+        sock.close()
+        return frames
+
+    def test_an_effect_meter_follows_the_level_of_a_bass_tone(self):
+        loud = [0.9 * 32767 * math.sin(2 * math.pi * 80 * i / RATE) for i in range(int(1.5 * RATE))]
+        soft = [0.15 * 32767 * math.sin(2 * math.pi * 80 * i / RATE) for i in range(int(1.5 * RATE))]
+        frames = self.ddp_show("meter-effect", ["E=meter,value=BAS,colors=G BAS > -1;"], self.sound("loudsoft.wav", loud + soft), 3.6)
+
+        def length(frame):
+            return sum(1 for k in range(40) if frame[3 * k:3 * k + 3] != bytes(3))
+
+        def median(a, b):
+            seen = sorted(length(f) for t, f in frames if a <= t <= b)
+            self.assertTrue(seen, (a, b))
+            return seen[len(seen) // 2]
+        loud_length, soft_length = median(0.5, 1.4), median(2.1, 2.9)
+        self.assertGreater(loud_length, soft_length, (loud_length, soft_length))
+        self.assertGreater(soft_length, 0)
+        self.assertTrue(all(f[3 * k:3 * k + 3] in (bytes(3), bytes((0, 255, 0))) for _, f in frames for k in range(40)))
+
+    def test_a_beat_flash_lights_on_each_beat_and_fades_over_its_decay(self):
+        def clicks():
+            for i in range(6 * RATE):
+                t = i % (RATE // 2)
+                yield 30000 * math.exp(-t / 100) * math.sin(2 * math.pi * 1000 * t / RATE) if t < RATE // 100 else 0
+        frames = self.ddp_show("flash-effect", ["E=flash,colors=W,decay=300 TEP > 0;"], self.sound("clicks6.wav", clicks()), 6.0)
+        levels = [(t, f[0]) for t, f in frames]
+        peaks = [i for i, (t, v) in enumerate(levels) if v == 255 and (i == 0 or levels[i - 1][1] != 255)]
+        self.assertGreaterEqual(len(peaks), 6, levels[:40])
+        fades = 0
+        for i in peaks:
+            after = [v for t, v in levels[i:] if t - levels[i][0] <= 0.28]
+            # Down from full, frame by frame, through the levels between (not one tick and dark).
+            if all(b <= a for a, b in zip(after, after[1:])) and any(40 < v < 215 for v in after):
+                fades += 1
+        self.assertGreaterEqual(fades, len(peaks) - 1, levels[:60])
+        self.assertIn(0, [v for _, v in levels])  # dark between the beats
+
     def test_a_click_track_at_120_bpm_flashes_on_every_beat_and_tells_its_tempo(self):
         def clicks():
             for i in range(10 * RATE):

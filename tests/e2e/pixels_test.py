@@ -179,6 +179,51 @@ class PaletteShowTest(unittest.TestCase):
             self.assertIn(b, ((a + 1) % 3, a), seen)
 
 
+class EffectShowTest(unittest.TestCase):
+    """An effect row on a 60-LED DDP strip: a red chase of one LED at speed 100 moves ten LEDs
+    a second by the clock, whatever the pace of the steps (I=20 and I=70)."""
+
+    def chase(self, interval):
+        root, sock = strip_program(self, "blinkora-effect-", "DDP", 4048)
+        with open(os.path.join(root, "Settings.ini"), "w", newline="") as f:
+            f.write("[Settings]\r\nLed_Count=60\r\nPlay=1\r\nSendOff=0\r\n[Colour]\r\nGamma=1.0\r\n"
+                    "[>Sestava<]\r\nI=%d\r\nE=chase,colors=R,size=1\r\n[><]\r\n" % interval)
+        proc = run_headless(self, root)
+        heads, end = [], time.monotonic() + 3.0
+        while time.monotonic() < end:
+            try:
+                p = sock.recv(2000)
+            except socket.timeout:
+                continue
+            if not p[0] & 0x01:
+                continue
+            pixels = [p[10 + 3 * k:13 + 3 * k] for k in range(60)]
+            lit = [k for k, c in enumerate(pixels) if c != bytes(3)]
+            self.assertEqual(len(lit), 1, lit)
+            self.assertEqual(pixels[lit[0]], bytes((255, 0, 0)))
+            heads.append((time.monotonic(), lit[0]))
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(10)
+        sock.close()  # the receiver's port for the next run
+        return heads
+
+    def test_a_chase_moves_ten_leds_a_second_at_any_step(self):
+        for interval in (20, 70):
+            with self.subTest(interval=interval):
+                heads = self.chase(interval)
+                self.assertGreater(len(heads), 20)
+                # Unwrapped (60 LEDs a lap), the head's pace over the run: 10 LEDs a second.
+                laps, last, moved = 0, heads[0][1], []
+                for t, k in heads:
+                    if k < last - 30:
+                        laps += 1
+                    last = k
+                    moved.append((t, k + 60 * laps))
+                (t0, k0), (t1, k1) = moved[0], moved[-1]
+                self.assertAlmostEqual((k1 - k0) / (t1 - t0), 10, delta=1.5)
+                self.assertTrue(all(b[1] >= a[1] for a, b in zip(moved, moved[1:])))
+
+
 class StripOwnerTest(unittest.TestCase):
     """A 150-LED WLED strip and the shipped 8-LED states: the strip is whole, dark past the
     state; a stop leaves it lit and kept alive by default, and dark and let go of (no more
