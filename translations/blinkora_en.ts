@@ -1490,6 +1490,26 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
         <source>Efekt do řádku podmínek</source>
         <translation>An effect for a condition line</translation>
     </message>
+    <message>
+        <source>Hodnota režimu, kterou parametr sleduje (převedená na jeho rozsah)</source>
+        <translation>The mode's value the parameter follows (scaled to its range)</translation>
+    </message>
+    <message>
+        <source>dopředu</source>
+        <translation>forward</translation>
+    </message>
+    <message>
+        <source>pozpátku</source>
+        <translation>reverse</translation>
+    </message>
+    <message>
+        <source>celý pásek (např. 1-75)</source>
+        <translation>the whole strip (e.g. 1-75)</translation>
+    </message>
+    <message>
+        <source>Přidat barvu palety %1</source>
+        <translation>Add the palette colour %1</translation>
+    </message>
 </context>
 <context>
     <name>blinkora::TMainForm</name>

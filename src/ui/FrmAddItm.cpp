@@ -1,6 +1,13 @@
 #include "FrmAddItm.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QSlider>
+#include <QSpinBox>
+#include <cmath>
 #include <algorithm>
 #include <QPainter>
 
@@ -94,8 +101,19 @@ TAddItm::TAddItm(QWidget* parent, const LedOutput& output, QListWidget* rows)
     EffectName->setEnabled(false);
     EffectParams->setEnabled(false);
     connect(RadioButton3, &QRadioButton::clicked, this, guard([this] { RadioButton1Click(); }));
-    connect(EffectName, &QComboBox::currentIndexChanged, this, [this] { restartPreview(); });
-    connect(EffectParams, &QLineEdit::textChanged, this, [this] { restartPreview(); });
+    EffectControls = new QWidget(this);
+    EffectControls->setObjectName("EffectControls");
+    EffectControls->setGeometry(8, 156, 414, 0);
+    new QGridLayout(EffectControls);
+    EffectControls->layout()->setContentsMargins(0, 0, 0, 0);
+    connect(EffectName, &QComboBox::currentIndexChanged, this, [this] {
+        buildEffectControls();
+        restartPreview();
+    });
+    connect(EffectParams, &QLineEdit::textChanged, this, [this] {
+        textToControls();
+        restartPreview();
+    });
     playing_.setInterval(40);
     connect(&playing_, &QTimer::timeout, PaintBox1, [this] { PaintBox1->update(); });
     for (int i = 0; i < kPaletteSize; ++i) {
@@ -123,6 +141,177 @@ QString TAddItm::EffectRow() const
     return "E=" + EffectName->currentText() + (params.isEmpty() ? QString() : "," + params);
 }
 
+void TAddItm::fitHeight()
+{
+    const int extra = RadioButton3->isChecked() ? EffectControls->layout()->sizeHint().height() + 8 : 0;
+    EffectControls->setGeometry(8, 156, 414, std::max(0, extra - 8));
+    EffectControls->setVisible(extra > 0);
+    setFixedSize(430, 160 + extra);
+}
+
+void TAddItm::buildEffectControls()
+{
+    auto* grid = static_cast<QGridLayout*>(EffectControls->layout());
+    while (QLayoutItem* item = grid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const EffectDef* def = RadioButton3->isChecked() ? EffectDefOf(EffectName->currentText().toStdString()) : nullptr;
+    if (def) {
+        int row = 0;
+        for (EffectParam p : def->params) {
+            const EffectParamDef& q = blinkora::EffectParams()[std::size_t(p)];
+            const QString name = QString::fromLatin1(q.name);
+            auto* label = new QLabel(name, EffectControls);
+            label->setToolTip(EffectText(q.meaning));
+            grid->addWidget(label, row, 0);
+            if (q.kind == EffectParamKind::Number) {
+                // A slider where its range fits one; a number field for times of up to an hour.
+                auto* number = new QSpinBox(EffectControls);
+                number->setObjectName("Value_" + name);
+                number->setRange(int(q.min), int(q.max));
+                number->setValue(int(q.fallback));
+                number->setToolTip(EffectText(q.meaning));
+                if (q.max - q.min <= 10000 && p != EffectParam::Hold) {
+                    auto* slider = new QSlider(Qt::Horizontal, EffectControls);
+                    slider->setObjectName("Param_" + name);
+                    slider->setRange(int(q.min), int(q.max));
+                    slider->setValue(int(q.fallback));
+                    slider->setToolTip(EffectText(q.meaning));
+                    connect(slider, &QSlider::valueChanged, number, &QSpinBox::setValue);
+                    connect(number, &QSpinBox::valueChanged, slider, &QSlider::setValue);
+                    grid->addWidget(slider, row, 1);
+                } else {
+                    number->setObjectName("Param_" + name);
+                }
+                grid->addWidget(number, row, 2);
+                connect(number, &QSpinBox::valueChanged, this, [this] { controlsToText(); });
+                if (lineOf_) {
+                    auto* follow = new QComboBox(EffectControls);
+                    follow->setObjectName("Follow_" + name);
+                    follow->addItem(QStringLiteral("—"));
+                    const auto allowed = RuleValuesOf(*lineOf_);
+                    for (int v = 0; v < kRuleValues; ++v)
+                        if (allowed[std::size_t(v)]) follow->addItem(QString::fromLatin1(RuleValueName(RuleValue(v))));
+                    follow->setToolTip(tr("Hodnota režimu, kterou parametr sleduje (převedená na jeho rozsah)"));
+                    grid->addWidget(follow, row, 3);
+                    connect(follow, &QComboBox::currentIndexChanged, this, [this] { controlsToText(); });
+                }
+            } else if (q.kind == EffectParamKind::Direction) {
+                auto* dir = new QComboBox(EffectControls);
+                dir->setObjectName("Param_" + name);
+                dir->addItem(tr("dopředu"), QStringLiteral("fwd"));
+                dir->addItem(tr("pozpátku"), QStringLiteral("rev"));
+                grid->addWidget(dir, row, 1, 1, 2);
+                connect(dir, &QComboBox::currentIndexChanged, this, [this] { controlsToText(); });
+            } else {
+                auto* text = new QLineEdit(EffectControls);
+                text->setObjectName("Param_" + name);
+                text->setToolTip(EffectText(q.meaning));
+                if (q.kind == EffectParamKind::Colours) {
+                    text->setText(QString::fromLatin1(def->colours));
+                    text->setPlaceholderText("R.G.B");
+                } else {
+                    text->setPlaceholderText(tr("celý pásek (např. 1-75)"));
+                }
+                grid->addWidget(text, row, 1, 1, 2);
+                connect(text, &QLineEdit::textEdited, this, [this] { controlsToText(); });
+                if (q.kind == EffectParamKind::Colours) {
+                    // The palette's swatches: each adds its letter to the colours.
+                    auto* swatches = new QWidget(EffectControls);
+                    auto* line = new QHBoxLayout(swatches);
+                    line->setContentsMargins(0, 0, 0, 0);
+                    line->setSpacing(1);
+                    const Palette& palette = output_.palette();
+                    for (int i = 0; i < kPaletteSize; ++i) {
+                        auto* swatch = new QToolButton(swatches);
+                        const QChar letter('A' + i);
+                        swatch->setObjectName(QStringLiteral("Colour") + letter);
+                        swatch->setFixedSize(11, 11);
+                        swatch->setToolTip(tr("Přidat barvu palety %1").arg(letter));
+                        swatch->setStyleSheet(QString("QToolButton { background: %1; border: 1px solid black; }")
+                                                  .arg(QString::fromStdString(RgbText(palette[std::size_t(i)]))));
+                        connect(swatch, &QToolButton::clicked, this, [this, text, letter] {
+                            text->setText(text->text().isEmpty() ? QString(letter) : text->text() + '.' + letter);
+                            controlsToText();
+                        });
+                        line->addWidget(swatch);
+                    }
+                    line->addStretch();
+                    grid->addWidget(swatches, ++row, 1, 1, 3);
+                }
+            }
+            ++row;
+        }
+    }
+    textToControls();
+    fitHeight();
+}
+
+// The parameters' text from the controls: each that differs from its default, in the
+// table's order.
+void TAddItm::controlsToText()
+{
+    if (syncing_) return;
+    const EffectDef* def = EffectDefOf(EffectName->currentText().toStdString());
+    if (!def) return;
+    QStringList parts;
+    for (EffectParam p : def->params) {
+        const EffectParamDef& q = blinkora::EffectParams()[std::size_t(p)];
+        const QString name = QString::fromLatin1(q.name);
+        QString value;
+        if (q.kind == EffectParamKind::Number) {
+            auto* follow = EffectControls->findChild<QComboBox*>("Follow_" + name);
+            auto* number = EffectControls->findChild<QSpinBox*>("Value_" + name);
+            if (!number) number = EffectControls->findChild<QSpinBox*>("Param_" + name);
+            if (follow && follow->currentIndex() > 0)
+                value = follow->currentText();
+            else if (number && number->value() != int(q.fallback))
+                value = QString::number(number->value());
+        } else if (auto* dir = EffectControls->findChild<QComboBox*>("Param_" + name)) {
+            if (dir->currentData().toString() != "fwd") value = dir->currentData().toString();
+        } else if (auto* text = EffectControls->findChild<QLineEdit*>("Param_" + name)) {
+            value = text->text().trimmed();
+            if (q.kind == EffectParamKind::Colours && value == QLatin1String(def->colours)) value.clear();
+        }
+        if (!value.isEmpty()) parts << name + '=' + value;
+    }
+    syncing_ = true;
+    EffectParams->setText(parts.join(','));
+    syncing_ = false;
+    restartPreview();
+}
+
+// The controls from the parameters' text (typed, or a row opened for editing).
+void TAddItm::textToControls()
+{
+    if (syncing_) return;
+    syncing_ = true;
+    QHash<QString, QString> given;
+    for (const QString& part : EffectParams->text().split(',', Qt::SkipEmptyParts))
+        given.insert(part.section('=', 0, 0).trimmed(), part.section('=', 1).trimmed());
+    const EffectDef* def = EffectDefOf(EffectName->currentText().toStdString());
+    for (EffectParam p : def ? def->params : std::vector<EffectParam>{}) {
+        const EffectParamDef& q = blinkora::EffectParams()[std::size_t(p)];
+        const QString name = QString::fromLatin1(q.name);
+        const QString value = given.value(name);
+        if (q.kind == EffectParamKind::Number) {
+            auto* number = EffectControls->findChild<QSpinBox*>("Value_" + name);
+            if (!number) number = EffectControls->findChild<QSpinBox*>("Param_" + name);
+            auto* follow = EffectControls->findChild<QComboBox*>("Follow_" + name);
+            bool isNumber = false;
+            const double v = value.toDouble(&isNumber);
+            if (number) number->setValue(isNumber ? int(std::lround(v)) : int(q.fallback));
+            if (follow) follow->setCurrentIndex(std::max(0, follow->findText(value)));
+        } else if (auto* dir = EffectControls->findChild<QComboBox*>("Param_" + name)) {
+            dir->setCurrentIndex(value == "rev" ? 1 : 0);
+        } else if (auto* text = EffectControls->findChild<QLineEdit*>("Param_" + name)) {
+            text->setText(given.contains(name) ? value : q.kind == EffectParamKind::Colours ? QString::fromLatin1(def->colours) : QString());
+        }
+    }
+    syncing_ = false;
+}
+
 void TAddItm::restartPreview()
 {
     since_.start();
@@ -139,6 +328,7 @@ void TAddItm::RadioButton1Click()
     Edit2->setEnabled(RadioButton2->isChecked());
     EffectName->setEnabled(RadioButton3->isChecked());
     EffectParams->setEnabled(RadioButton3->isChecked());
+    buildEffectControls();
     restartPreview();
     for (QToolButton* swatch : PaletteBar) swatch->setEnabled(RadioButton2->isChecked());
 }

@@ -42,6 +42,13 @@ public:
     QLineEdit* EffectParams;
     // The effect row the controls make ("E=chase,colors=R").
     QString EffectRow() const;
+    // Below them, a control for each parameter the chosen effect takes, made from the table
+    // of effects: a slider with its number for a number ("Param_speed"), with a choice of
+    // the rule value it follows in a condition line ("Follow_speed"); the colours as text
+    // with the palette's swatches; the direction; the LEDs it draws. They write the
+    // parameters' text (only what differs from the defaults), which writes them back.
+    QWidget* EffectControls;
+    void buildEffectControls();
     TPaintBox* PaintBox1;
     QPushButton* Button1;
     // The palette bar: a swatch for each letter ("PaletteBarA" …) that puts its letter on
@@ -74,6 +81,10 @@ private:
     QListWidget* rows_;
     QString preview_;
     void fillEffect(const QString& text);
+    void controlsToText();
+    void textToControls();
+    void fitHeight();
+    bool syncing_ = false;
     // The mode of the line the dialog makes an effect for, while it does.
     std::optional<Mode> lineOf_;
     QString made_;

@@ -13,6 +13,10 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QComboBox>
+#include <QToolButton>
+#include <QSpinBox>
+#include <QSlider>
 #include <gtest/gtest.h>
 
 #include "MainFormFixture.h"
@@ -274,6 +278,26 @@ TEST_F(MainFormTest, TheAddRowDialogMakesAnEffectRow)
     EXPECT_TRUE(AddItm->RadioButton3->isChecked());
     EXPECT_EQ(AddItm->EffectName->currentText(), "chase");
     EXPECT_EQ(AddItm->EffectParams->text(), "colors=R.B,size=2");
+    // A control for each parameter the table gives the effect, which writes the text (only
+    // what differs from the defaults) and follows it.
+    QWidget* controls = AddItm->EffectControls;
+    for (EffectParam p : EffectDefOf("chase")->params)
+        EXPECT_NE(controls->findChild<QWidget*>(QString("Param_") + EffectParams()[std::size_t(p)].name), nullptr);
+    EXPECT_EQ(controls->findChild<QWidget*>("Param_decay"), nullptr);
+    EXPECT_EQ(controls->findChild<QSpinBox*>("Value_size")->value(), 2);
+    EXPECT_EQ(controls->findChild<QLineEdit*>("Param_colors")->text(), "R.B");
+    controls->findChild<QSlider*>("Param_speed")->setValue(250);
+    EXPECT_EQ(AddItm->EffectParams->text(), "speed=250,size=2,colors=R.B");
+    QTest::mouseClick(controls->findChild<QToolButton*>("ColourG"), Qt::LeftButton);
+    controls->findChild<QComboBox*>("Param_dir")->setCurrentIndex(1);
+    controls->findChild<QSpinBox*>("Value_size")->setValue(3);
+    EXPECT_EQ(AddItm->EffectRow(), "E=chase,speed=250,colors=R.B.G,dir=rev");
+    AddItm->EffectParams->setText("size=7");
+    EXPECT_EQ(controls->findChild<QSlider*>("Param_size")->value(), 7);
+    EXPECT_EQ(controls->findChild<QSlider*>("Param_speed")->value(), 100);
+    // The dialog grows to show them, and every control lies inside it.
+    EXPECT_GE(AddItm->height(), controls->geometry().bottom());
+    EXPECT_GT(controls->height(), 100);
 }
 
 TEST_F(MainFormTest, WithTheExternalWindowOnTheMainStripShowsItsBackground)

@@ -1,4 +1,5 @@
 #include <QMessageBox>
+#include <QComboBox>
 #include <QTest>
 #include <cmath>
 #include <cstring>
@@ -242,7 +243,13 @@ TEST_F(ModesTest, TheMemoTakesAnEffectFromTheDialogAndSaysAHalfTypedOneOnItself)
         ASSERT_NE(dialog, nullptr);
         EXPECT_FALSE(dialog->RadioButton2->isEnabled());
         dialog->EffectName->setCurrentText("meter");
-        dialog->EffectParams->setText("value=CPU");  // not a value of the music mode
+        // In a line, a number may follow a value of its mode, picked from those it has.
+        auto* follow = dialog->EffectControls->findChild<QComboBox*>("Follow_value");
+        ASSERT_NE(follow, nullptr);
+        EXPECT_EQ(follow->findText("CPU"), -1);
+        follow->setCurrentText("BAS");
+        EXPECT_EQ(dialog->EffectParams->text(), "value=BAS");
+        dialog->EffectParams->setText("value=CPU");  // typed: not a value of the music mode
         const QString said = boxTextOf([&] { QTest::mouseClick(dialog->Button1, Qt::LeftButton); });
         EXPECT_TRUE(said.contains("CPU")) << said.toStdString();
         dialog->EffectParams->setText("value=BAS,colors=G.Y.R");
