@@ -82,6 +82,42 @@
         <source>Řádek %1: %2</source>
         <translation>Row %1: %2</translation>
     </message>
+    <message>
+        <source>Plugin „%1“ není načten; pluginy jsou %2</source>
+        <translation>Plug-in “%1” is not loaded; the plug-ins are %2</translation>
+    </message>
+    <message>
+        <source>Plugin „%1“ už je dalším výstupem; výstupy nastavte spolu (SetOutputs)</source>
+        <translation>Plug-in “%1” is already a further output; set the outputs together (SetOutputs)</translation>
+    </message>
+    <message>
+        <source>Výstup musí být aspoň jeden.</source>
+        <translation>There must be at least one output.</translation>
+    </message>
+    <message>
+        <source>Rozsah LED „%1“ není od-do, LEDky počítané od 1 (151-300)</source>
+        <translation>The LED range “%1” is not from-to, LEDs counted from 1 (151-300)</translation>
+    </message>
+    <message>
+        <source>Plugin „%1“ je mezi výstupy dvakrát</source>
+        <translation>Plug-in “%1” is among the outputs twice</translation>
+    </message>
+    <message>
+        <source>Není načten žádný plugin</source>
+        <translation>No plug-in is loaded</translation>
+    </message>
+    <message>
+        <source>Plugin %1 nemá nastavení jako text; nastavte ho v jeho okně (Nastavit)</source>
+        <translation>Plug-in %1 has no settings as text; set it up in its window (Set up)</translation>
+    </message>
+    <message>
+        <source>Plugin %1 právě nepřijímá nastavení (dosud nepřevzal stavy nebo má otevřené okno)</source>
+        <translation>Plug-in %1 takes no settings now (it has not yet taken its states, or its window is open)</translation>
+    </message>
+    <message>
+        <source>Nastavení je jeden řádek klíč=hodnota</source>
+        <translation>A setting is one line key=value</translation>
+    </message>
 </context>
 <context>
     <name>ConditionRules</name>
@@ -342,6 +378,10 @@
         <source>chybí oprávnění k /dev/gpiochip* (skupina gpio)</source>
         <translation>no permission for /dev/gpiochip* (the gpio group)</translation>
     </message>
+    <message>
+        <source>Lines jsou čísla linek oddělená čárkou (17,18,27), ne „%1“</source>
+        <translation>Lines are line numbers separated by commas (17,18,27), not “%1”</translation>
+    </message>
 </context>
 <context>
     <name>HeadlessMain</name>
@@ -400,6 +440,10 @@
     <message>
         <source>Stav LED má %1 znaků, nejvýše jich může mít %2 (jeden na LED): neodeslán.</source>
         <translation>The LED state has %1 characters, at most %2 are allowed (one per LED): not sent.</translation>
+    </message>
+    <message>
+        <source>plugin %1 nenalezen (Settings.ini ho jmenuje; řádek zůstává, jak je)</source>
+        <translation>plug-in %1 not found (Settings.ini names it; the line stays as it is)</translation>
     </message>
 </context>
 <context>
@@ -546,6 +590,14 @@
         <source>Priorita (E1.31):</source>
         <translation>Priority (E1.31):</translation>
     </message>
+    <message>
+        <source>Adresa přijímače (Host) je prázdná</source>
+        <translation>The receiver's address (Host) is empty</translation>
+    </message>
+    <message>
+        <source>Název zdroje (SourceName) má nejvýš 63 znaků</source>
+        <translation>The source name (SourceName) has at most 63 characters</translation>
+    </message>
 </context>
 <context>
     <name>Ola</name>
@@ -601,10 +653,6 @@
         <translation>[FILE]</translation>
     </message>
     <message>
-        <source>nadbytečný argument „%1“: volby --send, --start, --stop a --open jiný nepřijímají</source>
-        <translation>unexpected argument “%1”: the options --send, --start, --stop and --open take no other</translation>
-    </message>
-    <message>
         <source>nadbytečný argument „%1“</source>
         <translation>unexpected argument “%1”</translation>
     </message>
@@ -655,6 +703,52 @@
     <message>
         <source>Soubor schématu (%1), který se otevře.</source>
         <translation>The scheme file (%1) to open.</translation>
+    </message>
+    <message>
+        <source> (výstup %1%2)</source>
+        <translation> (output %1%2)</translation>
+    </message>
+    <message>
+        <source>nenalezen: %1
+</source>
+        <translation>not found: %1
+</translation>
+    </message>
+    <message>
+        <source>--headless nelze spojit s volbami, které volají běžící program (--send, --start, --stop, --open, --plugin, --outputs, --plugin-set, --plugins)</source>
+        <translation>--headless cannot be combined with the options that call the running program (--send, --start, --stop, --open, --plugin, --outputs, --plugin-set, --plugins)</translation>
+    </message>
+    <message>
+        <source>nadbytečný argument „%1“: volby, které volají běžící program, jiný nepřijímají</source>
+        <translation>extra argument “%1”: the options that call the running program take no other</translation>
+    </message>
+    <message>
+        <source>Vybere v běžícím programu výstupní plugin (cesta nebo jméno souboru, např. Network.xdll).</source>
+        <translation>Chooses the output plug-in of the running program (a path or a file name, e.g. Network.xdll).</translation>
+    </message>
+    <message>
+        <source>PLUGIN</source>
+        <translation>PLUGIN</translation>
+    </message>
+    <message>
+        <source>Nastaví všechny výstupy najednou, první je vybraný plugin: PLUGIN[@OD-DO],… (Network.xdll@1-150,ParallelPort.xdll@1-8).</source>
+        <translation>Sets every output at once, the first the chosen plug-in: PLUGIN[@FROM-TO],… (Network.xdll@1-150,ParallelPort.xdll@1-8).</translation>
+    </message>
+    <message>
+        <source>VÝSTUPY</source>
+        <translation>OUTPUTS</translation>
+    </message>
+    <message>
+        <source>Změní nastavení vybraného pluginu (lze opakovat): KLÍČ=HODNOTA, např. Protocol=WLED.</source>
+        <translation>Changes a setting of the chosen plug-in (may be repeated): KEY=VALUE, e.g. Protocol=WLED.</translation>
+    </message>
+    <message>
+        <source>KLÍČ=HODNOTA</source>
+        <translation>KEY=VALUE</translation>
+    </message>
+    <message>
+        <source>Vypíše pluginy běžícího programu, jejich nastavení a výstupy.</source>
+        <translation>Lists the running program's plug-ins, their settings and the outputs.</translation>
     </message>
 </context>
 <context>
@@ -739,6 +833,121 @@
     <message>
         <source>plugin %1 nenačten: neexportuje %2</source>
         <translation>plug-in %1 not loaded: it does not export %2</translation>
+    </message>
+</context>
+<context>
+    <name>PluginSettings</name>
+    <message>
+        <source>čip GPIO (gpiochip0)</source>
+        <translation>the GPIO chip (gpiochip0)</translation>
+    </message>
+    <message>
+        <source>čísla linek pro LED 1, 2, … oddělená čárkou (17,18,27)</source>
+        <translation>the line numbers for LED 1, 2, … separated by commas (17,18,27)</translation>
+    </message>
+    <message>
+        <source>LED svítí při nízké úrovni (0) linky</source>
+        <translation>an LED is lit at the line's low level (0)</translation>
+    </message>
+    <message>
+        <source>protokol: E1.31 (sACN), Art-Net, DDP nebo WLED (realtime UDP)</source>
+        <translation>the protocol: E1.31 (sACN), Art-Net, DDP or WLED (realtime UDP)</translation>
+    </message>
+    <message>
+        <source>adresa nebo jméno přijímače (řadiče WLED, DDP, uzlu DMX)</source>
+        <translation>the receiver's address or name (a WLED or DDP controller, a DMX node)</translation>
+    </message>
+    <message>
+        <source>E1.31 do skupiny vesmíru (multicast) místo na adresu</source>
+        <translation>E1.31 to the universe's group (multicast) instead of the address</translation>
+    </message>
+    <message>
+        <source>E1.31 a Art-Net v barvách: 3 kanály na LED</source>
+        <translation>E1.31 and Art-Net in colour: 3 channels an LED</translation>
+    </message>
+    <message>
+        <source>kanálů ve vesmíru v barvách</source>
+        <translation>channels a universe in colour</translation>
+    </message>
+    <message>
+        <source>první vesmír (universe)</source>
+        <translation>the first universe</translation>
+    </message>
+    <message>
+        <source>vesmír synchronizace (E1.31, víc vesmírů)</source>
+        <translation>the synchronisation universe (E1.31, more universes)</translation>
+    </message>
+    <message>
+        <source>priorita (E1.31)</source>
+        <translation>the priority (E1.31)</translation>
+    </message>
+    <message>
+        <source>název zdroje (E1.31, nejvýš 63 znaků)</source>
+        <translation>the source name (E1.31, at most 63 characters)</translation>
+    </message>
+    <message>
+        <source>vesmír OLA (universe)</source>
+        <translation>the OLA universe</translation>
+    </message>
+    <message>
+        <source>kanál LED 1</source>
+        <translation>the channel of LED 1</translation>
+    </message>
+    <message>
+        <source>hodnota kanálu rozsvícené LED</source>
+        <translation>the channel value of a lit LED</translation>
+    </message>
+    <message>
+        <source>hodnota kanálu zhasnuté LED</source>
+        <translation>the channel value of a dark LED</translation>
+    </message>
+    <message>
+        <source>v barvách: 3 kanály na LED</source>
+        <translation>in colour: 3 channels an LED</translation>
+    </message>
+    <message>
+        <source>port démona olad</source>
+        <translation>the port of the olad daemon</translation>
+    </message>
+    <message>
+        <source>zařízení paralelního portu (ppdev)</source>
+        <translation>the parallel port's device (ppdev)</translation>
+    </message>
+    <message>
+        <source>složka diod jádra</source>
+        <translation>the kernel's LED folder</translation>
+    </message>
+    <message>
+        <source>jméno diody jádra pro tuto LED (capslock, input3::numlock, …), prázdné: žádná</source>
+        <translation>the kernel LED's name for this LED (capslock, input3::numlock, …), empty: none</translation>
+    </message>
+    <message>
+        <source>Neznámé nastavení „%1“; nastavení jsou %2</source>
+        <translation>Unknown setting “%1”; the settings are %2</translation>
+    </message>
+    <message>
+        <source>Nastavení „%1“ nemá hodnotu (%1=…)</source>
+        <translation>Setting “%1” has no value (%1=…)</translation>
+    </message>
+    <message>
+        <source>%1 je celé číslo od %2 do %3, ne „%4“</source>
+        <translation>%1 is a whole number from %2 to %3, not “%4”</translation>
+    </message>
+    <message>
+        <source>%1 je 0 nebo 1, ne „%2“</source>
+        <translation>%1 is 0 or 1, not “%2”</translation>
+    </message>
+    <message>
+        <source>%1 je jedno z %2, ne „%3“</source>
+        <translation>%1 is one of %2, not “%3”</translation>
+    </message>
+    <message>
+        <source>%1 je delší než 255 znaků</source>
+        <translation>%1 is longer than 255 characters</translation>
+    </message>
+    <message>
+        <source>Soubor %1 nelze zapsat</source>
+        <translation>File %1 cannot be written</translation>
     </message>
 </context>
 <context>
@@ -856,6 +1065,10 @@
     <message>
         <source>LED %1:</source>
         <translation>LED %1:</translation>
+    </message>
+    <message>
+        <source>LED%1 je jméno diody v %2, ne cesta</source>
+        <translation>LED%1 is the name of an LED in %2, not a path</translation>
     </message>
 </context>
 <context>
@@ -1492,7 +1705,7 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     </message>
     <message>
         <source>Hodnota režimu, kterou parametr sleduje (převedená na jeho rozsah)</source>
-        <translation>The mode's value the parameter follows (scaled to its range)</translation>
+        <translation>The mode&apos;s value the parameter follows (scaled to its range)</translation>
     </message>
     <message>
         <source>dopředu</source>

@@ -96,6 +96,30 @@ BLINKORA_EXPORT void SetLEDColors(const unsigned char* rgb, int count);
  * the thread of SetLED, after the last state; the next SetLED takes the strip again. */
 BLINKORA_EXPORT void SetLEDRelease(void);
 
+/* Optional, the three together: the plug-in's settings as data, so that a host without a
+ * window (a headless run, the bus, the command line, the web page) can read and change
+ * them without the dialog of SetLEDSettings. Called on the main thread, like
+ * SetLEDSettings, and never beside another call into the plug-in. The texts returned
+ * belong to the plug-in and stay valid until its next call.
+ *
+ * GetLEDSettingsText: every setting as it is now, one "key=value" line each, '\n' ending
+ * each line.
+ *
+ * GetLEDSettingsInfo: one line for each key, '\n' ending each, five fields between tabs:
+ *   key  kind  default  range  meaning
+ * kind is "text", "integer", "boolean" (0 or 1) or "choice"; range is "min..max" for an
+ * integer, the choices between '|' for a choice, and empty otherwise; meaning is a short
+ * text for people, in the program's language.
+ *
+ * SetLEDSettingsText: "key=value" lines of the keys to change (the others keep theirs).
+ * Every line is checked first: when one names no key or holds a value the key does not
+ * take, nothing changes and the reason is returned, for the user. Otherwise the settings
+ * are kept where the plug-in keeps them (its file) and put in force, and NULL is returned.
+ * The plug-ins of Blinkora keep them in their .ini file, which the dialog also writes. */
+BLINKORA_EXPORT const char* GetLEDSettingsText(void);
+BLINKORA_EXPORT const char* GetLEDSettingsInfo(void);
+BLINKORA_EXPORT const char* SetLEDSettingsText(const char* text);
+
 #ifdef __cplusplus
 }
 #endif

@@ -37,3 +37,14 @@ void SetLEDSettings(void)
                                 "Console: this plug-in has no settings; it prints every LED state here."));
     fflush(stdout);
 }
+
+/* The settings as data: it has none. */
+const char* GetLEDSettingsText(void) { return ""; }
+const char* GetLEDSettingsInfo(void) { return ""; }
+const char* SetLEDSettingsText(const char* text)
+{
+    for (; text && *text; ++text)
+        if (*text != '\n' && *text != '\r' && *text != ' ' && *text != '\t')
+            return IN_LANGUAGE("Konzole nemá žádná nastavení", "The console has no settings");
+    return NULL;
+}

@@ -16,6 +16,7 @@
 
 #include "../common/PluginDialogs.h"
 #include "../common/PluginFiles.h"
+#include "../common/PluginSettings.h"
 #include "GpioLeds.h"
 
 namespace {
@@ -110,3 +111,30 @@ void SetLEDSettings(void)
     ini.sync();
     load();
 }
+
+// The settings as data: the keys of Gpio.ini, which the dialog writes too.
+namespace {
+const std::vector<SettingDef>& settingDefs()
+{
+    using K = SettingKind;
+    static const std::vector<SettingDef> defs = {
+        {"Chip", K::Text, "gpiochip0", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "čip GPIO (gpiochip0)")},
+        {"Lines", K::Text, "", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "čísla linek pro LED 1, 2, … oddělená čárkou (17,18,27)")},
+        {"ActiveLow", K::Boolean, "0", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "LED svítí při nízké úrovni (0) linky")},
+    };
+    return defs;
+}
+
+// The values refused, with the reason, before anything is written.
+QString checkSettings(const QHash<QString, QString>& v)
+{
+    for (const QString& part : v["Lines"].split(',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        part.trimmed().toUInt(&ok);
+        if (!ok) return QCoreApplication::translate("Gpio", "Lines jsou čísla linek oddělená čárkou (17,18,27), ne „%1“").arg(v["Lines"]);
+    }
+    return QString();
+}
+}  // namespace
+
+BLINKORA_SETTINGS_EXPORTS(settingsPath, settingDefs, checkSettings, load)

@@ -33,6 +33,7 @@
 
 #include "../common/PluginDialogs.h"
 #include "../common/PluginFiles.h"
+#include "../common/PluginSettings.h"
 #include "Ddp.h"
 #include "Dmx.h"
 #include "WledRealtime.h"
@@ -391,3 +392,34 @@ __attribute__((destructor)) static void unload()
     delete current;
     current = nullptr;
 }
+
+// The settings as data: the keys of Network.ini, which the dialog writes too.
+namespace {
+const std::vector<SettingDef>& settingDefs()
+{
+    using K = SettingKind;
+    static const std::vector<SettingDef> defs = {
+        {"Protocol", K::Choice, "E1.31", 0, 0, kProtocols, QT_TRANSLATE_NOOP("PluginSettings", "protokol: E1.31 (sACN), Art-Net, DDP nebo WLED (realtime UDP)")},
+        {"Host", K::Text, "127.0.0.1", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "adresa nebo jméno přijímače (řadiče WLED, DDP, uzlu DMX)")},
+        {"Multicast", K::Boolean, "0", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "E1.31 do skupiny vesmíru (multicast) místo na adresu")},
+        {"Pixels", K::Boolean, "0", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "E1.31 a Art-Net v barvách: 3 kanály na LED")},
+        {"ChannelsPerUniverse", K::Integer, "510", 3, 512, {}, QT_TRANSLATE_NOOP("PluginSettings", "kanálů ve vesmíru v barvách")},
+        {"Universe", K::Integer, "1", 0, 63999, {}, QT_TRANSLATE_NOOP("PluginSettings", "první vesmír (universe)")},
+        {"SyncUniverse", K::Integer, "63999", 1, 63999, {}, QT_TRANSLATE_NOOP("PluginSettings", "vesmír synchronizace (E1.31, víc vesmírů)")},
+        {"Priority", K::Integer, "100", 0, 200, {}, QT_TRANSLATE_NOOP("PluginSettings", "priorita (E1.31)")},
+        {"SourceName", K::Text, "Blinkora", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "název zdroje (E1.31, nejvýš 63 znaků)")},
+    };
+    return defs;
+}
+
+// The values refused, with the reason, before anything is written.
+QString checkSettings(const QHash<QString, QString>& v)
+{
+    if (v["Host"].trimmed().isEmpty() && !(v["Protocol"] == "E1.31" && v["Multicast"] == "1"))
+        return QCoreApplication::translate("Network", "Adresa přijímače (Host) je prázdná");
+    if (v["SourceName"].size() > 63) return QCoreApplication::translate("Network", "Název zdroje (SourceName) má nejvýš 63 znaků");
+    return QString();
+}
+}  // namespace
+
+BLINKORA_SETTINGS_EXPORTS(settingsPath, settingDefs, checkSettings, load)

@@ -26,6 +26,7 @@
 
 #include "../common/PluginDialogs.h"
 #include "../common/PluginFiles.h"
+#include "../common/PluginSettings.h"
 #include "OlaSlots.h"
 
 namespace {
@@ -241,3 +242,23 @@ void SetLEDSettings(void)
 
 // The worker ends with the library, or at the end of the process.
 __attribute__((destructor)) static void unload() { sender().stop(); }
+
+// The settings as data: the keys of Ola.ini, which the dialog writes too.
+namespace {
+const std::vector<SettingDef>& settingDefs()
+{
+    using K = SettingKind;
+    static const std::vector<SettingDef> defs = {
+        {"Universe", K::Integer, "1", 0, 4000000, {}, QT_TRANSLATE_NOOP("PluginSettings", "vesmír OLA (universe)")},
+        {"FirstChannel", K::Integer, "1", 1, 512, {}, QT_TRANSLATE_NOOP("PluginSettings", "kanál LED 1")},
+        {"Lit", K::Integer, "255", 0, 255, {}, QT_TRANSLATE_NOOP("PluginSettings", "hodnota kanálu rozsvícené LED")},
+        {"Dark", K::Integer, "0", 0, 255, {}, QT_TRANSLATE_NOOP("PluginSettings", "hodnota kanálu zhasnuté LED")},
+        {"Pixels", K::Boolean, "0", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "v barvách: 3 kanály na LED")},
+        {"ChannelsPerUniverse", K::Integer, "510", 3, 512, {}, QT_TRANSLATE_NOOP("PluginSettings", "kanálů ve vesmíru v barvách")},
+        {"Port", K::Integer, "9010", 1, 65535, {}, QT_TRANSLATE_NOOP("PluginSettings", "port démona olad")},
+    };
+    return defs;
+}
+}  // namespace
+
+BLINKORA_SETTINGS_EXPORTS(settingsPath, settingDefs, {}, load)

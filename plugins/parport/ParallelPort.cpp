@@ -19,6 +19,7 @@
 
 #include "../common/PluginDialogs.h"
 #include "../common/PluginFiles.h"
+#include "../common/PluginSettings.h"
 #include "ParPort.h"
 
 namespace {
@@ -90,3 +91,14 @@ void SetLEDSettings(void)
     ini.sync();
     load();
 }
+
+// The settings as data: the key of ParallelPort.ini, which the dialog writes too.
+namespace {
+const std::vector<SettingDef>& settingDefs()
+{
+    static const std::vector<SettingDef> defs = {{"Device", SettingKind::Text, "/dev/parport0", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "zařízení paralelního portu (ppdev)")}};
+    return defs;
+}
+}  // namespace
+
+BLINKORA_SETTINGS_EXPORTS(settingsPath, settingDefs, {}, load)

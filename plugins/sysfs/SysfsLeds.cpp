@@ -19,6 +19,7 @@
 
 #include "../common/PluginDialogs.h"
 #include "../common/PluginFiles.h"
+#include "../common/PluginSettings.h"
 #include "LedClass.h"
 
 namespace {
@@ -103,3 +104,29 @@ void SetLEDSettings(void)
     load();
     s.errorShown = false;
 }
+
+// The settings as data: the keys of SysfsLeds.ini, which the dialog writes too.
+namespace {
+const std::vector<SettingDef>& settingDefs()
+{
+    using K = SettingKind;
+    static const std::vector<SettingDef> defs = [] {
+        std::vector<SettingDef> d = {{"Root", K::Text, "/sys/class/leds", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "složka diod jádra")}};
+        static const char* keys[kLeds] = {"LED1", "LED2", "LED3", "LED4", "LED5", "LED6", "LED7", "LED8"};
+        for (const char* key : keys) d.push_back({key, K::Text, "", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "jméno diody jádra pro tuto LED (capslock, input3::numlock, …), prázdné: žádná")});
+        return d;
+    }();
+    return defs;
+}
+
+// The values refused, with the reason, before anything is written.
+QString checkSettings(const QHash<QString, QString>& v)
+{
+    for (int k = 1; k <= kLeds; ++k)
+        if (v[QString("LED%1").arg(k)].contains('/'))
+            return QCoreApplication::translate("SysfsLeds", "LED%1 je jméno diody v %2, ne cesta").arg(k).arg(v["Root"]);
+    return QString();
+}
+}  // namespace
+
+BLINKORA_SETTINGS_EXPORTS(settingsPath, settingDefs, checkSettings, load)

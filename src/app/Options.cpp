@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QVariantList>
 #include <cstdio>
 
 #include "app/Remote.h"
@@ -22,13 +26,39 @@ QString schemeKinds()
     for (const ModeRow& row : ModeTable()) extensions << QString(".") + row.extension;
     return extensions.join(", ");
 }
+// The plug-ins as people read them: each with its place among the outputs and its
+// settings, then what Settings.ini names and no plug-in is.
+QString PluginsText(const QString& json)
+{
+    const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+    QString out;
+    for (const QJsonValue& v : o["plugins"].toArray()) {
+        const QJsonObject p = v.toObject();
+        const int output = p["output"].toInt();
+        QString place;
+        if (output > 0) place = QCoreApplication::translate("Options", " (výstup %1%2)").arg(output).arg(p["range"].toString().isEmpty() ? QString() : ", LED " + p["range"].toString());
+        out += QStringLiteral("%1 %2 – %3%4\n").arg(output == 1 ? "*" : " ", p["file"].toString(), p["name"].toString(), place);
+        const QJsonObject settings = p["settings"].toObject();
+        for (const QJsonValue& k : p["keys"].toArray()) {
+            const QJsonObject key = k.toObject();
+            const QString name = key["key"].toString();
+            const QString range = key["range"].toString();
+            out += QStringLiteral("    %1=%2    # %3%4\n").arg(name, settings[name].toString(), key["meaning"].toString(),
+                                                             range.isEmpty() ? QString() : " (" + range + ")");
+        }
+    }
+    for (const QJsonValue& m : o["missing"].toArray())
+        out += QCoreApplication::translate("Options", "nenalezen: %1\n").arg(m.toString());
+    return out;
+}
+
 }  // namespace
 
 Options::Options()
 {
     parser.setApplicationDescription(QCoreApplication::translate("Options", "Blinkora: světelné efekty na LED diodách."));
     helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({help, helpAll, version, headless, send, start, stop, open});
+    parser.addOptions({help, helpAll, version, headless, send, start, stop, open, plugin, outputs, pluginSet, plugins});
     parser.addPositionalArgument(QCoreApplication::translate("Options", "SOUBOR"),
                                  QCoreApplication::translate("Options", "Soubor schématu (%1), který se otevře.").arg(schemeKinds()),
                                  QCoreApplication::translate("Options", "[SOUBOR]"));
@@ -58,9 +88,9 @@ int Options::Parse(const QStringList& arguments)
     }
     const QStringList positional = parser.positionalArguments();
     if (CallsInstance() && Headless())
-        return usageError(QString::fromUtf8("--headless nelze spojit s --send, --start, --stop ani --open"));
+        return usageError(QCoreApplication::translate("Options", "--headless nelze spojit s volbami, které volají běžící program (--send, --start, --stop, --open, --plugin, --outputs, --plugin-set, --plugins)"));
     if (CallsInstance() && !positional.isEmpty())
-        return usageError(QCoreApplication::translate("Options", "nadbytečný argument „%1“: volby --send, --start, --stop a --open jiný nepřijímají")
+        return usageError(QCoreApplication::translate("Options", "nadbytečný argument „%1“: volby, které volají běžící program, jiný nepřijímají")
                               .arg(positional.first()));
     if (positional.size() > 1) return usageError(QCoreApplication::translate("Options", "nadbytečný argument „%1“").arg(positional[1]));
     file = positional.value(0);
@@ -69,14 +99,24 @@ int Options::Parse(const QStringList& arguments)
 
 bool Options::CallsInstance() const
 {
-    return parser.isSet(send) || parser.isSet(start) || parser.isSet(stop) || parser.isSet(open);
+    return parser.isSet(send) || parser.isSet(start) || parser.isSet(stop) || parser.isSet(open) || parser.isSet(plugin) ||
+           parser.isSet(outputs) || parser.isSet(pluginSet) || parser.isSet(plugins);
 }
 
 int Options::CallInstance() const
 {
     QString error;
     bool ok = true;
-    if (parser.isSet(send)) ok = ok && blinkora::CallInstance("SendFormat", parser.value(send), &error);
+    if (parser.isSet(plugin)) ok = blinkora::CallInstance("ChoosePlugin", parser.value(plugin), &error);
+    if (ok && parser.isSet(outputs)) ok = blinkora::CallInstance("SetOutputs", parser.value(outputs).split(','), &error);
+    if (ok && parser.isSet(pluginSet))
+        ok = blinkora::CallInstance("SetPluginSettings", QVariantList{QString(), parser.values(pluginSet)}, &error, false, nullptr);
+    if (ok && parser.isSet(plugins)) {
+        QVariant json;
+        ok = ReadInstanceProperty("Plugins", &json, &error);
+        if (ok) print(stdout, PluginsText(json.toString()));
+    }
+    if (ok && parser.isSet(send)) ok = blinkora::CallInstance("SendFormat", parser.value(send), &error);
     if (ok && parser.isSet(open))
         ok = blinkora::CallInstance("Open", QFileInfo(parser.value(open)).absoluteFilePath(), &error);
     if (ok && parser.isSet(start)) ok = blinkora::CallInstance("Start", parser.value(start), &error);

@@ -27,6 +27,13 @@ struct Options {
     QCommandLineOption stop{"stop", QCoreApplication::translate("Options", "Zastaví režim běžícího programu.")};
     QCommandLineOption open{"open", QCoreApplication::translate("Options", "Otevře v běžícím programu soubor schématu."),
                             QCoreApplication::translate("Options", "SOUBOR")};
+    QCommandLineOption plugin{"plugin", QCoreApplication::translate("Options", "Vybere v běžícím programu výstupní plugin (cesta nebo jméno souboru, např. Network.xdll)."),
+                              QCoreApplication::translate("Options", "PLUGIN")};
+    QCommandLineOption outputs{"outputs", QCoreApplication::translate("Options", "Nastaví všechny výstupy najednou, první je vybraný plugin: PLUGIN[@OD-DO],… (Network.xdll@1-150,ParallelPort.xdll@1-8)."),
+                               QCoreApplication::translate("Options", "VÝSTUPY")};
+    QCommandLineOption pluginSet{"plugin-set", QCoreApplication::translate("Options", "Změní nastavení vybraného pluginu (lze opakovat): KLÍČ=HODNOTA, např. Protocol=WLED."),
+                                 QCoreApplication::translate("Options", "KLÍČ=HODNOTA")};
+    QCommandLineOption plugins{"plugins", QCoreApplication::translate("Options", "Vypíše pluginy běžícího programu, jejich nastavení a výstupy.")};
     QString file;  // the scheme file to open
 
     Options();
@@ -36,7 +43,8 @@ struct Options {
     int Parse(int argc, char** argv);
     bool Headless() const { return parser.isSet(headless); }
     bool CallsInstance() const;
-    // --send, --start, --stop and --open: calls of the running instance; the exit code.
+    // --plugin, --outputs, --plugin-set, --plugins, --send, --start, --stop and --open:
+    // calls of the running instance, in that order; the exit code.
     int CallInstance() const;
 };
 

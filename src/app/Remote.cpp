@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -19,6 +20,20 @@ bool InstanceRuns()
 
 bool CallInstance(const QString& method, const QVariant& argument, QString* error, bool waitForName)
 {
+    return CallInstance(method, argument.isValid() ? QVariantList{argument} : QVariantList{}, error, waitForName, nullptr);
+}
+
+bool ReadInstanceProperty(const QString& name, QVariant* value, QString* error)
+{
+    QVariant got;
+    if (!CallInstance("Get", {QString(kBusInterface), name}, error, false, &got, "org.freedesktop.DBus.Properties")) return false;
+    *value = got.canConvert<QDBusVariant>() ? qvariant_cast<QDBusVariant>(got).variant() : got;
+    return true;
+}
+
+bool CallInstance(const QString& method, const QVariantList& arguments, QString* error, bool waitForName, QVariant* result,
+                  const QString& interface)
+{
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         *error = (waitForName ? QCoreApplication::translate("Remote", "není spojení se sběrnicí sezení (%1)")
@@ -26,13 +41,16 @@ bool CallInstance(const QString& method, const QVariant& argument, QString* erro
                      .arg(bus.lastError().message());
         return false;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusInterface, method);
-    if (argument.isValid()) call << argument;
+    QDBusMessage call = QDBusMessage::createMethodCall(kBusService, kBusPath, interface.isEmpty() ? QString(kBusInterface) : interface, method);
+    for (const QVariant& argument : arguments) call << argument;
     QElapsedTimer waited;
     waited.start();
     while (true) {
         const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
-        if (reply.type() == QDBusMessage::ReplyMessage) return true;
+        if (reply.type() == QDBusMessage::ReplyMessage) {
+            if (result && !reply.arguments().isEmpty()) *result = reply.arguments().front();
+            return true;
+        }
         const QString name = reply.errorName();
         const bool unnamed =
             name == "org.freedesktop.DBus.Error.ServiceUnknown" || name == "org.freedesktop.DBus.Error.NameHasNoOwner";

@@ -115,6 +115,9 @@ QString BusService::mode() const { return commands_.ModeName(); }
 
 QString BusService::effects() const { return QString::fromUtf8(EffectTableJson()); }
 
+// Reading the settings is a call into each plug-in, made through the command layer.
+QString BusService::plugins() const { return QString::fromUtf8(commands_.PluginsJson()); }
+
 QStringList BusService::palette() const
 {
     QStringList out;
@@ -164,5 +167,14 @@ void BusService::SetPalette(const QString& letter, const QString& colour) { call
 void BusService::ResetPalette() { call("resetpalette"); }
 
 void BusService::Raise() { call("raise"); }
+
+void BusService::ChoosePlugin(const QString& name) { call("plugin", {{"name", name}}); }
+
+void BusService::SetOutputs(const QStringList& outputs) { call("outputs", {{"outputs", outputs}}); }
+
+void BusService::SetPluginSettings(const QString& plugin, const QStringList& settings)
+{
+    call("pluginset", {{"plugin", plugin}, {"settings", settings}});
+}
 
 }  // namespace blinkora

@@ -31,6 +31,8 @@ class BusService : public QObject, protected QDBusContext {
     Q_PROPERTY(QStringList Palette READ palette)
     // The table of effects and their parameters, as JSON (what GET /api/effects gives).
     Q_PROPERTY(QString Effects READ effects)
+    // The plug-ins, their settings and the outputs, as JSON (what GET /api/plugins gives).
+    Q_PROPERTY(QString Plugins READ plugins)
 public:
     explicit BusService(CommandLayer& commands, QObject* parent = nullptr);
     ~BusService() override;
@@ -45,6 +47,7 @@ public:
     QString mode() const;
     QStringList palette() const;
     QString effects() const;
+    QString plugins() const;
 
 public slots:
     void SendFormat(const QString& state);
@@ -57,6 +60,12 @@ public slots:
     void ResetPalette();
     // With a window: bring it to the front.
     void Raise();
+    // The outputs: the current plug-in by name ("Network.xdll"), every output at once
+    // ("Network.xdll@1-150"), a plug-in's settings as "key=value" lines ("" for the
+    // current one).
+    void ChoosePlugin(const QString& name);
+    void SetOutputs(const QStringList& outputs);
+    void SetPluginSettings(const QString& plugin, const QStringList& settings);
 
 private:
     Registration connectBus();

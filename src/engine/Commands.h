@@ -107,6 +107,25 @@ public:
     // Makes the plug-in at index of the list current; opens the current one's settings.
     void ChoosePlugin(int index);
     void OpenPluginSettings();
+    // The same by name: a path, with the doubled separator or without, or a file name
+    // alone ("Network.xdll"); a name that finds no plug-in is refused with the list.
+    void ChoosePlugin(const QString& name);
+    // Every output at once, the first the current plug-in: "NAME" for every LED or
+    // "NAME@151-300" for an LED range; each plug-in at most once.
+    void SetOutputs(const QStringList& outputs);
+    // A plug-in's settings as text (plugin empty: the current one's): its "key=value"
+    // lines, and the description of its keys ("key<tab>kind<tab>default<tab>range<tab>
+    // meaning"). Refused for a plug-in without that export (its dialog alone sets it up).
+    QString PluginSettings(const QString& plugin);
+    QString PluginSettingsInfo(const QString& plugin);
+    // Changes the settings named by "key=value" lines; the plug-in checks them and keeps
+    // them where it keeps them, or refuses them all with its reason.
+    void SetPluginSettings(const QString& plugin, const QStringList& settings);
+    // The plug-ins and the outputs, for the web API and the bus: {"plugins": [{"file",
+    // "name", "output" (1 for the current one, 2… for the others, 0 for none), "range",
+    // "settings": {key: value}, "keys": [{"key", "kind", "default", "range", "meaning"}]}],
+    // "outputs": ["Network.xdll@1-150", …], "missing": [paths that find no plug-in]}.
+    QByteArray PluginsJson();
     // Replaces the light show's rows, or the condition lines of mode.
     void SetRows(const QStringList& rows);
     void SetLines(Mode mode, const QStringList& lines);
@@ -179,6 +198,8 @@ signals:
     void rowsChanged();
     void linesChanged(Mode mode);
     void pluginChanged(int index);
+    // A plug-in's settings were changed as text.
+    void pluginSettingsChanged();
     void optionsChanged();
     void backgroundChanged();
     void paletteChanged();

@@ -1,5 +1,7 @@
 #include "LedOutput.h"
 
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -132,9 +134,9 @@ void LedOutput::hand()
     }
 }
 
-void LedOutput::Refresh()
+void LedOutput::Refresh(bool always)
 {
-    if (Host.WantsColours()) hand();
+    if (always || Host.WantsColours()) hand();
 }
 
 void LedOutput::setBrightness(int percent)
@@ -160,7 +162,27 @@ void LedOutput::LoadPlugins()
     Host.LoadPlugins(folders);
 }
 
-void LedOutput::ChoosePlugin() { Host.ChooseByFileName(PluginName); }
+void LedOutput::ChoosePlugin()
+{
+    Missing.clear();
+    if (!Host.ChooseByFileName(PluginName)) Missing << QString::fromStdString(PluginName);
+    Host.MainRange = MainRange;
+    std::vector<PluginHost::Extra> extras;
+    for (const OutputName& o : ExtraNames) {
+        const int found = Host.FindPlugin(o.plugin);
+        if (found < 0)
+            Missing << QString::fromStdString(o.plugin);
+        else if (found != Host.PluginIndex && std::none_of(extras.begin(), extras.end(), [&](const auto& e) { return e.plugin == found; }))
+            extras.push_back({found, o.range});
+    }
+    Host.SetExtras(extras);
+    for (const QString& path : Missing)
+        std::fprintf(stderr, "blinkora: %s\n",
+                     QCoreApplication::translate("LedOutput", "plugin %1 nenalezen (Settings.ini ho jmenuje; řádek zůstává, jak je)")
+                         .arg(path)
+                         .toLocal8Bit()
+                         .constData());
+}
 
 void LedOutput::setLedNumber(const QString& text)
 {

@@ -35,8 +35,20 @@ public:
     // The output plug-ins.
     PluginHost Host;
     std::string PluginName;  // the saved path of the plug-in to make current at start
+    // The further outputs as Settings.ini names them ([Outputs] PlugIn2=, Range2=, …), and
+    // the first one's LED range (Range1=).
+    struct OutputName {
+        std::string plugin;
+        LedRange range;
+    };
+    std::vector<OutputName> ExtraNames;
+    LedRange MainRange;
+    // What ChoosePlugin could not find, as written (kept so in Settings.ini): said once.
+    QStringList Missing;
     void LoadPlugins(const QString& programDir);  // below programDir's Plugins/
     void LoadPlugins();                           // below every plug-in folder of the program
+    // Makes the saved plug-in current and the further outputs live, each found by its
+    // name as PlugIn= takes it; one that finds none is said on standard error, once.
     void ChoosePlugin();
 
     // The look of the LEDs. The LED count as typed, and its number: a text that is no
@@ -71,7 +83,7 @@ public:
     void setGamma(double gamma);
     // Sends the current state's colours again (after a change of how they are worked
     // out), to a plug-in that takes colours.
-    void Refresh();
+    void Refresh(bool always = false);
     // When a mode stops: the off state is sent and the plug-in told that nothing runs
     // (a network strip is let go), a moment after the stop, unless a mode runs again.
     bool StopOff = false;

@@ -189,6 +189,75 @@ struct PluginHost::Calls {
         undelivered -= long(n);
     }
 
+    // A state for plugin, in its turn (see SetLED); a plug-in that has fallen behind gets
+    // the newest in place of those it has not taken.
+    void push(TTestPlugIn* plugin, const char* format, std::size_t size, std::vector<unsigned char> rgb)
+    {
+        const auto now = Clock::now();
+        std::unique_lock<std::mutex> lock(m);
+        if (!queue.empty() && (now - queue.front().queued > kMaxBehind || queue.size() >= kMaxQueued ||
+                               bytes + size + rgb.size() > kMaxQueuedBytes)) {
+            // Held back for a settings window, the plug-in is not behind: nothing to say.
+            if (!holdAfter && behindSaid.insert(plugin).second)
+                say(QCoreApplication::translate("PluginHost", "plugin %1 nestíhá přebírat stavy LED: dostává vždy ten nejnovější")
+                        .arg(QString::fromStdString(plugin->FileName)));
+            drop(queue.size());
+        }
+        const std::size_t added = size + rgb.size();
+        queue.push_back({plugin, std::string(format, size), std::move(rgb), now, ++pushed});
+        bytes += added;
+        ++undelivered;
+        const bool wakeIt = waiting;
+        // Woken after the lock is let go, so that the worker does not wake only to wait for it.
+        lock.unlock();
+        if (wakeIt) wake.notify_one();
+    }
+    void pushRelease(TTestPlugIn* plugin)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        Item item{plugin, {}, {}, Clock::now(), ++pushed};
+        item.release = true;
+        queue.push_back(std::move(item));
+        ++undelivered;
+        const bool wakeIt = waiting;
+        lock.unlock();
+        if (wakeIt) wake.notify_one();
+    }
+    static std::shared_ptr<Calls> start()
+    {
+        auto calls = std::make_shared<Calls>();
+        calls->worker = std::thread([calls] { calls->run(); });
+        return calls;
+    }
+    // Ends the worker once it has taken the newest state (the others dropped), waiting
+    // until end for that; false when it is still inside a call then: the thread is left
+    // to it, with what it uses.
+    static bool finish(std::shared_ptr<Calls>& calls, Clock::time_point end)
+    {
+        if (!calls) return true;
+        Calls& c = *calls;
+        std::unique_lock<std::mutex> lock(c.m);
+        if (c.queue.size() > 1) c.drop(c.queue.size() - 1);
+        if (c.posted) --settingsWaiting;
+        c.posted = false;
+        c.holdAfter.reset();
+        c.onHeld = {};
+        c.wake.notify_one();
+        const auto left = std::max(Clock::duration::zero(), end - Clock::now());
+        c.waitIdle(lock, std::chrono::duration_cast<std::chrono::milliseconds>(left), [&c] { return !c.busy && c.queue.empty(); });
+        c.quit = true;
+        c.drop(c.queue.size());
+        c.wake.notify_one();
+        const bool released = !c.busy;
+        lock.unlock();
+        if (released)
+            c.worker.join();
+        else
+            c.worker.detach();
+        calls.reset();
+        return released;
+    }
+
     void run()
     {
         // Signals are the main thread's to hear.
@@ -236,45 +305,124 @@ PluginHost::PluginHost() = default;
 
 PluginHost::~PluginHost() { UnloadPlugins(); }
 
+namespace {
+// What an output of range gets of a state and its colours.
+void cut(const LedRange& r, const char*& format, std::size_t& size, std::vector<unsigned char>& rgb)
+{
+    if (r.whole()) return;
+    const std::size_t from = std::size_t(r.from - 1), count = std::size_t(r.to - r.from + 1);
+    const std::size_t stateFrom = std::min(from, size);
+    format += stateFrom;
+    size = std::min(count, size - stateFrom);
+    if (rgb.empty()) return;
+    const std::size_t leds = rgb.size() / 3, rgbFrom = std::min(from, leds), n = std::min(count, leds - rgbFrom);
+    rgb.erase(rgb.begin(), rgb.begin() + std::ptrdiff_t(3 * rgbFrom));
+    rgb.resize(3 * n);
+}
+}  // namespace
+
+std::optional<LedRange> ParseLedRange(const std::string& text)
+{
+    if (text.empty()) return LedRange{};
+    const std::size_t dash = text.find('-');
+    if (dash == std::string::npos) return std::nullopt;
+    auto number = [](const std::string& t, int& out) {
+        if (t.empty() || t.size() > 6 || t.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::stoi(t);
+        return true;
+    };
+    LedRange r;
+    if (!number(text.substr(0, dash), r.from) || !number(text.substr(dash + 1), r.to) || r.from < 1 || r.to < r.from ||
+        r.to > 65536)
+        return std::nullopt;
+    return r;
+}
+
+std::string LedRangeText(const LedRange& r) { return r.whole() ? std::string() : std::to_string(r.from) + '-' + std::to_string(r.to); }
+
 void PluginHost::SetLED(const char* format, std::vector<unsigned char> rgb)
 {
+    const std::size_t size = std::strlen(format);
+    for (std::size_t k = 0; k < extras_.size(); ++k) {
+        TTestPlugIn* plugin = PluginList[std::size_t(extras_[k].plugin)].get();
+        const char* f = format;
+        std::size_t n = size;
+        std::vector<unsigned char> own = plugin->SetLEDColorsProc ? rgb : std::vector<unsigned char>{};
+        cut(extras_[k].range, f, n, own);
+        extraCalls_[k]->push(plugin, f, n, std::move(own));
+    }
     TTestPlugIn* plugin = Current();
     if (!plugin || !calls_) return;
-    Calls& c = *calls_;
-    const std::size_t size = std::strlen(format);
-    const auto now = Clock::now();
-    std::unique_lock<std::mutex> lock(c.m);
-    if (!c.queue.empty() && (now - c.queue.front().queued > kMaxBehind || c.queue.size() >= kMaxQueued ||
-                             c.bytes + size + rgb.size() > kMaxQueuedBytes)) {
-        // Held back for a settings window, the plug-in is not behind: nothing to say.
-        if (!c.holdAfter && c.behindSaid.insert(plugin).second)
-            say(QCoreApplication::translate("PluginHost", "plugin %1 nestíhá přebírat stavy LED: dostává vždy ten nejnovější")
-                    .arg(QString::fromStdString(plugin->FileName)));
-        c.drop(c.queue.size());
-    }
-    const std::size_t bytes = size + rgb.size();
-    c.queue.push_back({plugin, std::string(format, size), std::move(rgb), now, ++c.pushed});
-    c.bytes += bytes;
-    ++undelivered;
-    const bool wake = c.waiting;
-    // Woken after the lock is let go, so that the worker does not wake only to wait for it.
-    lock.unlock();
-    if (wake) c.wake.notify_one();
+    std::size_t n = size;
+    if (!plugin->SetLEDColorsProc) rgb.clear();
+    cut(MainRange, format, n, rgb);
+    calls_->push(plugin, format, n, std::move(rgb));
 }
 
 void PluginHost::Release()
 {
+    for (std::size_t k = 0; k < extras_.size(); ++k) {
+        TTestPlugIn* plugin = PluginList[std::size_t(extras_[k].plugin)].get();
+        if (plugin->SetLEDReleaseProc) extraCalls_[k]->pushRelease(plugin);
+    }
     TTestPlugIn* plugin = Current();
     if (!plugin || !plugin->SetLEDReleaseProc || !calls_) return;
-    Calls& c = *calls_;
-    std::unique_lock<std::mutex> lock(c.m);
-    Calls::Item item{plugin, {}, {}, Clock::now(), ++c.pushed};
-    item.release = true;
-    c.queue.push_back(std::move(item));
-    ++undelivered;
-    const bool wake = c.waiting;
-    lock.unlock();
-    if (wake) c.wake.notify_one();
+    calls_->pushRelease(plugin);
+}
+
+bool PluginHost::WantsColours() const
+{
+    if (const TTestPlugIn* p = Current(); p && p->SetLEDColorsProc) return true;
+    for (const Extra& e : extras_)
+        if (PluginList[std::size_t(e.plugin)]->SetLEDColorsProc) return true;
+    return false;
+}
+
+void PluginHost::SetExtras(const std::vector<Extra>& extras)
+{
+    // The old ones take what was handed to them first (a moment at most).
+    const auto end = Clock::now() + std::chrono::milliseconds(500);
+    for (auto& calls : extraCalls_) Calls::finish(calls, end);
+    extraCalls_.clear();
+    extras_.clear();
+    for (const Extra& e : extras) {
+        if (e.plugin < 0 || std::size_t(e.plugin) >= PluginList.size()) continue;
+        extras_.push_back(e);
+        extraCalls_.push_back(Calls::start());
+    }
+}
+
+std::shared_ptr<PluginHost::Calls> PluginHost::callsOf(const TTestPlugIn* plugin) const
+{
+    for (std::size_t k = 0; k < extras_.size(); ++k)
+        if (PluginList[std::size_t(extras_[k].plugin)].get() == plugin) return extraCalls_[k];
+    return plugin == Current() ? calls_ : nullptr;
+}
+
+bool PluginHost::CallWhenIdle(const TTestPlugIn* plugin, const std::function<void()>& call, int waitMs)
+{
+    const std::shared_ptr<Calls> calls = callsOf(plugin);
+    if (!calls) {
+        // A plug-in no output feeds: no call of it can be running.
+        call();
+        return true;
+    }
+    Calls& c = *calls;
+    {
+        std::unique_lock<std::mutex> lock(c.m);
+        if (c.holdAfter) return false;  // a settings window waits for it
+        c.holdAfter = c.pushed;
+        if (!c.waitIdle(lock, std::chrono::milliseconds(waitMs), [&c] { return c.heldTaken(); })) {
+            c.holdAfter.reset();
+            c.wake.notify_one();
+            return false;
+        }
+    }
+    call();
+    std::lock_guard<std::mutex> lock(c.m);
+    c.holdAfter.reset();
+    c.wake.notify_one();
+    return true;
 }
 
 void PluginHost::SetLEDSettings()
@@ -322,9 +470,15 @@ void PluginHost::settingsWhenIdle()
 
 bool PluginHost::WaitDelivered(int ms) const
 {
-    if (!calls_) return true;
-    std::unique_lock<std::mutex> lock(calls_->m);
-    return calls_->waitIdle(lock, std::chrono::milliseconds(ms), [c = calls_.get()] { return !c->busy && c->queue.empty(); });
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    std::vector<std::shared_ptr<Calls>> all = extraCalls_;
+    if (calls_) all.push_back(calls_);
+    for (const auto& calls : all) {
+        std::unique_lock<std::mutex> lock(calls->m);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(std::max(Clock::duration::zero(), end - Clock::now()));
+        if (!calls->waitIdle(lock, left, [c = calls.get()] { return !c->busy && c->queue.empty(); })) return false;
+    }
+    return true;
 }
 
 bool PluginHost::WaitAllDelivered(int ms)
@@ -339,20 +493,6 @@ bool PluginHost::WaitAllDelivered(int ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
-}
-
-void PluginHost::stopCalls()
-{
-    if (!calls_) return;
-    Calls& c = *calls_;
-    {
-        std::lock_guard<std::mutex> lock(c.m);
-        c.quit = true;
-        c.drop(c.queue.size());
-        c.wake.notify_one();
-    }
-    if (c.worker.joinable()) c.worker.join();
-    calls_.reset();
 }
 
 void PluginHost::LoadPlugins(const std::string& pluginFolder) { LoadPlugins(std::vector<std::string>{pluginFolder}); }
@@ -411,52 +551,59 @@ void PluginHost::LoadPlugins(const std::vector<std::string>& pluginFolders)
         plugin->SetLEDSettingsProc = setLedSettings;
         plugin->SetLEDColorsProc = reinterpret_cast<SetLEDColorsFn>(::dlsym(handle, "SetLEDColors"));
         plugin->SetLEDReleaseProc = reinterpret_cast<SetLEDReleaseFn>(::dlsym(handle, "SetLEDRelease"));
+        plugin->GetLEDSettingsTextProc = reinterpret_cast<GetLEDSettingsTextFn>(::dlsym(handle, "GetLEDSettingsText"));
+        plugin->GetLEDSettingsInfoProc = reinterpret_cast<GetLEDSettingsTextFn>(::dlsym(handle, "GetLEDSettingsInfo"));
+        plugin->SetLEDSettingsTextProc = reinterpret_cast<SetLEDSettingsTextFn>(::dlsym(handle, "SetLEDSettingsText"));
         PluginList.push_back(std::move(plugin));
     }
     if (PluginList.empty()) return;
-    calls_ = std::make_shared<Calls>();
-    calls_->worker = std::thread([calls = calls_] { calls->run(); });
+    calls_ = Calls::start();
 }
 
 bool PluginHost::UnloadPlugins(int waitMs)
 {
-    bool released = true;
-    if (calls_) {
-        Calls& c = *calls_;
-        std::unique_lock<std::mutex> lock(c.m);
-        // Only the newest state is still worth handing over (the off state at the end).
-        if (c.queue.size() > 1) c.drop(c.queue.size() - 1);
-        if (c.posted) --settingsWaiting;
-        c.posted = false;
-        c.holdAfter.reset();
-        c.onHeld = {};
-        c.wake.notify_one();
-        c.waitIdle(lock, std::chrono::milliseconds(waitMs), [&c] { return !c.busy && c.queue.empty(); });
-        if (c.busy) {
-            // Inside a call that does not end: the thread is left to it, with what it uses.
-            released = false;
-            c.quit = true;
-            c.drop(c.queue.size());
-            c.worker.detach();
-            lock.unlock();
-            calls_.reset();
-        } else {
-            lock.unlock();
-            stopCalls();
-        }
-    }
+    // Only the newest state is still worth handing over (the off state at the end); every
+    // output has the same time for it.
+    const auto end = Clock::now() + std::chrono::milliseconds(waitMs);
+    bool released = Calls::finish(calls_, end);
+    for (auto& calls : extraCalls_) released = Calls::finish(calls, end) && released;
+    extraCalls_.clear();
+    extras_.clear();
     for (auto& plugin : PluginList)
         if (plugin->Handle && released) ::dlclose(plugin->Handle);
     PluginList.clear();
     return released;
 }
 
-void PluginHost::ChooseByFileName(const std::string& name)
+namespace {
+// The path with each run of '/' as one, in upper case.
+std::string pathKey(const std::string& path)
 {
-    if (name.empty()) return;
-    const std::string wanted = UpperAscii(name);
-    for (std::size_t i = 0; i < PluginList.size(); ++i)
-        if (UpperAscii(PluginList[i]->FileName) == wanted) PluginIndex = int(i);
+    std::string out;
+    for (char c : path)
+        if (c != '/' || out.empty() || out.back() != '/') out += c;
+    return UpperAscii(out);
+}
+}  // namespace
+
+int PluginHost::FindPlugin(const std::string& name) const
+{
+    if (name.empty()) return -1;
+    const std::string wanted = pathKey(name);
+    const bool bare = name.find('/') == std::string::npos;
+    for (std::size_t i = 0; i < PluginList.size(); ++i) {
+        const std::string file = pathKey(PluginList[i]->FileName);
+        if (file == wanted || (bare && file.substr(file.rfind('/') + 1) == wanted)) return int(i);
+    }
+    return -1;
+}
+
+bool PluginHost::ChooseByFileName(const std::string& name)
+{
+    if (name.empty()) return true;
+    const int found = FindPlugin(name);
+    if (found >= 0) PluginIndex = found;
+    return found >= 0;
 }
 
 }  // namespace blinkora

@@ -4,6 +4,7 @@
 // at close. See include/blinkora/plugin.h for what a plug-in provides.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ using SetLEDFn = void (*)(const char*);
 using SetLEDSettingsFn = void (*)();
 using SetLEDColorsFn = void (*)(const unsigned char* rgb, int count);
 using SetLEDReleaseFn = void (*)();
+using GetLEDSettingsTextFn = const char* (*)();
+using SetLEDSettingsTextFn = const char* (*)(const char*);
 
 // One loaded plug-in; filled at load and never changed afterwards.
 class TTestPlugIn {
@@ -29,7 +32,22 @@ public:
     SetLEDColorsFn SetLEDColorsProc = nullptr;
     // The optional export told when nothing runs any more; null when there is none.
     SetLEDReleaseFn SetLEDReleaseProc = nullptr;
+    // The optional exports of the settings as text (all three, or none).
+    GetLEDSettingsTextFn GetLEDSettingsTextProc = nullptr;
+    GetLEDSettingsTextFn GetLEDSettingsInfoProc = nullptr;
+    SetLEDSettingsTextFn SetLEDSettingsTextProc = nullptr;
+    bool HasSettingsText() const { return GetLEDSettingsTextProc && GetLEDSettingsInfoProc && SetLEDSettingsTextProc; }
 };
+
+// The LEDs an output gets, counted from 1, both ends included; 0 to 0: every LED.
+struct LedRange {
+    int from = 0, to = 0;
+    bool whole() const { return from == 0; }
+    bool operator==(const LedRange&) const = default;
+};
+// "151-300" (or "" for every LED), and back; nullopt for a text of no range.
+std::optional<LedRange> ParseLedRange(const std::string& text);
+std::string LedRangeText(const LedRange& r);
 
 // Appends to found the full path of every file below dir (which ends in '/') whose name
 // contains pattern, ASCII letters compared without regard to case. Names starting with
@@ -71,9 +89,13 @@ public:
     // destructors (_exit), which could wait for that call.
     bool UnloadPlugins(int waitMs = 2000);
 
-    // Makes current the plug-in whose FileName equals name, ASCII letter case ignored;
-    // without a match (or with an empty name) the first plug-in stays current.
-    void ChooseByFileName(const std::string& name);
+    // The index of the plug-in that name finds, or -1: a path (a doubled separator, as
+    // stored, or a plain one) or a file name alone ("Network.xdll"), ASCII letter case
+    // ignored.
+    int FindPlugin(const std::string& name) const;
+    // Makes current the plug-in that name finds; without a match (or with an empty name)
+    // the first plug-in stays current. False when name finds none.
+    bool ChooseByFileName(const std::string& name);
 
     std::vector<std::unique_ptr<TTestPlugIn>> PluginList;
     int PluginIndex = 0;
@@ -91,16 +113,30 @@ public:
     }
     // Hands format to the current plug-in's thread and returns at once; rgb (3 bytes a
     // LED) goes to the plug-in's SetLEDColors right after its SetLED of the same state.
+    // Every further output gets the same state, cut to its LED range, on its own thread.
     void SetLED(const char* format, std::vector<unsigned char> rgb = {});
-    // Tells the current plug-in, after the states handed over before, that nothing runs
-    // any more (SetLEDRelease, when it has it).
+    // Tells the current plug-in (and every further output), after the states handed over
+    // before, that nothing runs any more (SetLEDRelease, when it has it).
     void Release();
-    // Whether the current plug-in takes colours.
-    bool WantsColours() const
-    {
-        const TTestPlugIn* p = Current();
-        return p && p->SetLEDColorsProc;
-    }
+    // Whether any output takes colours.
+    bool WantsColours() const;
+
+    // The LEDs the current plug-in gets (every LED by default).
+    LedRange MainRange;
+    // Outputs beside the current plug-in: each another plug-in of the list with its LED
+    // range, fed by a thread of its own, so that a slow or stuck one holds up no other.
+    struct Extra {
+        int plugin;
+        LedRange range;
+    };
+    const std::vector<Extra>& Extras() const { return extras_; }
+    // Replaces the further outputs (each plug-in at most once, and never the current one:
+    // the caller checks); the old ones are let go of after the states handed to them.
+    void SetExtras(const std::vector<Extra>& extras);
+    // Runs call on this thread once plugin has taken the states handed to it before,
+    // while it takes no other (its settings read or changed as text); false, without the
+    // call, when it is still busy after waitMs or a settings window waits for it.
+    bool CallWhenIdle(const TTestPlugIn* plugin, const std::function<void()>& call, int waitMs = 2000);
     // Calls the current plug-in's SetLEDSettings on this thread as soon as it has taken the
     // states sent before. When it is still busy the call is made later through Post (run
     // on this thread from its event loop), or, without Post, after waiting here.
@@ -116,9 +152,11 @@ public:
 
 private:
     struct Calls;
-    void stopCalls();
     void settingsWhenIdle();
     std::shared_ptr<Calls> calls_;
+    std::vector<Extra> extras_;
+    std::vector<std::shared_ptr<Calls>> extraCalls_;  // by extras_
+    std::shared_ptr<Calls> callsOf(const TTestPlugIn* plugin) const;
 };
 
 }  // namespace blinkora

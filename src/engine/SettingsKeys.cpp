@@ -130,7 +130,9 @@ const std::vector<SettingKey>& settingKeys()
          [](const Engine& e, ProfileFile& ini, const SettingKey& k) {
              const TTestPlugIn* current = e.Output.Host.Current();
              const std::string& saved = e.Output.Host.PluginList.empty() ? std::string() : e.Output.PluginName;
-             ini.WriteString(k.section, k.key, QString::fromStdString(current ? current->FileName : saved));
+             // A line that finds no plug-in is kept as it was written, until one is chosen.
+             const bool lost = !e.Output.PluginName.empty() && e.Output.Host.FindPlugin(e.Output.PluginName) < 0;
+             ini.WriteString(k.section, k.key, QString::fromStdString(current && !lost ? current->FileName : lost ? e.Output.PluginName : saved));
          }},
         flag("Settings", "Minimize", false, &WindowSettings::Minimize),
         number("ExternWnd", "Top", 10, &WindowSettings::ExternTopPos),
@@ -230,8 +232,34 @@ const std::vector<SettingKey>& settingKeys()
              if (!e.Web.Token.isEmpty()) ini.WriteString(k.section, k.key, e.Web.Token);
          }},
     };
+    // The further outputs: [Outputs] Range1= (the first output's LEDs), then PlugIn2=,
+    // Range2=, … for each further one, up to the first number missing. Written only when
+    // there is more than one output or a range, so that a file of one output stays as it was.
+    static const SettingKey outputs = {
+        "Outputs", "Range1",
+        [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+            e.Output.MainRange = ParseLedRange(ini.ReadString(k.section, k.key, "").trimmed().toStdString()).value_or(LedRange{});
+            e.Output.ExtraNames.clear();
+            for (int n = 2;; ++n) {
+                const QString plugin = ini.ReadString(k.section, QString("PlugIn%1").arg(n), "").trimmed();
+                if (plugin.isEmpty()) break;
+                const auto range = ParseLedRange(ini.ReadString(k.section, QString("Range%1").arg(n), "").trimmed().toStdString());
+                e.Output.ExtraNames.push_back({plugin.toStdString(), range.value_or(LedRange{})});
+            }
+        },
+        [](const Engine& e, ProfileFile& ini, const SettingKey& k) {
+            if (e.Output.MainRange.whole() && e.Output.ExtraNames.empty()) return;
+            ini.WriteString(k.section, k.key, QString::fromStdString(LedRangeText(e.Output.MainRange)));
+            int n = 2;
+            for (const LedOutput::OutputName& o : e.Output.ExtraNames) {
+                ini.WriteString(k.section, QString("PlugIn%1").arg(n), QString::fromStdString(o.plugin));
+                ini.WriteString(k.section, QString("Range%1").arg(n), QString::fromStdString(LedRangeText(o.range)));
+                ++n;
+            }
+        }};
     static const std::vector<SettingKey> withPalette = [] {
         std::vector<SettingKey> all = keys;
+        all.push_back(outputs);
         for (const SettingKey& k : paletteKeys()) all.push_back(k);
         return all;
     }();

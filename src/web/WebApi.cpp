@@ -122,6 +122,8 @@ QJsonObject WebApi::PaletteObject()
     return {{"palette", p}};
 }
 
+QJsonObject WebApi::PluginsObject() { return QJsonDocument::fromJson(commands_.PluginsJson()).object(); }
+
 bool WebApi::ParseObject(const QByteArray& body, QJsonObject& out, ApiAnswer& refusal)
 {
     if (body.trimmed().isEmpty()) {

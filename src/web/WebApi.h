@@ -36,6 +36,8 @@ public:
     QJsonObject LinesMessage(Mode mode);
     // {"palette": {"A": "#rrggbb", …, "Z": …}}
     QJsonObject PaletteObject();
+    // GET /api/plugins: the plug-ins, their settings and the outputs (CommandLayer::PluginsJson).
+    QJsonObject PluginsObject();
 
     // Runs command (a row of the command table the web offers) with its arguments.
     ApiAnswer Run(const QString& command, const QJsonObject& args);

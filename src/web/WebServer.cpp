@@ -635,6 +635,11 @@ void WebWorker::handle(Conn* c, Request request)
         if (!get) return reply(notAllowed("GET"));
         return reply({200, "application/json; charset=utf-8", EffectTableJson(), {}, false});
     }
+    // The plug-ins with their settings and the outputs, read from the plug-ins themselves.
+    if (path == "/api/plugins") {
+        if (!get) return reply(notAllowed("GET"));
+        return fromEngine([](WebApi& api) { return ApiAnswer{200, api.PluginsObject()}; });
+    }
     // The palette is read here too, and changed by its command.
     if (path == "/api/palette" && get) return fromEngine([](WebApi& api) { return ApiAnswer{200, api.PaletteObject()}; });
     if (path.startsWith("/api/")) {

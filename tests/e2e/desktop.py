@@ -136,6 +136,23 @@ class Desktop:
         shutil.rmtree(self.tmp, ignore_errors=True)
 
 
+def ddp_frames(sock, seconds):
+    """The whole frames (the packets with DDP's PUSH flag, each state's last) that sock gets
+    in the next seconds, each as (seconds since the start, its RGB bytes); a state that fits
+    one packet, as the tests' strips do."""
+    import socket
+    began = time.monotonic()
+    out, end = [], began + seconds
+    while time.monotonic() < end:
+        try:
+            p = sock.recv(2000)
+        except socket.timeout:
+            continue
+        if p[0] & 0x01:
+            out.append((time.monotonic() - began, p[10:]))
+    return out
+
+
 def program_folder(build, root, plugins):
     """A program folder of the test's own: the built executable and help text, with the
     given plug-in files (source path, name below Plugins/)."""

@@ -13,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, program_folder, run_suite  # noqa: E402
+from desktop import ddp_frames, Desktop, program_folder, run_suite  # noqa: E402
 
 ARGS = None
 SERVICE, PATH, IFACE = "cz.blinkora.Blinkora", "/cz/blinkora/Blinkora", "cz.blinkora.Blinkora"
@@ -241,6 +241,53 @@ class HeadlessTest(unittest.TestCase):
         none = self.blinkora("--send", "1")
         self.assertEqual(none.returncode, 1)
         self.assertIn("Blinkora neběží", none.stderr)
+
+    def test_a_ddp_strip_set_up_from_nothing_over_the_command_line_and_two_outputs(self):
+        """No Settings.ini, no Network.ini: the network plug-in chosen, set to DDP and given a
+        receiver with the command line alone; then two outputs on two LED ranges of a state."""
+        import socket
+        shutil.copy(os.path.join(ARGS.build, "Plugins", "Network.xdll"), os.path.join(self.root, "Plugins", "Network.xdll"))
+        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.addCleanup(sock.close)
+        sock.bind(("127.0.0.1", 4048))
+        sock.settimeout(0.3)
+
+        def frames():
+            return [f for _, f in ddp_frames(sock, 1.0)]
+        proc = self.start()
+        listed = self.blinkora("--plugins")
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        self.assertIn("Network.xdll", listed.stdout)
+        self.assertIn("Protocol=E1.31", listed.stdout)
+        refused = self.blinkora("--plugin", "Nic.xdll")
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn("Plugin „Nic.xdll“ není načten; pluginy jsou Network.xdll, Recorder.xdll", refused.stderr)
+        self.assertEqual(self.blinkora("--plugin", "Network.xdll").returncode, 0)
+        refused = self.blinkora("--plugin-set", "Protocol=DMX")
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn("Protocol je jedno z E1.31, Art-Net, DDP, WLED, ne „DMX“", refused.stderr)
+        done = self.blinkora("--plugin-set", "Protocol=DDP", "--plugin-set", "Host=127.0.0.1", "--send", "RRRRGGGG")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        red, green = bytes((255, 0, 0)), bytes((0, 255, 0))
+        self.assertIn(red * 4 + green * 4, frames())
+        # Two outputs: LEDs 1-4 to the strip, 5-8 to the recorder, of every state.
+        done = self.blinkora("--outputs", "Network.xdll@1-4,Recorder.xdll@5-8", "--send", "GGGG1010")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn(green * 4, frames())
+        wait_for(lambda: self.states()[-1:] == ["1010"], "the recorder's four LEDs")
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+        with open(os.path.join(self.root, "Settings.ini"), encoding="latin-1", newline="") as f:
+            saved = f.read()
+        self.assertIn("PlugIn=" + self.root + "//Plugins/Network.xdll", saved)
+        self.assertIn("[Outputs]\r\nRange1=1-4\r\nPlugIn2=" + self.root + "//Plugins/Recorder.xdll\r\nRange2=5-8\r\n", saved)
+        with open(os.path.join(self.root, "Plugins", "Network.ini")) as f:
+            self.assertIn("Protocol=DDP", f.read())
+        # Kept across a restart: both outputs, the strip in DDP.
+        proc = self.start()
+        self.assertEqual(self.blinkora("--send", "RRRR0101").returncode, 0)
+        self.assertIn(red * 4, frames())
+        wait_for(lambda: self.states()[-1:] == ["0101"], "the recorder again")
 
     def test_help_and_a_wrong_option(self):
         for option in ("--help", "--help-all", "-h"):  # in Czech, naming the program as it is called

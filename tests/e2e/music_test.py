@@ -13,7 +13,7 @@ import unittest
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, program_folder, run_suite  # noqa: E402
+from desktop import ddp_frames, Desktop, program_folder, run_suite  # noqa: E402
 
 ARGS = None
 RATE = 44100
@@ -148,15 +148,7 @@ class MusicTest(unittest.TestCase):
         self.addCleanup(lambda: proc.poll() is None and proc.kill())
         time.sleep(1.0)
         player = subprocess.Popen(["paplay", "-d", "test_sink", sound], env=self.desk.env)
-        began = time.monotonic()
-        frames, end = [], began + seconds
-        while time.monotonic() < end:
-            try:
-                p = sock.recv(2000)
-            except socket.timeout:
-                continue
-            if p[0] & 0x01:
-                frames.append((time.monotonic() - began, p[10:]))
+        frames = ddp_frames(sock, seconds)
         player.wait(10)
         proc.send_signal(signal.SIGTERM)
         proc.wait(10)

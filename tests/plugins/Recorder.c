@@ -3,6 +3,7 @@
  * it under different file names record under their own names.
  * It misbehaves on request, as plug-ins in the wild do:
  *   RECORDER_DELAY_MS=n   every SetLED takes n milliseconds
+ *   RECORDER_SLOW=file    only the copy of that file name is delayed so
  *   RECORDER_STDOUT=1     every call also prints a line on standard output
  *   RECORDER_NO_NAME=1    GetName returns a null pointer
  * and with RECORDER_TIMES=1 every line begins with the monotonic clock in nanoseconds.
@@ -80,7 +81,8 @@ void SetLED(const char* format)
 {
     enter();
     const char* delay = getenv("RECORDER_DELAY_MS");
-    if (delay) {
+    const char* slow = getenv("RECORDER_SLOW");
+    if (delay && (!slow || strcmp(slow, fileName) == 0)) {
         const long ms = atol(delay);
         struct timespec t = {ms / 1000, (ms % 1000) * 1000000L};
         while (nanosleep(&t, &t) != 0) {
