@@ -592,7 +592,7 @@
     </message>
     <message>
         <source>Adresa přijímače (Host) je prázdná</source>
-        <translation>The receiver's address (Host) is empty</translation>
+        <translation>The receiver&apos;s address (Host) is empty</translation>
     </message>
     <message>
         <source>Název zdroje (SourceName) má nejvýš 63 znaků</source>
@@ -748,7 +748,7 @@
     </message>
     <message>
         <source>Vypíše pluginy běžícího programu, jejich nastavení a výstupy.</source>
-        <translation>Lists the running program's plug-ins, their settings and the outputs.</translation>
+        <translation>Lists the running program&apos;s plug-ins, their settings and the outputs.</translation>
     </message>
 </context>
 <context>
@@ -847,7 +847,7 @@
     </message>
     <message>
         <source>LED svítí při nízké úrovni (0) linky</source>
-        <translation>an LED is lit at the line's low level (0)</translation>
+        <translation>an LED is lit at the line&apos;s low level (0)</translation>
     </message>
     <message>
         <source>protokol: E1.31 (sACN), Art-Net, DDP nebo WLED (realtime UDP)</source>
@@ -855,11 +855,11 @@
     </message>
     <message>
         <source>adresa nebo jméno přijímače (řadiče WLED, DDP, uzlu DMX)</source>
-        <translation>the receiver's address or name (a WLED or DDP controller, a DMX node)</translation>
+        <translation>the receiver&apos;s address or name (a WLED or DDP controller, a DMX node)</translation>
     </message>
     <message>
         <source>E1.31 do skupiny vesmíru (multicast) místo na adresu</source>
-        <translation>E1.31 to the universe's group (multicast) instead of the address</translation>
+        <translation>E1.31 to the universe&apos;s group (multicast) instead of the address</translation>
     </message>
     <message>
         <source>E1.31 a Art-Net v barvách: 3 kanály na LED</source>
@@ -911,15 +911,15 @@
     </message>
     <message>
         <source>zařízení paralelního portu (ppdev)</source>
-        <translation>the parallel port's device (ppdev)</translation>
+        <translation>the parallel port&apos;s device (ppdev)</translation>
     </message>
     <message>
         <source>složka diod jádra</source>
-        <translation>the kernel's LED folder</translation>
+        <translation>the kernel&apos;s LED folder</translation>
     </message>
     <message>
         <source>jméno diody jádra pro tuto LED (capslock, input3::numlock, …), prázdné: žádná</source>
-        <translation>the kernel LED's name for this LED (capslock, input3::numlock, …), empty: none</translation>
+        <translation>the kernel LED&apos;s name for this LED (capslock, input3::numlock, …), empty: none</translation>
     </message>
     <message>
         <source>Neznámé nastavení „%1“; nastavení jsou %2</source>
@@ -1663,6 +1663,26 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     <message>
         <source>Výchozí paleta: vrátit všem písmenům palety jejich výchozí barvy</source>
         <translation>Default palette: give every palette letter its default colour again</translation>
+    </message>
+    <message>
+        <source>Vybraný výstup: %1</source>
+        <translation>The chosen output: %1</translation>
+    </message>
+    <message>
+        <source>Není vybrán žádný plugin</source>
+        <translation>No plug-in is chosen</translation>
+    </message>
+    <message>
+        <source>Dalších výstupů: %1</source>
+        <translation>Further outputs: %1</translation>
+    </message>
+    <message>
+        <source>Plugin %1 (ze Settings.ini) nebyl nalezen.</source>
+        <translation>Plug-in %1 (from Settings.ini) was not found.</translation>
+    </message>
+    <message>
+        <source>Jméno přijímače %1 nelze najít: %2</source>
+        <translation>The receiver's name %1 cannot be found: %2</translation>
     </message>
 </context>
 <context>

@@ -357,6 +357,24 @@ void SetLEDSettings(void)
     form->addRow(QCoreApplication::translate("Network", "Synchronizace (E1.31, víc vesmírů):"), sync);
     form->addRow(QCoreApplication::translate("Network", "Priorita (E1.31):"), priority);
     form->addRow(QCoreApplication::translate("Network", "Název zdroje:"), name);
+    // Only what the protocol uses can be changed: universes, priority and the source's name
+    // are E1.31's and Art-Net's, DDP and WLED take a receiver and the colours.
+    auto applies = [=] {
+        const Protocol p = Protocol(protocol->currentIndex());
+        const bool dmx = p == Protocol::E131 || p == Protocol::ArtNet, e131 = p == Protocol::E131;
+        host->setEnabled(!(e131 && multicast->isChecked()));
+        multicast->setEnabled(e131);
+        pixels->setEnabled(dmx);
+        channels->setEnabled(dmx && pixels->isChecked());
+        universe->setEnabled(dmx);
+        sync->setEnabled(e131);
+        priority->setEnabled(e131);
+        name->setEnabled(e131);
+    };
+    QObject::connect(protocol, &QComboBox::currentIndexChanged, &dialog, applies);
+    QObject::connect(multicast, &QCheckBox::toggled, &dialog, applies);
+    QObject::connect(pixels, &QCheckBox::toggled, &dialog, applies);
+    applies();
     AddOkCancel(dialog, form);
     lock.unlock();  // the keep-alive goes on while the window is open
     if (dialog.exec() != QDialog::Accepted) return;

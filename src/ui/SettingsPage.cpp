@@ -4,6 +4,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHash>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QLabel>
 #include <QPainter>
 #include <algorithm>
@@ -44,7 +47,10 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     label(page, tr("Off formát:"), 8, 36, 90);
     OffFormat = edit(page, "OffFormat", "00000000", 100, 34, 150);
     connect(OffFormat, &QLineEdit::textChanged, this, [this](const QString& t) { commands_.SetOffFormat(t); });
-    label(page, tr("Plugin:"), 8, 62, 90);
+    PluginLabel = label(page, tr("Plugin:"), 8, 62, 90);
+    PluginLabel->setObjectName("PluginLabel");
+    connect(&commands_, &CommandLayer::pluginChanged, this, [this] { ShowOutput(); });
+    connect(&commands_, &CommandLayer::pluginSettingsChanged, this, [this] { ShowOutput(); });
     SpeedButton1 = button(page, "SpeedButton1", tr("Vybrat plugin"), 100, 58, 92, 24);
     SpeedButton1->setToolTip(tr("Kliknutím sem ,vyberte výchozí plugin"));
     connect(SpeedButton1, &QPushButton::clicked, this, guard([this] { SpeedButton1Click(); }));
@@ -236,6 +242,7 @@ void SettingsPage::SetLEDCount()
 
 void SettingsPage::ShowPlugins()
 {
+    ShowOutput();
     Plugs->clear();
     const PluginHost& host = engine_.Output.Host;
     for (std::size_t i = 0; i < host.PluginList.size(); ++i) {
@@ -258,7 +265,57 @@ void SettingsPage::SpeedButton1Click()
 
 void SettingsPage::PluginMenuItemClick(QAction* item) { commands_.ChoosePlugin(item->data().toInt()); }
 
-void SettingsPage::Button1Click() { commands_.OpenPluginSettings(); }
+void SettingsPage::Button1Click()
+{
+    commands_.OpenPluginSettings();
+    // A dialog that ran now may have changed the receiver (one that waits for the plug-in
+    // comes later: its plug-in's file is read again when the page is shown again).
+    ShowOutput();
+}
+
+void SettingsPage::ShowOutput()
+{
+    const PluginHost& host = engine_.Output.Host;
+    const TTestPlugIn* current = host.Current();
+    QStringList lines;
+    QString problem;
+    QString receiver;
+    if (current) {
+        QString line = tr("Vybraný výstup: %1").arg(QString::fromStdString(current->Name));
+        if (current->HasSettingsText()) {
+            QHash<QString, QString> settings;
+            const CommandOutcome read = CommandLayer::Run([&] {
+                for (const QString& l : commands_.PluginSettings({}).split('\n', Qt::SkipEmptyParts)) settings.insert(l.section('=', 0, 0), l.section('=', 1));
+            });
+            if (read.done && settings.contains("Protocol") && settings.contains("Host")) {
+                receiver = settings["Host"].trimmed();
+                line += QStringLiteral(" – %1 → %2").arg(settings["Protocol"], receiver);
+            }
+        }
+        lines << line;
+    } else {
+        lines << tr("Není vybrán žádný plugin");
+    }
+    if (!host.Extras().empty()) lines << tr("Dalších výstupů: %1").arg(host.Extras().size());
+    for (const QString& missing : engine_.Output.Missing) problem += tr("Plugin %1 (ze Settings.ini) nebyl nalezen.").arg(missing) + '\n';
+    auto show = [this, lines](const QString& problem) {
+        OutputText = (lines.join('\n') + '\n' + problem).trimmed();
+        OutputProblem = !problem.isEmpty();
+        PluginLabel->setToolTip(OutputText);
+        setTextColor(PluginLabel, OutputProblem ? QColor(Qt::red) : PluginLabel->parentWidget()->palette().color(QPalette::WindowText));
+        SpeedButton1->setToolTip(tr("Kliknutím sem ,vyberte výchozí plugin") + '\n' + OutputText);
+        Button1->setToolTip(tr("Tímto tlačítkem nastavíte vlastnosti výchozího pluginu") + '\n' + OutputText);
+    };
+    show(problem);
+    // The receiver's name through the desktop's own resolver; said when it finds nothing.
+    if (receiver.isEmpty() || !QHostAddress(receiver).isNull()) return;
+    const int asked = ++lookup_;
+    QHostInfo::lookupHost(receiver, this, [this, show, problem, receiver, asked](const QHostInfo& info) {
+        if (asked != lookup_) return;
+        if (info.error() != QHostInfo::NoError)
+            show(problem + tr("Jméno přijímače %1 nelze najít: %2").arg(receiver, info.errorString()));
+    });
+}
 
 // ---- The colour list and the background ---------------------------------------------
 

@@ -2,6 +2,7 @@
 // The settings page: the LED count, the off state, the plug-in, the colours of the
 // strips, the start-up and the external window.
 #include <QCheckBox>
+#include <QLabel>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFrame>
@@ -60,6 +61,20 @@ public:
     void SetLEDCount();
     // The plug-in menu, one entry per loaded plug-in.
     void ShowPlugins();
+    // The chosen output named where the plug-in is chosen (the page has no room for a line
+    // of its own): "Plugin:" (PluginLabel) and the two buttons tell it as their tip — the
+    // plug-in, for the network plug-in its protocol and receiver, the further outputs —
+    // and "Plugin:" turns red when a plug-in Settings.ini names is missing or the
+    // receiver's name cannot be resolved.
+    QLabel* PluginLabel;
+    void ShowOutput();
+    QString OutputText;    // what the tips say
+    bool OutputProblem = false;
+
+private:
+    int lookup_ = 0;  // the newest lookup of a receiver's name
+
+public:
     void SpeedButton1Click();
     void PluginMenuItemClick(QAction* item);
     void Button1Click();

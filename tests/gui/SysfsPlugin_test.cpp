@@ -170,3 +170,42 @@ TEST_F(MainFormTest, TheNetworkPluginSendsFramesToTheReceiver)
     EXPECT_EQ(std::uint8_t(a[14]), 3);
     EXPECT_EQ(a.mid(18, 4), QByteArray("\x00\xff\xff\x00", 4));
 }
+
+// The settings page names the chosen output (the plug-in, its protocol and receiver) and
+// says a receiver whose name cannot be resolved; the network dialog lets only the fields
+// of its protocol be changed.
+TEST_F(MainFormTest, TheSettingsPageNamesTheOutputAndTheDialogFitsItsProtocol)
+{
+    QDir().mkpath(dir.path() + "/Plugins");
+    QFile ini(dir.path() + "/Plugins/Network.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[General]\nProtocol=DDP\nHost=127.0.0.1\n");
+    ini.close();
+    startWith(form, dir.path(), "Network.xdll", "Síť (E1.31, Art-Net, DDP, WLED)");
+    SettingsPage* page = form->settingsPage;
+    EXPECT_TRUE(page->OutputText.contains(QString::fromUtf8("Síť (E1.31, Art-Net, DDP, WLED) – DDP → 127.0.0.1"))) << page->OutputText.toStdString();
+    EXPECT_FALSE(page->OutputProblem);
+    EXPECT_TRUE(page->SpeedButton1->toolTip().contains("127.0.0.1"));
+    // A name no resolver knows (.invalid never resolves): said on the page.
+    form.engine().Commands.SetPluginSettings({}, {"Host=receiver.invalid"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->OutputProblem; }, 10000)) << page->OutputText.toStdString();
+    EXPECT_TRUE(page->OutputText.contains("receiver.invalid")) << page->OutputText.toStdString();
+    EXPECT_TRUE(page->PluginLabel->toolTip().contains(QString::fromUtf8("nelze najít")));
+    const struct {
+        const char* protocol;
+        bool universe, priority, multicast, pixels;
+    } cases[] = {{"DDP", false, false, false, false}, {"WLED", false, false, false, false},
+                 {"E1.31", true, true, true, true}, {"Art-Net", true, false, false, true}};
+    for (const auto& c : cases) {
+        whenModal([&c](QWidget* w) {
+            w->findChild<QComboBox*>("Protocol")->setCurrentText(c.protocol);
+            EXPECT_EQ(w->findChild<QSpinBox*>("Universe")->isEnabled(), c.universe) << c.protocol;
+            EXPECT_EQ(w->findChild<QSpinBox*>("Priority")->isEnabled(), c.priority) << c.protocol;
+            EXPECT_EQ(w->findChild<QCheckBox*>("Multicast")->isEnabled(), c.multicast) << c.protocol;
+            EXPECT_EQ(w->findChild<QCheckBox*>("Pixels")->isEnabled(), c.pixels) << c.protocol;
+            EXPECT_TRUE(w->findChild<QLineEdit*>("Host")->isEnabled()) << c.protocol;
+            static_cast<QDialog*>(w)->reject();
+        });
+        QTest::mouseClick(page->Button1, Qt::LeftButton);
+    }
+}

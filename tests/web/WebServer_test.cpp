@@ -95,6 +95,26 @@ TEST_F(WebServerTest, TheEffectsAreListedFromTheirTable)
     EXPECT_EQ(post("/api/effects").status, 405);
 }
 
+// The plug-ins with their outputs are read; the outputs and a plug-in's settings are set
+// by their commands, a refusal answered with its reason.
+TEST_F(WebServerTest, ThePluginsAreListedAndTheOutputsSet)
+{
+    startWeb();
+    const HttpAnswer a = request("GET", "/api/plugins");
+    ASSERT_EQ(a.status, 200);
+    const QJsonArray plugins = a.json()["plugins"].toArray();
+    ASSERT_FALSE(plugins.isEmpty());
+    EXPECT_EQ(plugins[0]["output"].toInt(), 1);
+    EXPECT_EQ(a.json()["outputs"].toArray().size(), 1);
+    const QString file = plugins[0]["file"].toString();
+    EXPECT_EQ(post("/api/outputs", QJsonDocument(QJsonObject{{"outputs", QJsonArray{file + "@1-4"}}}).toJson()).status, 200);
+    EXPECT_EQ(request("GET", "/api/plugins").json()["outputs"].toArray()[0].toString(), file + "@1-4");
+    const HttpAnswer refused = post("/api/pluginset", QJsonDocument(QJsonObject{{"plugin", file}, {"settings", QJsonArray{"A=1"}}}).toJson());
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_TRUE(refused.json()["error"].toString().contains("nemá nastavení jako text")) << refused.body.toStdString();
+    EXPECT_EQ(post("/api/plugin", R"({"name":"none.xdll"})").status, 400);
+}
+
 // The page builds its mode controls from the state's table of modes.
 TEST_F(WebServerTest, TheStateCarriesTheTableOfModes)
 {
