@@ -307,13 +307,19 @@ void SettingsPage::ShowOutput()
         Button1->setToolTip(tr("Tímto tlačítkem nastavíte vlastnosti výchozího pluginu") + '\n' + OutputText);
     };
     show(problem);
-    // The receiver's name through the desktop's own resolver; said when it finds nothing.
+    // The receiver's name through the desktop's own resolver, once a name; said when it
+    // finds nothing.
     if (receiver.isEmpty() || !QHostAddress(receiver).isNull()) return;
-    const int asked = ++lookup_;
-    QHostInfo::lookupHost(receiver, this, [this, show, problem, receiver, asked](const QHostInfo& info) {
-        if (asked != lookup_) return;
-        if (info.error() != QHostInfo::NoError)
-            show(problem + tr("Jméno přijímače %1 nelze najít: %2").arg(receiver, info.errorString()));
+    if (receiver == lookupName_) {
+        if (!lookupProblem_.isEmpty()) show(problem + lookupProblem_);
+        return;  // found, or its answer shows it when it comes
+    }
+    lookupName_ = receiver;
+    lookupProblem_.clear();
+    QHostInfo::lookupHost(receiver, this, [this, receiver](const QHostInfo& info) {
+        if (receiver != lookupName_ || info.error() == QHostInfo::NoError) return;
+        lookupProblem_ = tr("Jméno přijímače %1 nelze najít: %2").arg(receiver, info.errorString());
+        ShowOutput();
     });
 }
 

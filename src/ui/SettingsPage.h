@@ -72,7 +72,8 @@ public:
     bool OutputProblem = false;
 
 private:
-    int lookup_ = 0;  // the newest lookup of a receiver's name
+    QString lookupName_;     // the receiver's name last looked up
+    QString lookupProblem_;  // what its lookup found wrong (empty: found, or not yet answered)
 
 public:
     void SpeedButton1Click();
