@@ -598,6 +598,22 @@
         <source>Název zdroje (SourceName) má nejvýš 63 znaků</source>
         <translation>The source name (SourceName) has at most 63 characters</translation>
     </message>
+    <message>
+        <source>hledání řadičů WLED v síti nejde (%1); adresu přijímače zadejte ručně</source>
+        <translation>WLED controllers cannot be looked for on the network (%1); type the receiver's address</translation>
+    </message>
+    <message>
+        <source>(adresa zadaná ručně)</source>
+        <translation>(the address typed by hand)</translation>
+    </message>
+    <message>
+        <source>Hledání řadičů WLED v síti nejde: %1</source>
+        <translation>WLED controllers cannot be looked for on the network: %1</translation>
+    </message>
+    <message>
+        <source>Nalezené řadiče WLED:</source>
+        <translation>WLED controllers found:</translation>
+    </message>
 </context>
 <context>
     <name>Ola</name>
@@ -948,6 +964,14 @@
     <message>
         <source>Soubor %1 nelze zapsat</source>
         <translation>File %1 cannot be written</translation>
+    </message>
+    <message>
+        <source>%1: není z čeho vybrat (nic nebylo nalezeno)</source>
+        <translation>%1: there is nothing to choose from (nothing was found)</translation>
+    </message>
+    <message>
+        <source>řadič WLED nalezený v síti: vyplní protokol a adresu</source>
+        <translation>a WLED controller found on the network: fills the protocol and the address</translation>
     </message>
 </context>
 <context>
@@ -1682,7 +1706,7 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     </message>
     <message>
         <source>Jméno přijímače %1 nelze najít: %2</source>
-        <translation>The receiver's name %1 cannot be found: %2</translation>
+        <translation>The receiver&apos;s name %1 cannot be found: %2</translation>
     </message>
 </context>
 <context>

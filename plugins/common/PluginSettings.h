@@ -20,6 +20,7 @@ struct SettingDef {
     int min = 0, max = 0;   // an integer's range
     QStringList choices;    // a choice's values
     const char* meaning;    // marked with QT_TRANSLATE_NOOP("PluginSettings", …)
+    bool stored = true;     // kept in the file; one that is not only acts through check
 };
 
 // The value of def in the file as the key's text ("0"/"1" for a boolean).
@@ -35,7 +36,7 @@ __attribute__((visibility("hidden"))) inline const char* SettingsText(const QStr
     static QByteArray text;
     const QSettings ini(iniPath, QSettings::IniFormat);
     text.clear();
-    for (const SettingDef& d : defs) text += QByteArray(d.key) + '=' + SettingValue(ini, d).toUtf8() + '\n';
+    for (const SettingDef& d : defs) text += QByteArray(d.key) + '=' + (d.stored ? SettingValue(ini, d) : d.fallback).toUtf8() + '\n';
     return text.constData();
 }
 
@@ -56,10 +57,12 @@ __attribute__((visibility("hidden"))) inline const char* SettingsInfo(const std:
 
 // Checks every line of text; writes them all to the file and returns nullptr, or returns
 // why (nothing written). check, when given, sees the values as they would be and may
-// refuse them with its reason. applied runs after a write (the plug-in reads its file anew).
+// refuse them with its reason, or change others (a controller chosen fills its address);
+// every stored key given or changed so is written. applied runs after a write (the
+// plug-in reads its file anew).
 __attribute__((visibility("hidden"))) inline const char* ApplySettingsText(
     const QString& iniPath, const std::vector<SettingDef>& defs, const char* text,
-    const std::function<QString(const QHash<QString, QString>&)>& check, const std::function<void()>& applied)
+    const std::function<QString(QHash<QString, QString>&)>& check, const std::function<void()>& applied)
 {
     static QByteArray why;
     auto refuse = [](const QString& reason) {
@@ -69,8 +72,9 @@ __attribute__((visibility("hidden"))) inline const char* ApplySettingsText(
     QHash<QString, QString> values;
     {
         const QSettings ini(iniPath, QSettings::IniFormat);
-        for (const SettingDef& d : defs) values.insert(d.key, SettingValue(ini, d));
+        for (const SettingDef& d : defs) values.insert(d.key, d.stored ? SettingValue(ini, d) : d.fallback);
     }
+    const QHash<QString, QString> before = values;
     QStringList changed;
     for (const QString& raw : QString::fromUtf8(text ? text : "").split('\n', Qt::SkipEmptyParts)) {
         const QString line = raw.trimmed();
@@ -103,6 +107,8 @@ __attribute__((visibility("hidden"))) inline const char* ApplySettingsText(
                 return refuse(QCoreApplication::translate("PluginSettings", "%1 je 0 nebo 1, ne „%2“").arg(def->key, value));
             break;
         case SettingKind::Choice: {
+            if (def->choices.isEmpty())
+                return refuse(QCoreApplication::translate("PluginSettings", "%1: není z čeho vybrat (nic nebylo nalezeno)").arg(def->key));
             qsizetype found = -1;
             for (qsizetype i = 0; i < def->choices.size(); ++i)
                 if (def->choices[i].compare(value, Qt::CaseInsensitive) == 0) found = i;
@@ -121,7 +127,7 @@ __attribute__((visibility("hidden"))) inline const char* ApplySettingsText(
         if (const QString reason = check(values); !reason.isEmpty()) return refuse(reason);
     QSettings ini(iniPath, QSettings::IniFormat);
     for (const SettingDef& d : defs) {
-        if (!changed.contains(d.key)) continue;
+        if (!d.stored || (!changed.contains(d.key) && values[d.key] == before[d.key])) continue;
         if (d.kind == SettingKind::Boolean)
             ini.setValue(d.key, values[d.key] == "1");
         else

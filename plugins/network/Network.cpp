@@ -18,9 +18,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTimer>
 #include <QUuid>
 #include <chrono>
 #include <condition_variable>
@@ -35,6 +37,7 @@
 #include "../common/PluginFiles.h"
 #include "../common/PluginSettings.h"
 #include "Ddp.h"
+#include "Discovery.h"
 #include "Dmx.h"
 #include "WledRealtime.h"
 
@@ -79,6 +82,9 @@ struct State {
     std::thread keepAlive;
     std::chrono::steady_clock::time_point lastSent;
     bool quit = false;
+    // WLED controllers on the network, browsed from the first time someone asks.
+    Discovery discovery;
+    bool discoverySaid = false;
 
     // Whether the frames come from the colours (SetLEDColors) rather than the states.
     bool colours() const { return protocol == Protocol::Ddp || protocol == Protocol::Wled || pixels; }
@@ -109,6 +115,23 @@ void report(const std::string& why)
     if (state().reported) return;
     state().reported = true;
     std::fprintf(stderr, "%s: %s\n", GetName(), why.c_str());
+}
+
+// The controllers found so far; why none can be found is said once.
+std::vector<FoundController> foundControllers()
+{
+    State& s = state();
+    s.discovery.start();
+    const std::string why = s.discovery.problem();
+    if (!why.empty() && !s.discoverySaid) {
+        s.discoverySaid = true;
+        std::fprintf(stderr, "%s: %s\n", GetName(),
+                     QCoreApplication::translate("Network", "hledání řadičů WLED v síti nejde (%1); adresu přijímače zadejte ručně")
+                         .arg(QString::fromStdString(why))
+                         .toLocal8Bit()
+                         .constData());
+    }
+    return s.discovery.found();
 }
 
 void openSocket()
@@ -328,6 +351,29 @@ void SetLEDSettings(void)
     protocol->setCurrentIndex(int(s.protocol));
     auto* host = new QLineEdit(s.host, &dialog);
     host->setObjectName("Host");
+    // The controllers found on the network; choosing one fills the protocol and the address.
+    auto* found = new QComboBox(&dialog);
+    found->setObjectName("Found");
+    auto* foundProblem = new QLabel(&dialog);
+    foundProblem->setObjectName("FoundProblem");
+    foundProblem->setWordWrap(true);
+    auto showFound = [found, foundProblem] {
+        const std::vector<FoundController> list = foundControllers();
+        if (found->count() == 0) found->addItem(QCoreApplication::translate("Network", "(adresa zadaná ručně)"));
+        for (const FoundController& c : list) {
+            const QString address = QString::fromStdString(c.address);
+            if (found->findData(address) < 0) found->addItem(QString::fromStdString(c.name) + " – " + address, address);
+        }
+        const std::string why = state().discovery.problem();
+        foundProblem->setText(list.empty() && !why.empty()
+                                  ? QCoreApplication::translate("Network", "Hledání řadičů WLED v síti nejde: %1").arg(QString::fromStdString(why))
+                                  : QString());
+        foundProblem->setVisible(!foundProblem->text().isEmpty());
+    };
+    auto* refresh = new QTimer(&dialog);
+    refresh->setInterval(500);
+    QObject::connect(refresh, &QTimer::timeout, &dialog, showFound);
+    refresh->start();
     auto* multicast = new QCheckBox(QCoreApplication::translate("Network", "E1.31 do skupiny vesmíru (multicast)"), &dialog);
     multicast->setObjectName("Multicast");
     multicast->setChecked(s.multicast);
@@ -348,6 +394,8 @@ void SetLEDSettings(void)
     auto* name = new QLineEdit(s.sourceName, &dialog);
     name->setObjectName("SourceName");
     name->setMaxLength(63);
+    form->addRow(QCoreApplication::translate("Network", "Nalezené řadiče WLED:"), found);
+    form->addRow(foundProblem);
     form->addRow(QCoreApplication::translate("Network", "Protokol:"), protocol);
     form->addRow(QCoreApplication::translate("Network", "Adresa přijímače:"), host);
     form->addRow(multicast);
@@ -372,6 +420,12 @@ void SetLEDSettings(void)
         name->setEnabled(e131);
     };
     QObject::connect(protocol, &QComboBox::currentIndexChanged, &dialog, applies);
+    QObject::connect(found, &QComboBox::activated, &dialog, [=](int index) {
+        if (index <= 0) return;
+        host->setText(found->itemData(index).toString());
+        if (protocol->currentText() != "DDP") protocol->setCurrentText("WLED");
+    });
+    showFound();
     QObject::connect(multicast, &QCheckBox::toggled, &dialog, applies);
     QObject::connect(pixels, &QCheckBox::toggled, &dialog, applies);
     applies();
@@ -413,10 +467,14 @@ __attribute__((destructor)) static void unload()
 
 // The settings as data: the keys of Network.ini, which the dialog writes too.
 namespace {
-const std::vector<SettingDef>& settingDefs()
+// Made anew each time: Controller offers the controllers found by then.
+std::vector<SettingDef> settingDefs()
 {
     using K = SettingKind;
-    static const std::vector<SettingDef> defs = {
+    QStringList found;
+    for (const FoundController& c : foundControllers()) found << QString::fromStdString(c.name);
+    return {
+        {"Controller", K::Choice, "", 0, 0, found, QT_TRANSLATE_NOOP("PluginSettings", "řadič WLED nalezený v síti: vyplní protokol a adresu"), false},
         {"Protocol", K::Choice, "E1.31", 0, 0, kProtocols, QT_TRANSLATE_NOOP("PluginSettings", "protokol: E1.31 (sACN), Art-Net, DDP nebo WLED (realtime UDP)")},
         {"Host", K::Text, "127.0.0.1", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "adresa nebo jméno přijímače (řadiče WLED, DDP, uzlu DMX)")},
         {"Multicast", K::Boolean, "0", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "E1.31 do skupiny vesmíru (multicast) místo na adresu")},
@@ -427,12 +485,20 @@ const std::vector<SettingDef>& settingDefs()
         {"Priority", K::Integer, "100", 0, 200, {}, QT_TRANSLATE_NOOP("PluginSettings", "priorita (E1.31)")},
         {"SourceName", K::Text, "Blinkora", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "název zdroje (E1.31, nejvýš 63 znaků)")},
     };
-    return defs;
 }
 
 // The values refused, with the reason, before anything is written.
-QString checkSettings(const QHash<QString, QString>& v)
+QString checkSettings(QHash<QString, QString>& v)
 {
+    // A controller found on the network: its address, in WLED's own protocol unless DDP
+    // was chosen (WLED takes both).
+    if (!v["Controller"].isEmpty()) {
+        for (const FoundController& c : state().discovery.found())
+            if (QString::fromStdString(c.name) == v["Controller"]) {
+                v["Host"] = QString::fromStdString(c.address);
+                if (v["Protocol"] != "DDP") v["Protocol"] = "WLED";
+            }
+    }
     if (v["Host"].trimmed().isEmpty() && !(v["Protocol"] == "E1.31" && v["Multicast"] == "1"))
         return QCoreApplication::translate("Network", "Adresa přijímače (Host) je prázdná");
     if (v["SourceName"].size() > 63) return QCoreApplication::translate("Network", "Název zdroje (SourceName) má nejvýš 63 znaků");
