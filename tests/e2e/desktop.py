@@ -126,14 +126,21 @@ class Desktop:
 
     def close(self):
         for p in reversed(self.procs):
-            if p.poll() is None:
-                p.send_signal(signal.SIGTERM)
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+            end_process(p, 5)
         shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+def end_process(proc, seconds=10):
+    """Ends proc as systemd does (SIGTERM), killing it after seconds; its pipes read."""
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(seconds)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+    if any(f and not f.closed for f in (proc.stdout, proc.stderr)):
+        proc.communicate()
 
 
 def ddp_frames(sock, seconds):

@@ -14,7 +14,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, program_folder, run_suite  # noqa: E402
+from desktop import Desktop, end_process, program_folder, run_suite  # noqa: E402
 
 ARGS = None
 wait_for = Desktop.wait_for
@@ -77,15 +77,7 @@ class DiscoveryTest(unittest.TestCase):
 
     @staticmethod
     def end(proc):
-        if proc.poll() is None:
-            proc.send_signal(signal.SIGTERM)
-            try:
-                proc.wait(10)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
-        if proc.stderr and not proc.stderr.closed:
-            proc.communicate()
+        end_process(proc)
 
     def start_avahi(self):
         with open(os.path.join(self.tmp, "avahi.conf"), "w") as f:
