@@ -600,7 +600,7 @@
     </message>
     <message>
         <source>hledání řadičů WLED v síti nejde (%1); adresu přijímače zadejte ručně</source>
-        <translation>WLED controllers cannot be looked for on the network (%1); type the receiver's address</translation>
+        <translation>WLED controllers cannot be looked for on the network (%1); type the receiver&apos;s address</translation>
     </message>
     <message>
         <source>(adresa zadaná ručně)</source>
@@ -613,6 +613,30 @@
     <message>
         <source>Nalezené řadiče WLED:</source>
         <translation>WLED controllers found:</translation>
+    </message>
+    <message>
+        <source>Další přijímač „%1“ má tvar DDP@adresa nebo WLED@adresa, případně s rozsahem LED: DDP@10.0.0.5@151-300</source>
+        <translation>A further receiver “%1” is written DDP@address or WLED@address, with an LED range if need be: DDP@10.0.0.5@151-300</translation>
+    </message>
+    <message>
+        <source>všechny (nebo např. 1-150)</source>
+        <translation>all (or e.g. 1-150)</translation>
+    </message>
+    <message>
+        <source>LEDky tohoto přijímače:</source>
+        <translation>This receiver&apos;s LEDs:</translation>
+    </message>
+    <message>
+        <source>Další přijímače:</source>
+        <translation>Further receivers:</translation>
+    </message>
+    <message>
+        <source>Range je od-do, LEDky počítané od 1 (151-300), ne „%1“</source>
+        <translation>Range is from-to, LEDs counted from 1 (151-300), not “%1”</translation>
+    </message>
+    <message>
+        <source>WLED@192.168.1.51@151-300</source>
+        <translation>WLED@192.168.1.51@151-300</translation>
     </message>
 </context>
 <context>
@@ -972,6 +996,14 @@
     <message>
         <source>řadič WLED nalezený v síti: vyplní protokol a adresu</source>
         <translation>a WLED controller found on the network: fills the protocol and the address</translation>
+    </message>
+    <message>
+        <source>LEDky pro tento přijímač, od-do (151-300); prázdné: všechny</source>
+        <translation>the LEDs for this receiver, from-to (151-300); empty: all</translation>
+    </message>
+    <message>
+        <source>další přijímače pásků: DDP@adresa@od-do nebo WLED@adresa@od-do, oddělené středníkem</source>
+        <translation>further strip receivers: DDP@address@from-to or WLED@address@from-to, separated by semicolons</translation>
     </message>
 </context>
 <context>

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimer>
 #include <QUuid>
@@ -49,6 +50,50 @@ enum class Protocol { E131, ArtNet, Ddp, Wled };
 
 QString settingsPath() { return PluginFile(reinterpret_cast<const void*>(&GetName), "Network.ini"); }
 
+// A receiver: where its packets go. The first is the one the settings above describe; the
+// further ones (Receivers=) are pixel strips behind DDP or WLED, each with its LED range.
+struct Receiver {
+    Protocol protocol = Protocol::Ddp;
+    QString host;
+    int from = 0, to = 0;  // LEDs from 1, both included; 0, 0: every LED
+    int fd = -1;
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    std::uint8_t ddpSequence = 0;
+};
+
+// "DDP@10.0.0.5@151-300;WLED@wled-2" as receivers, or why it is none.
+QString parseReceivers(const QString& text, std::vector<Receiver>* out);
+// "151-300" (or "" for every LED) as from and to, or false.
+bool parseRange(const QString& text, int& from, int& to)
+{
+    from = to = 0;
+    if (text.trimmed().isEmpty()) return true;
+    const QStringList ends = text.trimmed().split('-');
+    bool a = false, b = false;
+    if (ends.size() == 2) {
+        from = ends[0].toInt(&a);
+        to = ends[1].toInt(&b);
+    }
+    return a && b && from >= 1 && to >= from && to <= 65536;
+}
+
+QString parseReceivers(const QString& text, std::vector<Receiver>* out)
+{
+    for (const QString& entry : text.split(QRegularExpression("[;\\s]+"), Qt::SkipEmptyParts)) {
+        const QStringList f = entry.split('@');
+        Receiver r;
+        const qsizetype p = kProtocols.indexOf(f.value(0));
+        if (f.size() < 2 || f.size() > 3 || (p != int(Protocol::Ddp) && p != int(Protocol::Wled)) || f[1].isEmpty() ||
+            !parseRange(f.value(2), r.from, r.to))
+            return QCoreApplication::translate("Network", "Další přijímač „%1“ má tvar DDP@adresa nebo WLED@adresa, případně s rozsahem LED: DDP@10.0.0.5@151-300").arg(entry);
+        r.protocol = Protocol(p);
+        r.host = f[1];
+        if (out) out->push_back(r);
+    }
+    return {};
+}
+
 struct State {
     Protocol protocol = Protocol::E131;
     bool pixels = false;  // E1.31 and Art-Net: three channels a LED in colour
@@ -66,6 +111,8 @@ struct State {
     std::map<int, std::uint8_t> sequence;  // per universe
     std::uint8_t syncSequence = 0;
     std::uint8_t ddpSequence = 0;
+    int rangeFrom = 0, rangeTo = 0;   // the first receiver's LEDs (Range=)
+    std::vector<Receiver> receivers;  // the further ones (Receivers=)
     std::string lastFormat;
     std::vector<std::uint8_t> lastRgb;
     bool sentOnce = false;
@@ -87,7 +134,7 @@ struct State {
     bool discoverySaid = false;
 
     // Whether the frames come from the colours (SetLEDColors) rather than the states.
-    bool colours() const { return protocol == Protocol::Ddp || protocol == Protocol::Wled || pixels; }
+    bool colours() const { return protocol == Protocol::Ddp || protocol == Protocol::Wled || pixels || !receivers.empty(); }
     bool dmx() const { return protocol == Protocol::E131 || protocol == Protocol::ArtNet; }
     std::uint16_t port() const
     {
@@ -134,41 +181,46 @@ std::vector<FoundController> foundControllers()
     return s.discovery.found();
 }
 
-void openSocket()
+// A socket to host's port (nothing when the name finds no address: said once).
+void openTo(const std::string& host, std::uint16_t port, int& fd, sockaddr_storage& to, socklen_t& length)
 {
-    State& s = state();
-    if (s.fd >= 0) ::close(s.fd);
-    s.fd = -1;
-    s.toLength = 0;
-    const bool group = s.multicast && s.protocol == Protocol::E131;
-    const std::string host = group ? E131Multicast(std::uint16_t(s.universe)) : s.host.toStdString();
-    const std::string port = std::to_string(s.port());
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    length = 0;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_DGRAM;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || !found) {
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) {
         report(host + ": " + QCoreApplication::translate("Network", "adresu nelze najít").toStdString());
         return;
     }
-    s.fd = ::socket(found->ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (s.fd >= 0) {
+    fd = ::socket(found->ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0) {
         int yes = 1;
-        setsockopt(s.fd, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes);
-        std::memcpy(&s.to, found->ai_addr, found->ai_addrlen);
-        s.toLength = socklen_t(found->ai_addrlen);
+        setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes);
+        std::memcpy(&to, found->ai_addr, found->ai_addrlen);
+        length = socklen_t(found->ai_addrlen);
     }
     freeaddrinfo(found);
+}
+
+void openSocket()
+{
+    State& s = state();
+    const bool group = s.multicast && s.protocol == Protocol::E131;
+    openTo(group ? E131Multicast(std::uint16_t(s.universe)) : s.host.toStdString(), s.port(), s.fd, s.to, s.toLength);
+    for (Receiver& r : s.receivers)
+        openTo(r.host.toStdString(), r.protocol == Protocol::Wled ? kWledPort : kDdpPort, r.fd, r.address, r.length);
 }
 
 // The packets of one state, with the universe each is for (its multicast group, or the
 // receiver), sent with one call.
 using Packets = std::vector<std::pair<int, std::vector<std::uint8_t>>>;
 
-void sendAll(const Packets& packets)
+void sendAll(const Packets& packets, int fd, const sockaddr_storage& to, socklen_t toLength, bool groups)
 {
     State& s = state();
-    const bool groups = s.multicast && s.protocol == Protocol::E131;
     std::vector<sockaddr_in> group(groups ? packets.size() : 0);
     std::vector<iovec> data(packets.size());
     std::vector<mmsghdr> messages(packets.size());
@@ -185,12 +237,12 @@ void sendAll(const Packets& packets)
             m.msg_name = &group[i];
             m.msg_namelen = sizeof group[i];
         } else {
-            m.msg_name = &s.to;
-            m.msg_namelen = s.toLength;
+            m.msg_name = const_cast<sockaddr_storage*>(&to);
+            m.msg_namelen = toLength;
         }
     }
     for (std::size_t at = 0; at < messages.size();) {
-        const int n = ::sendmmsg(s.fd, messages.data() + at, unsigned(messages.size() - at), 0);
+        const int n = ::sendmmsg(fd, messages.data() + at, unsigned(messages.size() - at), 0);
         if (n <= 0) {
             if (!s.outage)
                 std::fprintf(stderr, "%s: %s\n", GetName(),
@@ -231,19 +283,40 @@ void sendFrame(bool last = false)
 {
     State& s = state();
     s.lastSent = std::chrono::steady_clock::now();
-    if (s.fd < 0 || !s.sentOnce) return;
-    const std::size_t leds = s.lastRgb.size() / 3;
-    Packets packets;
-    if (s.protocol == Protocol::Ddp) {
-        for (auto& p : DdpPackets(s.lastRgb.data(), leds, s.ddpSequence)) packets.emplace_back(0, std::move(p));
-    } else if (s.protocol == Protocol::Wled) {
-        for (auto& p : DnrgbPackets(s.lastRgb.data(), leds, last ? kWledHold : kWledTimeout))
-            packets.emplace_back(0, std::move(p));
-    } else {
-        addUniverses(packets, s.pixels ? PixelUniverses(s.lastRgb.data(), leds, std::size_t(s.channelsPerUniverse))
-                                       : DmxUniverses(s.lastFormat.c_str()));
+    if (!s.sentOnce) return;
+    // The colours of LEDs from to to (every LED for 0, 0), dark past the state's end.
+    auto cut = [&s](int from, int to) {
+        const std::size_t leds = s.lastRgb.size() / 3;
+        if (from == 0) return s.lastRgb;
+        std::vector<std::uint8_t> part(3 * std::size_t(to - from + 1), 0);
+        for (std::size_t k = std::size_t(from - 1); k < std::min(leds, std::size_t(to)); ++k)
+            std::copy_n(s.lastRgb.data() + 3 * k, 3, part.data() + 3 * (k - std::size_t(from - 1)));
+        return part;
+    };
+    auto strip = [last](Protocol protocol, const std::vector<std::uint8_t>& rgb, std::uint8_t& sequence) {
+        Packets packets;
+        if (protocol == Protocol::Ddp)
+            for (auto& p : DdpPackets(rgb.data(), rgb.size() / 3, sequence)) packets.emplace_back(0, std::move(p));
+        else
+            for (auto& p : DnrgbPackets(rgb.data(), rgb.size() / 3, last ? kWledHold : kWledTimeout)) packets.emplace_back(0, std::move(p));
+        return packets;
+    };
+    if (s.fd >= 0) {
+        Packets packets;
+        if (s.protocol == Protocol::Ddp || s.protocol == Protocol::Wled) {
+            packets = strip(s.protocol, cut(s.rangeFrom, s.rangeTo), s.ddpSequence);
+        } else {
+            const std::vector<std::uint8_t> rgb = cut(s.rangeFrom, s.rangeTo);
+            const std::string format = s.rangeFrom == 0 ? s.lastFormat
+                                                        : s.lastFormat.substr(std::min(s.lastFormat.size(), std::size_t(s.rangeFrom - 1)),
+                                                                              std::size_t(s.rangeTo - s.rangeFrom + 1));
+            addUniverses(packets, s.pixels ? PixelUniverses(rgb.data(), rgb.size() / 3, std::size_t(s.channelsPerUniverse))
+                                           : DmxUniverses(format.c_str()));
+        }
+        sendAll(packets, s.fd, s.to, s.toLength, s.multicast && s.protocol == Protocol::E131);
     }
-    sendAll(packets);
+    for (Receiver& r : s.receivers)
+        if (r.fd >= 0) sendAll(strip(r.protocol, cut(r.from, r.to), r.ddpSequence), r.fd, r.address, r.length, false);
 }
 
 // The last frame again a second after it went out, until the plug-in is unloaded.
@@ -283,6 +356,11 @@ void load()
     s.priority = IniInteger(ini, "Priority", 100, 0, 200, GetName());
     s.channelsPerUniverse = IniInteger(ini, "ChannelsPerUniverse", 510, 3, 512, GetName());
     s.sourceName = ini.value("SourceName", "Blinkora").toString();
+    if (!parseRange(ini.value("Range").toString(), s.rangeFrom, s.rangeTo)) s.rangeFrom = s.rangeTo = 0;
+    for (Receiver& r : s.receivers)
+        if (r.fd >= 0) ::close(r.fd);
+    s.receivers.clear();
+    parseReceivers(ini.value("Receivers").toString(), &s.receivers);
     // The source keeps its CID from run to run, as receivers expect.
     QString cid = ini.value("Cid").toString();
     if (QUuid(cid).isNull()) {
@@ -394,6 +472,13 @@ void SetLEDSettings(void)
     auto* name = new QLineEdit(s.sourceName, &dialog);
     name->setObjectName("SourceName");
     name->setMaxLength(63);
+    const QSettings stored(settingsPath(), QSettings::IniFormat);
+    auto* range = new QLineEdit(stored.value("Range").toString(), &dialog);
+    range->setObjectName("Range");
+    range->setPlaceholderText(QCoreApplication::translate("Network", "všechny (nebo např. 1-150)"));
+    auto* receivers = new QLineEdit(stored.value("Receivers").toString(), &dialog);
+    receivers->setObjectName("Receivers");
+    receivers->setPlaceholderText(QCoreApplication::translate("Network", "WLED@192.168.1.51@151-300"));
     form->addRow(QCoreApplication::translate("Network", "Nalezené řadiče WLED:"), found);
     form->addRow(foundProblem);
     form->addRow(QCoreApplication::translate("Network", "Protokol:"), protocol);
@@ -405,6 +490,8 @@ void SetLEDSettings(void)
     form->addRow(QCoreApplication::translate("Network", "Synchronizace (E1.31, víc vesmírů):"), sync);
     form->addRow(QCoreApplication::translate("Network", "Priorita (E1.31):"), priority);
     form->addRow(QCoreApplication::translate("Network", "Název zdroje:"), name);
+    form->addRow(QCoreApplication::translate("Network", "LEDky tohoto přijímače:"), range);
+    form->addRow(QCoreApplication::translate("Network", "Další přijímače:"), receivers);
     // Only what the protocol uses can be changed: universes, priority and the source's name
     // are E1.31's and Art-Net's, DDP and WLED take a receiver and the colours.
     auto applies = [=] {
@@ -442,6 +529,9 @@ void SetLEDSettings(void)
     ini.setValue("SyncUniverse", sync->value());
     ini.setValue("Priority", priority->value());
     ini.setValue("SourceName", name->text());
+    // A range or further receivers that cannot be read are kept as typed and read as none.
+    ini.setValue("Range", range->text().trimmed());
+    ini.setValue("Receivers", receivers->text().trimmed());
     ini.sync();
     load();
 }
@@ -461,6 +551,8 @@ __attribute__((destructor)) static void unload()
     s.wake.notify_one();
     if (s.keepAlive.joinable()) s.keepAlive.join();
     if (s.fd >= 0) ::close(s.fd);
+    for (Receiver& r : s.receivers)
+        if (r.fd >= 0) ::close(r.fd);
     delete current;
     current = nullptr;
 }
@@ -484,6 +576,8 @@ std::vector<SettingDef> settingDefs()
         {"SyncUniverse", K::Integer, "63999", 1, 63999, {}, QT_TRANSLATE_NOOP("PluginSettings", "vesmír synchronizace (E1.31, víc vesmírů)")},
         {"Priority", K::Integer, "100", 0, 200, {}, QT_TRANSLATE_NOOP("PluginSettings", "priorita (E1.31)")},
         {"SourceName", K::Text, "Blinkora", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "název zdroje (E1.31, nejvýš 63 znaků)")},
+        {"Range", K::Text, "", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "LEDky pro tento přijímač, od-do (151-300); prázdné: všechny")},
+        {"Receivers", K::Text, "", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "další přijímače pásků: DDP@adresa@od-do nebo WLED@adresa@od-do, oddělené středníkem")},
     };
 }
 
@@ -501,6 +595,10 @@ QString checkSettings(QHash<QString, QString>& v)
     }
     if (v["Host"].trimmed().isEmpty() && !(v["Protocol"] == "E1.31" && v["Multicast"] == "1"))
         return QCoreApplication::translate("Network", "Adresa přijímače (Host) je prázdná");
+    int from = 0, to = 0;
+    if (!parseRange(v["Range"], from, to))
+        return QCoreApplication::translate("Network", "Range je od-do, LEDky počítané od 1 (151-300), ne „%1“").arg(v["Range"]);
+    if (const QString why = parseReceivers(v["Receivers"], nullptr); !why.isEmpty()) return why;
     if (v["SourceName"].size() > 63) return QCoreApplication::translate("Network", "Název zdroje (SourceName) má nejvýš 63 znaků");
     return QString();
 }

@@ -14,7 +14,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, program_folder, run_suite  # noqa: E402
+from desktop import Desktop, ddp_frames, program_folder, run_suite  # noqa: E402
 
 ARGS = None
 LEDS = 600
@@ -222,6 +222,38 @@ class EffectShowTest(unittest.TestCase):
                 (t0, k0), (t1, k1) = moved[0], moved[-1]
                 self.assertAlmostEqual((k1 - k0) / (t1 - t0), 10, delta=1.5)
                 self.assertTrue(all(b[1] >= a[1] for a, b in zip(moved, moved[1:])))
+
+
+class TwoReceiversTest(unittest.TestCase):
+    """One network plug-in, two strips: LEDs 1-4 to a DDP receiver, 5-8 to a WLED one, each
+    getting its own LEDs' colours of every state."""
+
+    def test_each_receiver_gets_its_leds(self):
+        root, ddp = strip_program(self, "blinkora-two-", "DDP", 4048)
+        with open(os.path.join(root, "Plugins", "Network.ini"), "a") as f:
+            f.write("Range=1-4\nReceivers=WLED@127.0.0.1@5-8\n")
+        wled = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.addCleanup(wled.close)
+        wled.bind(("127.0.0.1", 21324))
+        wled.settimeout(0.2)
+        with open(os.path.join(root, "Settings.ini"), "w", newline="") as f:
+            f.write("[Settings]\r\nLed_Count=8\r\nPlay=1\r\nSendOff=0\r\n[Colour]\r\nGamma=1.0\r\n"
+                    "[>Sestava<]\r\nI=100\r\nRRRRGGGG\r\n[><]\r\n")
+        proc = run_headless(self, root)
+        strip = ddp_frames(ddp, 1.5)
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(10)
+        red, green = bytes((255, 0, 0)), bytes((0, 255, 0))
+        self.assertIn(red * 4, [f for _, f in strip])
+        got = []
+        while True:
+            try:
+                got.append(wled.recv(2000))
+            except socket.timeout:
+                break
+        self.assertTrue(got)
+        self.assertEqual(got[0][:4], bytes((4, 3, 0, 0)))  # DNRGB from its LED 1
+        self.assertEqual(got[0][4:], green * 4)
 
 
 class StripOwnerTest(unittest.TestCase):

@@ -75,7 +75,12 @@ TEST_F(OutputsTest, EveryShippedPluginsSettingsAreReadChangedRefusedAndKept)
             EXPECT_TRUE(commands.PluginSettings(c.file).split('\n').contains(c.change));
         }
     }
+    // The network plug-in's further receivers and its range, checked as they are typed.
+    for (const char* bad : {"Receivers=E1.31@10.0.0.1", "Receivers=DDP@", "Receivers=WLED@10.0.0.2@9-3", "Range=0-4"})
+        EXPECT_THROW(engine->Commands.SetPluginSettings("Network.xdll", {bad}), CommandError) << bad;
+    engine->Commands.SetPluginSettings("Network.xdll", {"Range=1-150", "Receivers=DDP@10.0.0.5@151-300;WLED@wled-2"});
     restart();
+    EXPECT_TRUE(engine->Commands.PluginSettings("Network.xdll").contains("Receivers=DDP@10.0.0.5@151-300;WLED@wled-2\n"));
     for (const auto& c : cases)
         if (*c.change) EXPECT_TRUE(engine->Commands.PluginSettings(c.file).split('\n').contains(c.change)) << c.file;
     // A plug-in without the export: only its dialog sets it up.
