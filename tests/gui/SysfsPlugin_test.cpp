@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QUdpSocket>
@@ -176,6 +177,11 @@ TEST_F(MainFormTest, TheNetworkPluginSendsFramesToTheReceiver)
 // of its protocol be changed.
 TEST_F(MainFormTest, TheSettingsPageNamesTheOutputAndTheDialogFitsItsProtocol)
 {
+    // No avahi-daemon on this bus, whatever runs on the machine.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", QString("unix:path=" + dir.path() + "/no-system-bus").toUtf8());
+    struct Unset {
+        ~Unset() { qunsetenv("DBUS_SYSTEM_BUS_ADDRESS"); }
+    } unset;
     QDir().mkpath(dir.path() + "/Plugins");
     QFile ini(dir.path() + "/Plugins/Network.ini");
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -198,6 +204,12 @@ TEST_F(MainFormTest, TheSettingsPageNamesTheOutputAndTheDialogFitsItsProtocol)
                  {"E1.31", true, true, true, true}, {"Art-Net", true, false, false, true}};
     for (const auto& c : cases) {
         whenModal([&c](QWidget* w) {
+            // The controllers found on the network come first; with no avahi-daemon the
+            // dialog says why there are none.
+            auto* found = w->findChild<QComboBox*>("Found");
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->itemText(0), QString::fromUtf8("(adresa zadaná ručně)"));
+            EXPECT_TRUE(w->findChild<QLabel*>("FoundProblem")->text().contains(QString::fromUtf8("Hledání řadičů WLED v síti nejde")));
             w->findChild<QComboBox*>("Protocol")->setCurrentText(c.protocol);
             EXPECT_EQ(w->findChild<QSpinBox*>("Universe")->isEnabled(), c.universe) << c.protocol;
             EXPECT_EQ(w->findChild<QSpinBox*>("Priority")->isEnabled(), c.priority) << c.protocol;
