@@ -174,6 +174,7 @@ function heard(m) {
   case 'mode': showMode(m.mode); break;
   case 'rows': showRows(m.rows); break;
   case 'lines': showLines(m.mode, m.lines); break;
+  case 'error': showError(m.message); break;
   case 'reply': {
     const p = state.pending.get(m.id);
     if (!p) break;

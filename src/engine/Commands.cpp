@@ -6,6 +6,8 @@
 #include <QJsonObject>
 
 #include "engine/ConditionMode.h"
+#include "engine/ConditionRules.h"
+#include "engine/Sequence.h"
 #include "engine/Engine.h"
 #include "engine/ModeTable.h"
 #include "engine/PluginCrash.h"
@@ -36,6 +38,7 @@ CommandLayer::CommandLayer(Engine& engine) : engine_(engine)
     // Told once for each change of the name a way in sees (a mode stopped for another
     // may pass through none, or come back to the same name).
     connect(&engine_.Modes, &ModeSwitch::modeChanged, this, &CommandLayer::modeSet);
+    connect(&engine_.Modes, &ModeSwitch::errorMet, this, &CommandLayer::modeError);
     connect(&engine_.Modes, &ModeSwitch::modeChanged, this, [this] {
         const QString name = ModeName();
         if (name == lastMode_) return;
@@ -75,7 +78,33 @@ void checkEffects(const QStringList& lines, std::optional<Mode> linesOf)
     }
 }
 
+// A row or line the modes would refuse when they run it is refused where it is made, with
+// the text the mode would show: an interval that is no number, a condition that cannot be
+// read (a value that is no number, an operator or a quantity the mode does not know). Each
+// line is tried on values of zero; what only other values reach is told when it runs (on
+// the window and on the web page's live stream).
 }  // namespace
+
+void CommandLayer::CheckRunnable(const QStringList& lines, std::optional<Mode> linesOf)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const std::string text = lines[i].toStdString();
+        try {
+            if (!linesOf) {
+                if (IsIntervalRow(text)) (void)IntervalOf(text);
+            } else if (*linesOf == Mode::Keyboard) {
+                (void)MatchKeyLine(text, 0);
+            } else if (*linesOf == Mode::CpuRam) {
+                (void)MatchCpuRamLine(text, 0, 0, 0, 0);
+            } else if (*linesOf == Mode::Music) {
+                (void)MatchSoundLine(text, 0, 100, SoundValues{});
+            }
+        } catch (const AppError& e) {
+            throw CommandError(CommandError::Kind::BadArgument,
+                               QCoreApplication::translate("Commands", "Řádek %1: %2").arg(i + 1).arg(QString::fromUtf8(e.what())));
+        }
+    }
+}
 
 // Rows and lines are kept in Settings.ini one to a line, between block markers.
 void CommandLayer::checkLines(const QStringList& lines)
@@ -129,17 +158,19 @@ const std::vector<CommandRow>& CommandTable()
          }},
         {"open", "Open", {{"path", A::Text}}, "a name of no scheme kind, a file that cannot be read, the end", OnBus | OnWeb,
          [](CommandLayer& c, const QVariantMap& a) {
-             c.Open(text(a, "path"));
+             c.Open(text(a, "path"), true);
              return QString();
          }},
         {"rows", "SetRows", {{"rows", A::TextList}}, "a block marker among the rows, the end", OnBus | OnWeb,
          [](CommandLayer& c, const QVariantMap& a) {
+             CommandLayer::CheckRunnable(texts(a, "rows"), std::nullopt);
              c.SetRows(texts(a, "rows"));
              return QString();
          }},
         {"lines", "SetLines", {{"mode", A::Text}, {"lines", A::TextList}}, "a mode without lines, a block marker, the end",
          OnBus | OnWeb,
          [](CommandLayer& c, const QVariantMap& a) {
+             if (const ModeRow* row = ModeRowOfName(text(a, "mode"))) CommandLayer::CheckRunnable(texts(a, "lines"), row->mode);
              c.SetLines(text(a, "mode"), texts(a, "lines"));
              return QString();
          }},
@@ -277,9 +308,23 @@ void CommandLayer::SendFormat(std::string_view state)
     }
 }
 
-void CommandLayer::Open(const QString& path)
+void CommandLayer::Open(const QString& path, bool checked)
 {
     refuseWhileEnding();
+    // From outside, the file's rows or lines are checked as those sent: refused, whole,
+    // before anything of it is put in force.
+    if (const ModeRow* row = checked ? ModeRowOfScheme(path) : nullptr) {
+        QStringList list;
+        try {
+            list = ReadSchemeFile(path);
+        } catch (const AppError& e) {
+            throw CommandError(CommandError::Kind::Failed, QString::fromUtf8(e.what()));
+        }
+        checkLines(list);
+        const std::optional<Mode> linesOf = row->mode == Mode::Custom ? std::nullopt : std::optional<Mode>(row->mode);
+        checkEffects(list, linesOf);
+        CheckRunnable(list, linesOf);
+    }
     // A name of no scheme kind is a bad argument (the engine's text says why); a file that
     // cannot be read, a failure.
     if (!ModeRowOfScheme(path)) {

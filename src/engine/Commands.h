@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 #include <vector>
 #include <string_view>
 
@@ -102,8 +103,16 @@ public:
     void Stop();
     // Sends a state as a manual entry does ("?" keeps an LED).
     void SendFormat(std::string_view state);
-    // Opens a scheme file into the list its name's extension names.
-    void Open(const QString& path);
+    // Opens a scheme file into the list its name's extension names; checked (a file sent
+    // from outside), its rows or lines are first checked as CheckRunnable does.
+    void Open(const QString& path, bool checked = false);
+    // For the ways in from outside (the bus, the web, the command line): rows (linesOf
+    // empty) or lines the modes would refuse when they run them are refused where they are
+    // sent, with the text the mode would show ("Řádek 2: 'fast' is not a valid integer
+    // value"), instead of a box on the window's desktop later. Each line is tried on values
+    // of zero; what only other values reach is told when it runs, on the window and on the
+    // web page's live stream. The window's own lists keep the modes' own reports.
+    static void CheckRunnable(const QStringList& lines, std::optional<Mode> linesOf);
     // Makes the plug-in at index of the list current; opens the current one's settings.
     void ChoosePlugin(int index);
     void OpenPluginSettings();
@@ -200,6 +209,8 @@ signals:
     void pluginChanged(int index);
     // A plug-in's settings were changed as text.
     void pluginSettingsChanged();
+    // A running mode met an error (a line it cannot evaluate), each once while it runs.
+    void modeError(const QString& message);
     void optionsChanged();
     void backgroundChanged();
     void paletteChanged();

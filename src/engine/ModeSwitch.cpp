@@ -13,13 +13,20 @@ void ModeRunner::Started() { modes_.setCurrent(mode_); }
 void ModeRunner::reportModeError(const QString& message, std::string_view line)
 {
     const QString key = message + '\n' + QString::fromUtf8(line.data(), qsizetype(line.size()));
-    if (!reportedErrors_.contains(key) && ReportError(message)) reportedErrors_.insert(key);
+    if (reportedErrors_.contains(key)) return;
+    // Told to every way in that watches (the web page's live stream) as well as shown.
+    if (!toldErrors_.contains(key)) {
+        toldErrors_.insert(key);
+        emit modes_.errorMet(message);
+    }
+    if (ReportError(message)) reportedErrors_.insert(key);
 }
 
 void ModeRunner::StopRun()
 {
     Stop();
     reportedErrors_.clear();
+    toldErrors_.clear();
 }
 
 void ModeSwitch::StopAll()

@@ -38,6 +38,7 @@ protected:
     // back at its next occurrence).
     void reportModeError(const QString& message, std::string_view line);
     QSet<QString> reportedErrors_;
+    QSet<QString> toldErrors_;
     ModeSwitch& modes_;
 
 private:
@@ -56,6 +57,8 @@ public:
 signals:
     // After a stop (None) and after a start.
     void modeChanged(Mode mode);
+    // A mode met an error while it ran (each once while it runs, as it is reported).
+    void errorMet(const QString& message);
 
 private:
     std::vector<ModeRunner*> runners_;

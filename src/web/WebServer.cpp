@@ -887,6 +887,10 @@ WebServer::WebServer(CommandLayer& commands, QObject* parent) : QObject(parent),
         d_->changed();
         if (d_->viewers.load()) d_->broadcast(d_->api.LinesMessage(mode));
     });
+    // An error a running mode met is told on the live stream too, not only on the window.
+    connect(&commands, &CommandLayer::modeError, this, [this](const QString& message) {
+        if (d_->viewers.load()) d_->broadcast(QJsonObject{{"type", "error"}, {"message", message}});
+    });
     // Once opened, the server follows its settings.
     connect(&commands, &CommandLayer::webChanged, this, [this] {
         if (d_->opened) Apply();

@@ -59,7 +59,9 @@ TEST_F(OutputsTest, EveryShippedPluginsSettingsAreReadChangedRefusedAndKept)
         SCOPED_TRACE(c.file);
         CommandLayer& commands = engine->Commands;
         const QStringList before = commands.PluginSettings(c.file).split('\n', Qt::SkipEmptyParts);
-        if (*c.before) EXPECT_TRUE(before.contains(c.before)) << before.join('|').toStdString();
+        if (*c.before) {
+            EXPECT_TRUE(before.contains(c.before)) << before.join('|').toStdString();
+        }
         const QString info = commands.PluginSettingsInfo(c.file);
         for (const QString& line : before) EXPECT_TRUE(info.contains('\n' + line.section('=', 0, 0) + '\t') || info.startsWith(line.section('=', 0, 0) + '\t'));
         try {
@@ -81,8 +83,11 @@ TEST_F(OutputsTest, EveryShippedPluginsSettingsAreReadChangedRefusedAndKept)
     engine->Commands.SetPluginSettings("Network.xdll", {"Range=1-150", "Receivers=DDP@10.0.0.5@151-300;WLED@wled-2"});
     restart();
     EXPECT_TRUE(engine->Commands.PluginSettings("Network.xdll").contains("Receivers=DDP@10.0.0.5@151-300;WLED@wled-2\n"));
-    for (const auto& c : cases)
-        if (*c.change) EXPECT_TRUE(engine->Commands.PluginSettings(c.file).split('\n').contains(c.change)) << c.file;
+    for (const auto& c : cases) {
+        if (*c.change) {
+            EXPECT_TRUE(engine->Commands.PluginSettings(c.file).split('\n').contains(c.change)) << c.file;
+        }
+    }
     // A plug-in without the export: only its dialog sets it up.
     EXPECT_THROW(engine->Commands.PluginSettings("nope.xdll"), CommandError);
 }

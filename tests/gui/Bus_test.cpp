@@ -153,3 +153,24 @@ TEST_F(BusTest, CallsDuringTheCloseAreRefused)
     EXPECT_EQ(bus->mode(), "");
     EXPECT_EQ(calls().last(), "a.xdll SetLED 00000000");
 }
+
+// Rows and lines a mode would refuse when it runs them are refused on the bus, with the
+// mode's own text, and nothing pops up on the window's desktop, then or when the mode runs.
+TEST_F(BusTest, WhatAModeWouldRefuseIsRefusedOnTheBusWithNoBoxOnTheDesktop)
+{
+    bus->SetRows({"I=30", "1100"});
+    const QStringList boxes = boxTextsDuring([&] {
+        try {
+            bus->SetRows({"I=fast", "1"});
+            ADD_FAILURE() << "taken";
+        } catch (const AppError& e) {
+            EXPECT_STREQ(e.what(), "Řádek 1: 'fast' is not a valid integer value");
+        }
+        EXPECT_THROW(bus->SetLines("cpuram", {"1111 CPX > 5;"}), AppError);
+        bus->Start("down");
+        QTest::qWait(100);
+        bus->Stop();
+    });
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    EXPECT_EQ(rows_(form->customPage->Sestava), QStringList({"I=30", "1100"}));
+}

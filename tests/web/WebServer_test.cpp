@@ -162,6 +162,11 @@ TEST_F(WebServerTest, BadInputIsAFourHundredInCzechAndChangesNothing)
         {"POST", "/api/rows", R"({"rows":["1","[>MusicConditions<]","x"]})", 400, "je značka bloku"},
         {"POST", "/api/lines", R"({"mode":"music","lines":["1 SND > 1;\n[>Colors<]"]})", 400, "obsahuje konec řádku"},
         {"POST", "/api/send", R"({"format":"11\u000011"})", 400, "znak NUL"},
+        // What a mode would refuse when it runs it, refused when it is sent, in its own words.
+        {"POST", "/api/rows", R"({"rows":["I=fast","1"]})", 400, "Řádek 1: 'fast' is not a valid integer value"},
+        {"POST", "/api/lines", R"({"mode":"cpuram","lines":["1111 CPX > 5;"]})", 400, "Řádek 1: Neznámá veličina 'CPX'"},
+        {"POST", "/api/lines", R"({"mode":"music","lines":["1 SND > 1;","1 SND > x;"]})", 400, "Řádek 2: 'x' is not a valid floating point value"},
+        {"POST", "/api/lines", R"({"mode":"keyboard","lines":["1 KEY => 5;"]})", 400, "Řádek 1: Neznámý operátor"},
     };
     for (const auto& c : cases) {
         const HttpAnswer a = request(c.method, c.path, c.body);
@@ -180,6 +185,27 @@ TEST_F(WebServerTest, BadInputIsAFourHundredInCzechAndChangesNothing)
     EXPECT_EQ(post("/api/send", "{\"format\":\"" + QByteArray(70000, '1') + "\"}").status, 400);
     engine->ShuttingDown = true;
     EXPECT_EQ(post("/api/stop").error(), QString::fromUtf8(kEnding));
+}
+
+// A line whose error only its running meets (the conditions before it held for the first
+// time) is told on the live stream, once while the mode runs.
+TEST_F(WebServerTest, AnErrorMetByARunningModeIsToldOnTheLiveStream)
+{
+    startWeb();
+    Viewer viewer(liveUrl(), {}, bearer());
+    ASSERT_TRUE(viewer.open());
+    viewer.waitFor("state");
+    engine->CpuRam.loadLines({"1111 CPU >= 0;CPX > 5;"});
+    engine->Commands.Start("cpuram");
+    engine->CpuRam.CPURAMTmrTimer();
+    engine->CpuRam.CPURAMTmrTimer();
+    const QJsonObject told = viewer.waitFor("error");
+    EXPECT_TRUE(told["message"].toString().contains("CPX")) << told["message"].toString().toStdString();
+    QTest::qWait(50);
+    qsizetype errors = 0;
+    for (const QJsonObject& m : viewer.messages) errors += m["type"] == "error";
+    EXPECT_EQ(errors, 1);
+    engine->Commands.Stop();
 }
 
 TEST_F(WebServerTest, ThePageIsServedFromTheProgramWithAPolicyOfItsOwn)
