@@ -118,6 +118,26 @@
         <source>Nastavení je jeden řádek klíč=hodnota</source>
         <translation>A setting is one line key=value</translation>
     </message>
+    <message>
+        <source>Jas je celé číslo od 0 do 100 (%), ne „%1“</source>
+        <translation>The brightness is a whole number from 0 to 100 (%), not “%1”</translation>
+    </message>
+    <message>
+        <source>Gama je číslo od 1,0 do 3,0, ne „%1“</source>
+        <translation>The gamma is a number from 1.0 to 3.0, not “%1”</translation>
+    </message>
+    <message>
+        <source>Počet LEDek je celé číslo od 0 do %1, ne „%2“</source>
+        <translation>The LED count is a whole number from 0 to %1, not “%2”</translation>
+    </message>
+    <message>
+        <source>Stav má víc než %1 LEDek.</source>
+        <translation>The state has more than %1 LEDs.</translation>
+    </message>
+    <message>
+        <source>Sestava neběží; interval platí jen pro běžící sestavu</source>
+        <translation>No light show is running; the interval is for a running light show</translation>
+    </message>
 </context>
 <context>
     <name>ConditionRules</name>
@@ -789,6 +809,30 @@
     <message>
         <source>Vypíše pluginy běžícího programu, jejich nastavení a výstupy.</source>
         <translation>Lists the running program&apos;s plug-ins, their settings and the outputs.</translation>
+    </message>
+    <message>
+        <source>Nastaví jas LED běžícího programu (0 až 100 %).</source>
+        <translation>Sets the running program's LED brightness (0 to 100 %).</translation>
+    </message>
+    <message>
+        <source>Nastaví gamu barev běžícího programu (1,0 až 3,0).</source>
+        <translation>Sets the running program's colour gamma (1.0 to 3.0).</translation>
+    </message>
+    <message>
+        <source>Nastaví počet LEDek běžícího programu.</source>
+        <translation>Sets the running program's LED count.</translation>
+    </message>
+    <message>
+        <source>POČET</source>
+        <translation>COUNT</translation>
+    </message>
+    <message>
+        <source>Nastaví stav, který LEDky zhasíná (Off formát).</source>
+        <translation>Sets the state that turns the LEDs off (the off state).</translation>
+    </message>
+    <message>
+        <source>Nastaví interval běžící sestavy v ms (do jejího dalšího řádku I=).</source>
+        <translation>Sets the running light show's interval in ms (until its next I= row).</translation>
     </message>
 </context>
 <context>

@@ -58,7 +58,8 @@ Options::Options()
 {
     parser.setApplicationDescription(QCoreApplication::translate("Options", "Blinkora: světelné efekty na LED diodách."));
     helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({help, helpAll, version, headless, send, start, stop, open, plugin, outputs, pluginSet, plugins});
+    parser.addOptions({help, helpAll, version, headless, send, start, stop, open, plugin, outputs, pluginSet, plugins, brightness, gamma,
+                       ledCount, offFormat, interval});
     parser.addPositionalArgument(QCoreApplication::translate("Options", "SOUBOR"),
                                  QCoreApplication::translate("Options", "Soubor schématu (%1), který se otevře.").arg(schemeKinds()),
                                  QCoreApplication::translate("Options", "[SOUBOR]"));
@@ -100,7 +101,8 @@ int Options::Parse(const QStringList& arguments)
 bool Options::CallsInstance() const
 {
     return parser.isSet(send) || parser.isSet(start) || parser.isSet(stop) || parser.isSet(open) || parser.isSet(plugin) ||
-           parser.isSet(outputs) || parser.isSet(pluginSet) || parser.isSet(plugins);
+           parser.isSet(outputs) || parser.isSet(pluginSet) || parser.isSet(plugins) || parser.isSet(brightness) ||
+           parser.isSet(gamma) || parser.isSet(ledCount) || parser.isSet(offFormat) || parser.isSet(interval);
 }
 
 int Options::CallInstance() const
@@ -116,10 +118,15 @@ int Options::CallInstance() const
         ok = ReadInstanceProperty("Plugins", &json, &error);
         if (ok) print(stdout, PluginsText(json.toString()));
     }
+    const std::pair<const QCommandLineOption*, const char*> values[] = {
+        {&ledCount, "SetLedCount"}, {&offFormat, "SetOffFormat"}, {&brightness, "SetBrightness"}, {&gamma, "SetGamma"}};
+    for (const auto& [option, method] : values)
+        if (ok && parser.isSet(*option)) ok = blinkora::CallInstance(method, parser.value(*option), &error);
     if (ok && parser.isSet(send)) ok = blinkora::CallInstance("SendFormat", parser.value(send), &error);
     if (ok && parser.isSet(open))
         ok = blinkora::CallInstance("Open", QFileInfo(parser.value(open)).absoluteFilePath(), &error);
     if (ok && parser.isSet(start)) ok = blinkora::CallInstance("Start", parser.value(start), &error);
+    if (ok && parser.isSet(interval)) ok = blinkora::CallInstance("SetInterval", parser.value(interval), &error);
     if (ok && parser.isSet(stop)) ok = blinkora::CallInstance("Stop", {}, &error);
     if (!ok) print(stderr, "blinkora: " + error + "\n");
     return ok ? 0 : 1;

@@ -34,6 +34,14 @@ struct Options {
     QCommandLineOption pluginSet{"plugin-set", QCoreApplication::translate("Options", "Změní nastavení vybraného pluginu (lze opakovat): KLÍČ=HODNOTA, např. Protocol=WLED."),
                                  QCoreApplication::translate("Options", "KLÍČ=HODNOTA")};
     QCommandLineOption plugins{"plugins", QCoreApplication::translate("Options", "Vypíše pluginy běžícího programu, jejich nastavení a výstupy.")};
+    // The output's values of the running program, each as the bus's method of its name takes it.
+    QCommandLineOption brightness{"brightness", QCoreApplication::translate("Options", "Nastaví jas LED běžícího programu (0 až 100 %)."), "0-100"};
+    QCommandLineOption gamma{"gamma", QCoreApplication::translate("Options", "Nastaví gamu barev běžícího programu (1,0 až 3,0)."), "1.0-3.0"};
+    QCommandLineOption ledCount{"led-count", QCoreApplication::translate("Options", "Nastaví počet LEDek běžícího programu."),
+                                QCoreApplication::translate("Options", "POČET")};
+    QCommandLineOption offFormat{"off-format", QCoreApplication::translate("Options", "Nastaví stav, který LEDky zhasíná (Off formát)."),
+                                 QCoreApplication::translate("Options", "STAV")};
+    QCommandLineOption interval{"interval", QCoreApplication::translate("Options", "Nastaví interval běžící sestavy v ms (do jejího dalšího řádku I=)."), "MS"};
     QString file;  // the scheme file to open
 
     Options();

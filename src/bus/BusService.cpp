@@ -172,6 +172,16 @@ void BusService::ChoosePlugin(const QString& name) { call("plugin", {{"name", na
 
 void BusService::SetOutputs(const QStringList& outputs) { call("outputs", {{"outputs", outputs}}); }
 
+void BusService::SetBrightness(const QString& percent) { call("brightness", {{"percent", percent}}); }
+
+void BusService::SetGamma(const QString& gamma) { call("gamma", {{"gamma", gamma}}); }
+
+void BusService::SetLedCount(const QString& count) { call("ledcount", {{"count", count}}); }
+
+void BusService::SetOffFormat(const QString& state) { call("offformat", {{"state", state}}); }
+
+void BusService::SetInterval(const QString& ms) { call("interval", {{"ms", ms}}); }
+
 void BusService::SetPluginSettings(const QString& plugin, const QStringList& settings)
 {
     call("pluginset", {{"plugin", plugin}, {"settings", settings}});

@@ -66,6 +66,13 @@ public slots:
     void ChoosePlugin(const QString& name);
     void SetOutputs(const QStringList& outputs);
     void SetPluginSettings(const QString& plugin, const QStringList& settings);
+    // The output's values as text, each checked: "60" (%), "2.2", the LED count, the off
+    // state, the running light show's interval in ms.
+    void SetBrightness(const QString& percent);
+    void SetGamma(const QString& gamma);
+    void SetLedCount(const QString& count);
+    void SetOffFormat(const QString& state);
+    void SetInterval(const QString& ms);
 
 private:
     Registration connectBus();

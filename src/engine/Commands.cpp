@@ -7,6 +7,7 @@
 
 #include "engine/ConditionMode.h"
 #include "engine/ConditionRules.h"
+#include "engine/LedState.h"
 #include "engine/Sequence.h"
 #include "engine/Engine.h"
 #include "engine/ModeTable.h"
@@ -188,6 +189,31 @@ const std::vector<CommandRow>& CommandTable()
         {"raise", "Raise", {}, "the end", OnBus | OnWeb,
          [](CommandLayer& c, const QVariantMap&) {
              c.Raise();
+             return QString();
+         }},
+        {"brightness", "SetBrightness", {{"percent", A::Text}}, "a percent that is no whole number from 0 to 100, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SetOutputValue(OutputValue::Brightness, text(a, "percent"));
+             return QString();
+         }},
+        {"gamma", "SetGamma", {{"gamma", A::Text}}, "a gamma that is no number from 1.0 to 3.0, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SetOutputValue(OutputValue::Gamma, text(a, "gamma"));
+             return QString();
+         }},
+        {"ledcount", "SetLedCount", {{"count", A::Text}}, "a count that is no whole number from 0 to 65536, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SetOutputValue(OutputValue::LedCount, text(a, "count"));
+             return QString();
+         }},
+        {"offformat", "SetOffFormat", {{"state", A::Text}}, "a NUL, a state longer than 65,536 LEDs, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SetOutputValue(OutputValue::OffFormat, text(a, "state"));
+             return QString();
+         }},
+        {"interval", "SetInterval", {{"ms", A::Text}}, "no light show running, an interval that is no number, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SetOutputValue(OutputValue::Interval, text(a, "ms"));
              return QString();
          }},
         {"plugin", "ChoosePlugin", {{"name", A::Text}}, "a name of no plug-in, a plug-in that is a further output, the end",
@@ -593,6 +619,57 @@ void CommandLayer::SetOffAfterFlash(bool on)
 }
 
 void CommandLayer::SetLedNumber(const QString& text) { engine_.Output.setLedNumber(text); }
+
+void CommandLayer::SetOutputValue(OutputValue which, const QString& value)
+{
+    refuseWhileEnding();
+    const QString v = value.trimmed();
+    bool ok = false;
+    auto refuse = [](const QString& why) { throw CommandError(CommandError::Kind::BadArgument, why); };
+    switch (which) {
+    case OutputValue::Brightness: {
+        const int percent = v.toInt(&ok);
+        if (!ok || percent < 0 || percent > 100)
+            refuse(QCoreApplication::translate("Commands", "Jas je celé číslo od 0 do 100 (%), ne „%1“").arg(value));
+        SetBrightness(percent);
+        break;
+    }
+    case OutputValue::Gamma: {
+        const double gamma = QString(v).replace(',', '.').toDouble(&ok);
+        if (!ok || gamma < 1.0 || gamma > 3.0)
+            refuse(QCoreApplication::translate("Commands", "Gama je číslo od 1,0 do 3,0, ne „%1“").arg(value));
+        SetGamma(gamma);
+        break;
+    }
+    case OutputValue::LedCount: {
+        const int count = v.toInt(&ok);
+        if (!ok || count < 0 || count > int(kMaxLeds))
+            refuse(QCoreApplication::translate("Commands", "Počet LEDek je celé číslo od 0 do %1, ne „%2“").arg(kMaxLeds).arg(value));
+        SetLedNumber(QString::number(count));
+        engine_.Output.Refresh(true);  // a strip gets its new length at once
+        break;
+    }
+    case OutputValue::OffFormat:
+        if (value.contains(QChar(0)))
+            refuse(QCoreApplication::translate("Commands", "Stav obsahuje znak NUL; ten žádnou diodu nepopisuje."));
+        if (std::size_t(value.toStdString().size()) > kMaxLeds)
+            refuse(QCoreApplication::translate("Commands", "Stav má víc než %1 LEDek.").arg(kMaxLeds));
+        SetOffFormat(value);
+        break;
+    case OutputValue::Interval: {
+        if (engine_.Modes.current() != Mode::Custom)
+            throw CommandError(CommandError::Kind::Failed, QCoreApplication::translate("Commands", "Sestava neběží; interval platí jen pro běžící sestavu"));
+        try {
+            engine_.Sequence.Tmr->setInterval(StrToInterval(v.toStdString()));
+        } catch (const AppError& e) {
+            refuse(QString::fromUtf8(e.what()));
+        }
+        break;
+    }
+    }
+    emit outputSettingsChanged();
+    emit optionsChanged();
+}
 
 void CommandLayer::SetOffFormat(const QString& state) { engine_.Output.OffFormat = state; }
 

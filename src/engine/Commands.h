@@ -54,6 +54,9 @@ struct CommandOutcome {
 
 class CommandLayer;
 
+// The values of the output set from outside, each checked (SetOutputValue).
+enum class OutputValue { Brightness, Gamma, LedCount, OffFormat, Interval };
+
 // The kinds of a command's arguments: every way in hands them over as these.
 enum class ArgKind { Text, TextList };
 struct CommandArg {
@@ -116,6 +119,10 @@ public:
     // Makes the plug-in at index of the list current; opens the current one's settings.
     void ChoosePlugin(int index);
     void OpenPluginSettings();
+    // A value of the output as sent from outside ("60" for the brightness, "2.2" for the
+    // gamma, the LED count, the off state, the interval of the running light show in ms),
+    // checked with its reason and applied to the strip at once.
+    void SetOutputValue(OutputValue which, const QString& value);
     // The same by name: a path, with the doubled separator or without, or a file name
     // alone ("Network.xdll"); a name that finds no plug-in is refused with the list.
     void ChoosePlugin(const QString& name);
@@ -207,6 +214,8 @@ signals:
     void rowsChanged();
     void linesChanged(Mode mode);
     void pluginChanged(int index);
+    // The brightness, the gamma, the LED count or the off state were set from outside.
+    void outputSettingsChanged();
     // A plug-in's settings were changed as text.
     void pluginSettingsChanged();
     // A running mode met an error (a line it cannot evaluate), each once while it runs.

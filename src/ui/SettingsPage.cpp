@@ -51,6 +51,12 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     PluginLabel->setObjectName("PluginLabel");
     connect(&commands_, &CommandLayer::pluginChanged, this, [this] { ShowOutput(); });
     connect(&commands_, &CommandLayer::pluginSettingsChanged, this, [this] { ShowOutput(); });
+    // Set from outside: the page shows the values now in force.
+    connect(&commands_, &CommandLayer::outputSettingsChanged, this, [this] {
+        if (LEDNumber->text() != engine_.Output.LedNumber()) LEDNumber->setText(engine_.Output.LedNumber());
+        if (OffFormat->text() != engine_.Output.OffFormat) OffFormat->setText(engine_.Output.OffFormat);
+        showColouring();
+    });
     SpeedButton1 = button(page, "SpeedButton1", tr("Vybrat plugin"), 100, 58, 92, 24);
     SpeedButton1->setToolTip(tr("Kliknutím sem ,vyberte výchozí plugin"));
     connect(SpeedButton1, &QPushButton::clicked, this, guard([this] { SpeedButton1Click(); }));

@@ -270,6 +270,14 @@ class HeadlessTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         red, green = bytes((255, 0, 0)), bytes((0, 255, 0))
         self.assertIn(red * 4 + green * 4, frames())
+        # The brightness reaches the strip at once, with no new state; a bad one is refused.
+        self.assertEqual(self.blinkora("--brightness", "50").returncode, 0)
+        dimmed = frames()[-1]
+        self.assertTrue(0 < dimmed[0] < 255 and dimmed[1] == 0, dimmed[:6])
+        refused = self.blinkora("--brightness", "150")
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn("Jas je celé číslo od 0 do 100 (%), ne „150“", refused.stderr)
+        self.assertEqual(self.blinkora("--brightness", "100").returncode, 0)
         # Two outputs: LEDs 1-4 to the strip, 5-8 to the recorder, of every state.
         done = self.blinkora("--outputs", "Network.xdll@1-4,Recorder.xdll@5-8", "--send", "GGGG1010")
         self.assertEqual(done.returncode, 0, done.stderr)

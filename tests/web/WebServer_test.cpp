@@ -208,6 +208,42 @@ TEST_F(WebServerTest, AnErrorMetByARunningModeIsToldOnTheLiveStream)
     engine->Commands.Stop();
 }
 
+// The output's values from outside: each checked with its reason, in force at once.
+TEST_F(WebServerTest, TheOutputsValuesAreSetAndCheckedFromOutside)
+{
+    startWeb();
+    const struct {
+        const char* command;
+        const char* arg;
+        const char* value;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"brightness", "percent", "60", 200, ""},          {"brightness", "percent", "101", 400, "Jas je celé číslo od 0 do 100"},
+        {"gamma", "gamma", "1,8", 200, ""},                {"gamma", "gamma", "0.5", 400, "Gama je číslo od 1,0 do 3,0"},
+        {"ledcount", "count", "150", 200, ""},             {"ledcount", "count", "-3", 400, "Počet LEDek je celé číslo od 0 do 65536"},
+        {"offformat", "state", "0000", 200, ""},           {"interval", "ms", "50", 409, "Sestava neběží"},
+    };
+    for (const auto& c : cases) {
+        const HttpAnswer a = post(QByteArray("/api/") + c.command,
+                                  QJsonDocument(QJsonObject{{c.arg, c.value}}).toJson());
+        EXPECT_EQ(a.status, c.status) << c.command << " " << c.value;
+        if (*c.says) {
+            EXPECT_TRUE(a.error().contains(QString::fromUtf8(c.says))) << a.error().toStdString();
+        }
+    }
+    EXPECT_EQ(engine->Output.Colouring.Brightness(), 60);
+    EXPECT_DOUBLE_EQ(engine->Output.Colouring.Gamma(), 1.8);
+    EXPECT_EQ(engine->Output.LedCount(), 150);
+    EXPECT_EQ(engine->Output.OffFormat, "0000");
+    engine->Commands.SetRows({"I=1000", "1", "0"});
+    engine->Commands.Start("down");
+    EXPECT_EQ(post("/api/interval", R"({"ms":"40"})").status, 200);
+    EXPECT_EQ(engine->Sequence.Tmr->Interval(), 40u);
+    EXPECT_EQ(post("/api/interval", R"({"ms":"fast"})").status, 400);
+    engine->Commands.Stop();
+}
+
 TEST_F(WebServerTest, ThePageIsServedFromTheProgramWithAPolicyOfItsOwn)
 {
     startWeb();
