@@ -109,7 +109,7 @@ QByteArray replyBytes(const Reply& r, const QByteArray& host)
            "X-Frame-Options: DENY\r\n";
     // The page runs its own files alone and talks to this server alone (its live stream
     // at the name it was reached at).
-    out += "Content-Security-Policy: default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
+    out += "Content-Security-Policy: default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; manifest-src 'self'; "
            "connect-src 'self'";
     if (!host.isEmpty()) out += " ws://" + host;
     out += "; base-uri 'none'; form-action 'none'; frame-ancestors 'none'\r\n";
@@ -141,6 +141,8 @@ constexpr PageFile kPageFiles[] = {
     {"/app.js", ":/web/app.js", "text/javascript; charset=utf-8"},
     {"/style.css", ":/web/style.css", "text/css; charset=utf-8"},
     {"/icon.svg", ":/web/blinkora.svg", "image/svg+xml"},
+    // What makes the page an app on a phone's home screen (display: standalone).
+    {"/manifest.webmanifest", ":/web/manifest.webmanifest", "application/manifest+json"},
 };
 
 QByteArray resourceBytes(const char* resource)

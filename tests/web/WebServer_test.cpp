@@ -258,6 +258,14 @@ TEST_F(WebServerTest, ThePageIsServedFromTheProgramWithAPolicyOfItsOwn)
     EXPECT_TRUE(policy.contains("frame-ancestors 'none'"));
     EXPECT_EQ(page.header("x-content-type-options"), "nosniff");
     for (const char* file : {"/app.js", "/style.css", "/icon.svg"}) EXPECT_EQ(request("GET", file).status, 200) << file;
+    // Installable on a phone's home screen: a manifest the policy lets the page read.
+    EXPECT_TRUE(policy.contains("manifest-src 'self'"));
+    const HttpAnswer manifest = request("GET", "/manifest.webmanifest");
+    ASSERT_EQ(manifest.status, 200);
+    EXPECT_EQ(manifest.header("content-type"), "application/manifest+json");
+    EXPECT_EQ(manifest.json()["display"].toString(), "standalone");
+    EXPECT_EQ(manifest.json()["icons"].toArray()[0].toObject()["src"].toString(), "icon.svg");
+    EXPECT_TRUE(page.body.contains("rel=\"manifest\""));
     EXPECT_EQ(request("GET", "/app.js").header("content-type"), "text/javascript; charset=utf-8");
 }
 
