@@ -46,6 +46,13 @@ const ENGLISH = {
   '▼ Níž': '▼ Down',
   'Podmínky': 'Conditions',
   'Efekty': 'Effects',
+  'Hodnoty': 'Values',
+  'Zvuk': 'Sound',
+  'Basy': 'Bass',
+  'Středy': 'Middle',
+  'Výšky': 'Treble',
+  'Tempo (BPM)': 'Tempo (BPM)',
+  'Poslední klávesa': 'Last key',
   'Efekt': 'Effect',
   'Řádek:': 'Row:',
   '▶ Přehrát': '▶ Play',
@@ -175,6 +182,7 @@ function heard(m) {
   case 'rows': showRows(m.rows); break;
   case 'lines': showLines(m.mode, m.lines); break;
   case 'error': showError(m.message); break;
+  case 'values': showValues(m); break;
   case 'reply': {
     const p = state.pending.get(m.id);
     if (!p) break;
@@ -238,8 +246,40 @@ function showPalette(palette) {
   }
 }
 
+// The live values: a meter for each percentage, the tempo and the last key as numbers.
+const VALUES = [['SND', 'Zvuk'], ['BAS', 'Basy'], ['STR', 'Středy'], ['VYS', 'Výšky'], ['CPU', 'CPU'], ['RAM', 'RAM'],
+  ['BPM', 'Tempo (BPM)'], ['KEY', 'Poslední klávesa']];
+function showValues(v) {
+  const box = $('values');
+  for (const [name, label] of VALUES) {
+    let row = box.querySelector(`[data-value="${name}"]`);
+    if (!row) {
+      row = document.createElement('div');
+      row.dataset.value = name;
+      const title = document.createElement('span');
+      title.textContent = t(label);
+      row.appendChild(title);
+      if (name !== 'BPM' && name !== 'KEY') {
+        const meter = document.createElement('meter');
+        meter.min = 0;
+        meter.max = 100;
+        meter.setAttribute('aria-label', t(label));
+        row.appendChild(meter);
+      }
+      const number = document.createElement('output');
+      row.appendChild(number);
+      box.appendChild(row);
+    }
+    const value = Number(v[name] ?? 0);
+    const meter = row.querySelector('meter');
+    if (meter) meter.value = Math.min(100, Math.max(0, value));
+    row.querySelector('output').textContent = String(value);
+  }
+}
+
 function applyState(s) {
   buildModes(s.modeTable || []);
+  if (s.values) showValues(s.values);
   showPalette(s.palette);
   showFormat(s);
   showMode(s.mode);

@@ -53,6 +53,7 @@ CommandLayer::CommandLayer(Engine& engine) : engine_(engine)
     connect(&engine_, &Engine::webChanged, this, &CommandLayer::webChanged);
     connect(&engine_, &Engine::webTokenRenewed, this, &CommandLayer::webTokenRenewed);
     connect(&engine_.Keyboard, &KeyboardMode::keySeen, this, &CommandLayer::keySeen);
+    connect(&engine_.Keyboard, &KeyboardMode::keySeen, this, [this](int code) { lastKey_ = code; });
     connect(&engine_.Keyboard, &KeyboardMode::sourceOpened, this, &CommandLayer::keySourceOpened);
     connect(&engine_.Music, &MusicMode::levelChanged, this, &CommandLayer::soundLevelChanged);
     connect(&engine_.Music, &MusicMode::settingsLoaded, this, &CommandLayer::musicSettingsLoaded);
@@ -501,6 +502,22 @@ void CommandLayer::SetPluginSettings(const QString& plugin, const QStringList& s
     // The output sends the state as it is now, through its new settings.
     engine_.Output.Refresh(true);
     emit pluginSettingsChanged();
+}
+
+CommandLayer::LiveValues CommandLayer::Live()
+{
+    LiveValues v;
+    MusicMode& music = engine_.Music;
+    v.snd = music.MaxValue() > 0 ? int(std::lround(100.0 * music.SoundLevel / music.MaxValue())) : 0;
+    const SoundValues& bands = music.Analysis.Values();
+    v.bas = int(std::lround(bands.bass));
+    v.str = int(std::lround(bands.middle));
+    v.vys = int(std::lround(bands.treble));
+    v.bpm = int(std::lround(bands.bpm));
+    v.cpu = engine_.CpuRam.CpuLoad;
+    v.ram = engine_.CpuRam.RamLoad;
+    v.key = lastKey_;
+    return v;
 }
 
 QByteArray CommandLayer::PluginsJson()

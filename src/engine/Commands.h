@@ -137,6 +137,17 @@ public:
     // Changes the settings named by "key=value" lines; the plug-in checks them and keeps
     // them where it keeps them, or refuses them all with its reason.
     void SetPluginSettings(const QString& plugin, const QStringList& settings);
+    // The live values: the sound level (SND, % of the meter's maximum), the bands BAS STR
+    // VYS (%), the tempo BPM, the loads CPU and RAM (%), the last key seen (its code).
+    struct LiveValues {
+        int snd = 0;
+        int bas = 0, str = 0, vys = 0;
+        int bpm = 0;
+        int cpu = 0, ram = 0;
+        int key = 0;
+        bool operator==(const LiveValues&) const = default;
+    };
+    LiveValues Live();
     // The plug-ins and the outputs, for the web API and the bus: {"plugins": [{"file",
     // "name", "output" (1 for the current one, 2… for the others, 0 for none), "range",
     // "settings": {key: value}, "keys": [{"key", "kind", "default", "range", "meaning"}]}],
@@ -241,6 +252,7 @@ private:
     Engine& engine_;
     QTimer frame_;
     bool framePending_ = false;
+    int lastKey_ = 0;
     QString lastMode_;
 };
 

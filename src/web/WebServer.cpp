@@ -278,6 +278,33 @@ struct WebServer::Private {
     WebApi api;
     EngineQueue queue;
     QThread thread;
+    // The live values, sent at most 20 times a second while someone watches and only when
+    // one changed; nothing runs for them otherwise.
+    static constexpr int kValuesMs = 50;
+    QElapsedTimer valuesSent;
+    QTimer valuesDue;
+    CommandLayer::LiveValues lastValues;
+    bool valuesSentOnce = false;
+    void valuesChanged()
+    {
+        if (viewers.load() == 0 || valuesDue.isActive()) return;
+        const qint64 since = valuesSent.isValid() ? valuesSent.elapsed() : kValuesMs;
+        if (since >= kValuesMs)
+            sendValues();
+        else
+            valuesDue.start(int(kValuesMs - since));
+    }
+    void sendValues()
+    {
+        if (viewers.load() == 0) return;
+        const CommandLayer::LiveValues v = commands.Live();
+        if (valuesSentOnce && v == lastValues) return;
+        lastValues = v;
+        valuesSentOnce = true;
+        valuesSent.start();
+        broadcast(QJsonObject{{"type", "values"}, {"SND", v.snd}, {"BAS", v.bas}, {"STR", v.str}, {"VYS", v.vys},
+                              {"BPM", v.bpm}, {"CPU", v.cpu}, {"RAM", v.ram}, {"KEY", v.key}});
+    }
     WebWorker* worker = nullptr;
     // What the server listens as, and why it does not though it should.
     bool listening = false;
@@ -889,6 +916,11 @@ WebServer::WebServer(CommandLayer& commands, QObject* parent) : QObject(parent),
         d_->changed();
         if (d_->viewers.load()) d_->broadcast(d_->api.LinesMessage(mode));
     });
+    d_->valuesDue.setSingleShot(true);
+    connect(&d_->valuesDue, &QTimer::timeout, this, [this] { d_->sendValues(); });
+    for (auto signal : {&CommandLayer::soundLevelChanged, &CommandLayer::loadMeasured})
+        connect(&commands, signal, this, [this] { d_->valuesChanged(); });
+    connect(&commands, &CommandLayer::keySeen, this, [this] { d_->valuesChanged(); });
     // An error a running mode met is told on the live stream too, not only on the window.
     connect(&commands, &CommandLayer::modeError, this, [this](const QString& message) {
         if (d_->viewers.load()) d_->broadcast(QJsonObject{{"type", "error"}, {"message", message}});

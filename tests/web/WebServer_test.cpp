@@ -244,6 +244,35 @@ TEST_F(WebServerTest, TheOutputsValuesAreSetAndCheckedFromOutside)
     engine->Commands.Stop();
 }
 
+// The live values reach the stream when they change, at most 20 times a second.
+TEST_F(WebServerTest, TheLiveValuesAreSentWhileWatchedAtMostTwentyTimesASecond)
+{
+    startWeb();
+    engine->Music.setMaxValue(10000);
+    EXPECT_EQ(request("GET", "/api/state").json()["values"].toObject()["SND"].toInt(), 0);
+    Viewer viewer(liveUrl(), {}, bearer());
+    ASSERT_TRUE(viewer.open());
+    viewer.waitFor("state");
+    engine->Music.SoundLevel = 5000;
+    emit engine->Music.levelChanged();
+    EXPECT_EQ(viewer.waitFor("values")["SND"].toInt(), 50);
+    // A hundred changes in half a second: a message for each 50 ms at most, the last one last.
+    QElapsedTimer took;
+    took.start();
+    for (int i = 1; i <= 100; ++i) {
+        engine->Music.SoundLevel = 100 * i;
+        emit engine->Music.levelChanged();
+        QTest::qWait(5);
+    }
+    QTest::qWait(120);
+    qsizetype sent = 0;
+    for (const QJsonObject& m : viewer.messages) sent += m["type"] == "values";
+    EXPECT_LE(sent, 2 + took.elapsed() / 50);
+    EXPECT_GE(sent, 3);
+    EXPECT_EQ(viewer.messages.last()["type"], "values");
+    EXPECT_EQ(viewer.messages.last()["SND"].toInt(), 100);
+}
+
 TEST_F(WebServerTest, ThePageIsServedFromTheProgramWithAPolicyOfItsOwn)
 {
     startWeb();
