@@ -138,6 +138,10 @@
         <source>Sestava neběží; interval platí jen pro běžící sestavu</source>
         <translation>No light show is running; the interval is for a running light show</translation>
     </message>
+    <message>
+        <source>Z místní sítě je 1 nebo 0, ne „%1“</source>
+        <translation>From the local network is 1 or 0, not “%1”</translation>
+    </message>
 </context>
 <context>
     <name>ConditionRules</name>
@@ -812,15 +816,15 @@
     </message>
     <message>
         <source>Nastaví jas LED běžícího programu (0 až 100 %).</source>
-        <translation>Sets the running program's LED brightness (0 to 100 %).</translation>
+        <translation>Sets the running program&apos;s LED brightness (0 to 100 %).</translation>
     </message>
     <message>
         <source>Nastaví gamu barev běžícího programu (1,0 až 3,0).</source>
-        <translation>Sets the running program's colour gamma (1.0 to 3.0).</translation>
+        <translation>Sets the running program&apos;s colour gamma (1.0 to 3.0).</translation>
     </message>
     <message>
         <source>Nastaví počet LEDek běžícího programu.</source>
-        <translation>Sets the running program's LED count.</translation>
+        <translation>Sets the running program&apos;s LED count.</translation>
     </message>
     <message>
         <source>POČET</source>
@@ -832,7 +836,35 @@
     </message>
     <message>
         <source>Nastaví interval běžící sestavy v ms (do jejího dalšího řádku I=).</source>
-        <translation>Sets the running light show's interval in ms (until its next I= row).</translation>
+        <translation>Sets the running light show&apos;s interval in ms (until its next I= row).</translation>
+    </message>
+    <message>
+        <source>webový ovladač neběží (na stránce Nastavení nebo v [Web] Settings.ini: Enabled=1)</source>
+        <translation>the web remote is not running (on the settings page, or in [Web] of Settings.ini: Enabled=1)</translation>
+    </message>
+    <message>
+        <source>Webový ovladač přijímá jen z tohoto počítače; telefon se k němu nedostane.
+Zapnout přístup z místní sítě (Z místní sítě, Lan=1)? [a/N] </source>
+        <translation>The web remote takes only this computer; a phone cannot reach it.
+Let the local network in (From the local network, Lan=1)? [y/N] </translation>
+    </message>
+    <message>
+        <source>Adresa: %1
+Klíč: %2
+</source>
+        <translation>Address: %1
+Key: %2
+</translation>
+    </message>
+    <message>
+        <source>Naskenujte kód fotoaparátem telefonu: stránka se otevře i s klíčem.
+</source>
+        <translation>Scan the code with the phone's camera: the page opens with the key.
+</translation>
+    </message>
+    <message>
+        <source>Vypíše adresu webového ovladače s klíčem a její QR kód pro telefon; nabídne zapnout přístup z místní sítě.</source>
+        <translation>Prints the web remote's address with its key and their QR code for a phone; offers to let the local network in.</translation>
     </message>
 </context>
 <context>
@@ -1783,6 +1815,22 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     <message>
         <source>Jméno přijímače %1 nelze najít: %2</source>
         <translation>The receiver&apos;s name %1 cannot be found: %2</translation>
+    </message>
+    <message>
+        <source>QR kód adresy s klíčem: naskenujte ho telefonem</source>
+        <translation>The QR code of the address with the key: scan it with the phone</translation>
+    </message>
+    <message>
+        <source>Webový ovladač v telefonu</source>
+        <translation>The web remote on a phone</translation>
+    </message>
+    <message>
+        <source>Naskenujte kód fotoaparátem telefonu, nebo otevřete adresu:</source>
+        <translation>Scan the code with the phone's camera, or open the address:</translation>
+    </message>
+    <message>
+        <source>Zavřít</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>

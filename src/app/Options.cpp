@@ -1,7 +1,10 @@
 #include "Options.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
+#include <QUrl>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,6 +12,7 @@
 #include <cstdio>
 
 #include "app/Remote.h"
+#include "platform/QrCode.h"
 
 namespace blinkora {
 namespace {
@@ -52,6 +56,44 @@ QString PluginsText(const QString& json)
     return out;
 }
 
+// The web page for the user's phone: its address and key, and the QR code of the two. A
+// server on this machine alone is of no use to a phone: it asks first whether to let the
+// local network in (turned on with a yes, as "Z místní sítě" would).
+bool Pair(QString* error)
+{
+    QVariant address;
+    if (!ReadInstanceProperty("PageAddress", &address, error)) return false;
+    QString text = address.toString();
+    if (text.isEmpty()) {
+        *error = QCoreApplication::translate("Options", "webový ovladač neběží (na stránce Nastavení nebo v [Web] Settings.ini: Enabled=1)");
+        return false;
+    }
+    if (QUrl(text).host() == QLatin1String("127.0.0.1")) {
+        print(stdout, QCoreApplication::translate("Options", "Webový ovladač přijímá jen z tohoto počítače; telefon se k němu nedostane.\nZapnout přístup z místní sítě (Z místní sítě, Lan=1)? [a/N] "));
+        std::fflush(stdout);
+        char answer[16] = {};
+        const bool yes = std::fgets(answer, sizeof answer, stdin) && (answer[0] == 'a' || answer[0] == 'A' || answer[0] == 'y' || answer[0] == 'Y');
+        if (yes) {
+            if (!CallInstance("SetLan", QStringLiteral("1"), error)) return false;
+            // The server listens anew on every interface: its new address, a moment later.
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 3000) {
+                if (!ReadInstanceProperty("PageAddress", &address, error)) return false;
+                if (!address.toString().isEmpty() && QUrl(address.toString()).host() != QLatin1String("127.0.0.1")) break;
+                QThread::msleep(50);
+            }
+            text = address.toString();
+        }
+    }
+    const QString key = text.section('#', 1);
+    print(stdout, QCoreApplication::translate("Options", "Adresa: %1\nKlíč: %2\n").arg(text.section('#', 0, 0), key));
+    // The half blocks in UTF-8 whatever the locale says.
+    std::fputs(QrTerminalText(EncodeQr(text.toUtf8())).toUtf8().constData(), stdout);
+    print(stdout, QCoreApplication::translate("Options", "Naskenujte kód fotoaparátem telefonu: stránka se otevře i s klíčem.\n"));
+    return true;
+}
+
 }  // namespace
 
 Options::Options()
@@ -59,7 +101,7 @@ Options::Options()
     parser.setApplicationDescription(QCoreApplication::translate("Options", "Blinkora: světelné efekty na LED diodách."));
     helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({help, helpAll, version, headless, send, start, stop, open, plugin, outputs, pluginSet, plugins, brightness, gamma,
-                       ledCount, offFormat, interval});
+                       ledCount, offFormat, interval, pair});
     parser.addPositionalArgument(QCoreApplication::translate("Options", "SOUBOR"),
                                  QCoreApplication::translate("Options", "Soubor schématu (%1), který se otevře.").arg(schemeKinds()),
                                  QCoreApplication::translate("Options", "[SOUBOR]"));
@@ -102,7 +144,8 @@ bool Options::CallsInstance() const
 {
     return parser.isSet(send) || parser.isSet(start) || parser.isSet(stop) || parser.isSet(open) || parser.isSet(plugin) ||
            parser.isSet(outputs) || parser.isSet(pluginSet) || parser.isSet(plugins) || parser.isSet(brightness) ||
-           parser.isSet(gamma) || parser.isSet(ledCount) || parser.isSet(offFormat) || parser.isSet(interval);
+           parser.isSet(gamma) || parser.isSet(ledCount) || parser.isSet(offFormat) || parser.isSet(interval) ||
+           parser.isSet(pair);
 }
 
 int Options::CallInstance() const
@@ -122,6 +165,7 @@ int Options::CallInstance() const
         {&ledCount, "SetLedCount"}, {&offFormat, "SetOffFormat"}, {&brightness, "SetBrightness"}, {&gamma, "SetGamma"}};
     for (const auto& [option, method] : values)
         if (ok && parser.isSet(*option)) ok = blinkora::CallInstance(method, parser.value(*option), &error);
+    if (ok && parser.isSet(pair)) ok = Pair(&error);
     if (ok && parser.isSet(send)) ok = blinkora::CallInstance("SendFormat", parser.value(send), &error);
     if (ok && parser.isSet(open))
         ok = blinkora::CallInstance("Open", QFileInfo(parser.value(open)).absoluteFilePath(), &error);

@@ -42,6 +42,7 @@ struct Options {
     QCommandLineOption offFormat{"off-format", QCoreApplication::translate("Options", "Nastaví stav, který LEDky zhasíná (Off formát)."),
                                  QCoreApplication::translate("Options", "STAV")};
     QCommandLineOption interval{"interval", QCoreApplication::translate("Options", "Nastaví interval běžící sestavy v ms (do jejího dalšího řádku I=)."), "MS"};
+    QCommandLineOption pair{"pair", QCoreApplication::translate("Options", "Vypíše adresu webového ovladače s klíčem a její QR kód pro telefon; nabídne zapnout přístup z místní sítě.")};
     QString file;  // the scheme file to open
 
     Options();

@@ -10,6 +10,7 @@ Program::Program()
     : engine_(std::make_unique<Engine>()), bus_(std::make_unique<BusService>(engine_->Commands)),
       web_(std::make_unique<WebServer>(engine_->Commands))
 {
+    bus_->PageAddressOf = [this] { return web_->Listening() ? web_->PageAddress() : QString(); };
 }
 
 Program::~Program() = default;

@@ -182,6 +182,8 @@ void BusService::SetOffFormat(const QString& state) { call("offformat", {{"state
 
 void BusService::SetInterval(const QString& ms) { call("interval", {{"ms", ms}}); }
 
+void BusService::SetLan(const QString& on) { call("lan", {{"on", on}}); }
+
 void BusService::SetPluginSettings(const QString& plugin, const QStringList& settings)
 {
     call("pluginset", {{"plugin", plugin}, {"settings", settings}});

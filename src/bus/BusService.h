@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
+#include <functional>
 
 namespace blinkora {
 
@@ -33,6 +34,9 @@ class BusService : public QObject, protected QDBusContext {
     Q_PROPERTY(QString Effects READ effects)
     // The plug-ins, their settings and the outputs, as JSON (what GET /api/plugins gives).
     Q_PROPERTY(QString Plugins READ plugins)
+    // The web page's address with its key, for the user's own phone ("" while the server
+    // does not listen): the session bus is the user's alone.
+    Q_PROPERTY(QString PageAddress READ pageAddress)
 public:
     explicit BusService(CommandLayer& commands, QObject* parent = nullptr);
     ~BusService() override;
@@ -48,6 +52,8 @@ public:
     QStringList palette() const;
     QString effects() const;
     QString plugins() const;
+    QString pageAddress() const { return PageAddressOf ? PageAddressOf() : QString(); }
+    std::function<QString()> PageAddressOf;
 
 public slots:
     void SendFormat(const QString& state);
@@ -73,6 +79,8 @@ public slots:
     void SetLedCount(const QString& count);
     void SetOffFormat(const QString& state);
     void SetInterval(const QString& ms);
+    // The web server for the whole local network ("1") or this machine alone ("0").
+    void SetLan(const QString& on);
 
 private:
     Registration connectBus();

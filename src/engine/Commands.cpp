@@ -217,6 +217,15 @@ const std::vector<CommandRow>& CommandTable()
              c.SetOutputValue(OutputValue::Interval, text(a, "ms"));
              return QString();
          }},
+        {"lan", "SetLan", {{"on", A::Text}}, "a value other than 1 or 0, the end", OnBus,
+         [](CommandLayer& c, const QVariantMap& a) {
+             const QString on = text(a, "on").trimmed();
+             if (on != "1" && on != "0")
+                 throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Z místní sítě je 1 nebo 0, ne „%1“").arg(on));
+             const WebSettings& w = c.View().Web;
+             c.SetWeb(w.Enabled, w.Port, on == "1");
+             return QString();
+         }},
         {"plugin", "ChoosePlugin", {{"name", A::Text}}, "a name of no plug-in, a plug-in that is a further output, the end",
          OnBus | OnWeb,
          [](CommandLayer& c, const QVariantMap& a) {

@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QIcon>
+#include <QVBoxLayout>
+#include <QDialog>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QLabel>
@@ -20,11 +25,32 @@
 #include "ui/Downloader.h"
 #include "ui/FormParts.h"
 #include "ui/FrmAddItm.h"
+#include "platform/QrCode.h"
 #include "ui/FrmSL.h"
 #include "ui/LedPainter.h"
 #include "web/WebServer.h"
 
 namespace blinkora {
+
+namespace {
+// The code dark on white, scale pixels a module, with the quiet zone of four modules the
+// standard asks for.
+QImage qrImage(const QrCode& code, int scale)
+{
+    constexpr int kQuiet = 4;
+    const int side = (code.size + 2 * kQuiet) * scale;
+    QImage image(side, side, QImage::Format_Grayscale8);
+    image.fill(255);
+    for (int y = 0; y < code.size; ++y)
+        for (int x = 0; x < code.size; ++x)
+            if (code.at(x, y))
+                for (int dy = 0; dy < scale; ++dy) {
+                    uchar* line = image.scanLine((y + kQuiet) * scale + dy);
+                    for (int dx = 0; dx < scale; ++dx) line[(x + kQuiet) * scale + dx] = 0;
+                }
+    return image;
+}
+}  // namespace
 
 SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* window, QWidget* pageControl)
     : QObject(page), commands_(commands), engine_(commands.View()), window_(window), pageControl_(pageControl)
@@ -174,7 +200,10 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     WebPort->setRange(1, 65535);
     WebLan = place(new QCheckBox(tr("Z místní sítě"), page), "WebLan", 224, 246, 98, 20);
     WebLan->setToolTip(tr("Naslouchat na všech sítích počítače; každý pak potřebuje klíč z adresy"));
-    WebAddress = place(new QLineEdit(page), "WebAddress", 324, 245, 104, 22);
+    WebAddress = place(new QLineEdit(page), "WebAddress", 324, 245, 80, 22);
+    WebQr = place(new QToolButton(page), "WebQr", 406, 245, 22, 22);
+    WebQr->setToolTip(tr("QR kód adresy s klíčem: naskenujte ho telefonem"));
+    connect(WebQr, &QToolButton::clicked, this, guard([this] { WebQrClick(); }));
     WebAddress->setReadOnly(true);
     WebNewToken = button(page, "WebNewToken", tr("Nový klíč"), 432, 244, 64, 24);
     WebNewToken->setToolTip(tr("Vytvořit nový klíč: kdo měl starý, už se nepřipojí"));
@@ -206,9 +235,36 @@ void SettingsPage::showWeb()
     const bool on = web_ && web_->Listening();
     WebAddress->setText(on ? web_->PageAddress() : QString());
     WebAddress->setCursorPosition(0);
+    // The QR code follows the address (a new key, another port, the LAN on or off).
+    WebQr->setEnabled(on);
+    WebQr->setIcon(on ? QIcon(QPixmap::fromImage(qrImage(EncodeQr(WebAddress->text().toUtf8()), 1))) : QIcon());
+    WebQr->setIconSize(QSize(20, 20));
     WebAddress->setToolTip(on ? tr("Tuto adresu otevřete v prohlížeči telefonu nebo počítače")
                               : web_ && !web_->Problem().isEmpty() ? web_->Problem() : tr("Webový ovladač neběží"));
     WebNewToken->setEnabled(w.Enabled);
+}
+
+void SettingsPage::WebQrClick()
+{
+    const QString address = WebAddress->text();
+    if (address.isEmpty()) return;
+    QDialog dialog(window_);
+    dialog.setObjectName("WebQrDialog");
+    dialog.setWindowTitle(tr("Webový ovladač v telefonu"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* image = new QLabel(&dialog);
+    image->setObjectName("WebQrImage");
+    image->setPixmap(QPixmap::fromImage(qrImage(EncodeQr(address.toUtf8()), 6)));
+    image->setAlignment(Qt::AlignCenter);
+    auto* text = new QLabel(tr("Naskenujte kód fotoaparátem telefonu, nebo otevřete adresu:") + "<br><tt>" + address.toHtmlEscaped() + "</tt>", &dialog);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setWordWrap(true);
+    auto* close = new QPushButton(tr("Zavřít"), &dialog);
+    connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    layout->addWidget(image);
+    layout->addWidget(text);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    dialog.exec();
 }
 
 void SettingsPage::takeWeb()

@@ -108,6 +108,10 @@ public:
     QSpinBox* WebPort;
     QCheckBox* WebLan;
     QLineEdit* WebAddress;
+    // Beside the address: its QR code (with the key) as the button's picture; a click shows
+    // it large, to be scanned by the phone's camera.
+    QToolButton* WebQr;
+    void WebQrClick();
     QPushButton* WebNewToken;
     // The server the controls show (none: the settings alone are changed).
     void SetWebServer(WebServer* server);

@@ -3,6 +3,7 @@ dbus-run-session): a headless run from its settings to SIGTERM, every member of 
 interface called from outside with gdbus and busctl, the command-line calls, and a second
 start that hands its file to the running instance."""
 import os
+import re
 import shutil
 import signal
 import struct
@@ -296,6 +297,43 @@ class HeadlessTest(unittest.TestCase):
         self.assertEqual(self.blinkora("--send", "RRRR0101").returncode, 0)
         self.assertIn(red * 4, frames())
         wait_for(lambda: self.states()[-1:] == ["0101"], "the recorder again")
+
+    def test_pair_prints_the_address_the_key_and_their_qr_code_and_lets_the_network_in(self):
+        port = free_port()
+        self.settings(b"[Settings]\r\nPlay=-1\r\n[Web]\r\nPort=%d\r\n" % port)
+        proc = self.start()
+        paired = subprocess.run([self.exe, "--pair"], input="a\n", capture_output=True, text=True, env=self.env, timeout=20)
+        self.assertEqual(paired.returncode, 0, paired.stderr)
+        out = paired.stdout
+        self.assertIn("Zapnout přístup z místní sítě", out)
+        address = re.search(r"Adresa: (http://\S+)", out).group(1)
+        key = re.search(r"Klíč: ([0-9a-f]{32})", out).group(1)
+        self.assertIn(":%d/" % port, address)
+        # The half blocks read back as a picture: the address with the key, as the phone scans it.
+        lines = [l for l in out.splitlines() if l and set(l) <= set("█▀▄ ")]
+        self.assertGreater(len(lines), 10)
+        self.assertEqual(len({len(l) for l in lines}), 1)
+        if shutil.which("zbarimg"):
+            scale, rows = 4, []
+            for l in lines:
+                top = [255 if c in "█▀" else 0 for c in l]
+                bottom = [255 if c in "█▄" else 0 for c in l]
+                rows += [top, bottom]
+            width = len(rows[0])
+            pgm = os.path.join(self.tmp, "qr.pgm")
+            with open(pgm, "wb") as f:
+                f.write(b"P5 %d %d 255\n" % (width * scale + 16 * scale, len(rows) * scale + 16 * scale))
+                pad = bytes([255]) * (8 * scale)
+                blank = bytes([255]) * (width * scale + 16 * scale)
+                body = b"".join(pad + bytes(v for v in row for _ in range(scale)) + pad for row in rows for _ in range(scale))
+                f.write(blank * (8 * scale) + body + blank * (8 * scale))
+            # A block is a light module (light text on a dark terminal), the rest dark.
+            read = subprocess.run(["zbarimg", "--quiet", "--raw", pgm], capture_output=True, text=True)
+            self.assertEqual(read.stdout.strip(), address + "#" + key, read.stderr)
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+        with open(os.path.join(self.root, "Settings.ini"), encoding="latin-1") as f:
+            self.assertIn("Lan=1", f.read())
 
     def test_help_and_a_wrong_option(self):
         for option in ("--help", "--help-all", "-h"):  # in Czech, naming the program as it is called

@@ -1,6 +1,10 @@
 // The web server beside the window: its settings on the settings page, and the window's
 // own changes seen live by a viewer of the stream.
+#include <QDialog>
+#include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "MainFormFixture.h"
@@ -103,4 +107,34 @@ TEST_F(WebWindowTest, AViewerSeesTheWindowsChangesLive)
     EXPECT_FALSE(v.waitFor("format", [](const QJsonObject& m) { return m["format"] == "11111111"; }).isEmpty());
     QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
     EXPECT_EQ(v.waitFor("mode", [](const QJsonObject& m) { return m["mode"] == ""; })["mode"].toString(), "");
+}
+
+// The QR code beside the address holds the address with the key: read back by zbar's
+// zbarimg from the picture the dialog shows, and a new key makes a new code.
+TEST_F(WebWindowTest, TheQrCodeBesideTheAddressIsTheAddressWithTheKey)
+{
+    const QString zbarimg = QStandardPaths::findExecutable("zbarimg");
+    if (zbarimg.isEmpty()) GTEST_SKIP() << "zbarimg is not installed (scripts/install-deps --with-tests)";
+    startWithWeb();
+    SettingsPage* s = form->settingsPage;
+    ASSERT_TRUE(s->WebQr->isEnabled());
+    auto decoded = [&] {
+        QString path;
+        whenModal([&](QWidget* w) {
+            EXPECT_EQ(w->objectName(), "WebQrDialog");
+            path = dir.path() + "/qr.png";
+            EXPECT_TRUE(w->findChild<QLabel*>("WebQrImage")->pixmap().save(path));
+            static_cast<QDialog*>(w)->accept();
+        });
+        QTest::mouseClick(s->WebQr, Qt::LeftButton);
+        QProcess zbar;
+        zbar.start(zbarimg, {"--quiet", "--raw", path});
+        zbar.waitForFinished(20000);
+        return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+    };
+    EXPECT_EQ(decoded(), s->WebAddress->text());
+    EXPECT_TRUE(decoded().contains("/#" + form.engine().WebToken()));
+    QTest::mouseClick(s->WebNewToken, Qt::LeftButton);
+    EXPECT_EQ(decoded(), s->WebAddress->text());
+    EXPECT_TRUE(decoded().endsWith("/#" + form.engine().WebToken()));
 }

@@ -1,0 +1,22 @@
+#pragma once
+// QR codes through libqrencode, the library Debian ships for them: the web page's address
+// with its key, to be scanned by a phone from the settings page or from a terminal.
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace blinkora {
+
+struct QrCode {
+    int size = 0;                 // modules a side; 0 when the text could not be encoded
+    std::vector<bool> dark;       // by row, size × size
+    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < size && y < size && dark[std::size_t(y * size + x)]; }
+};
+
+// The text as a QR code (error correction M, 8-bit data).
+QrCode EncodeQr(const QByteArray& text);
+// The code for a terminal of light text on a dark background: two modules a character
+// (UTF-8 half blocks, a light module drawn), with a quiet zone of two modules.
+QString QrTerminalText(const QrCode& code);
+
+}  // namespace blinkora
