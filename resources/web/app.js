@@ -47,6 +47,10 @@ const ENGLISH = {
   'Podmínky': 'Conditions',
   'Efekty': 'Effects',
   'Hodnoty': 'Values',
+  'Výstup': 'Output',
+  'Jas': 'Brightness',
+  'Gama': 'Gamma',
+  'Počet LEDek': 'LED count',
   'Zvuk': 'Sound',
   'Basy': 'Bass',
   'Středy': 'Middle',
@@ -277,8 +281,19 @@ function showValues(v) {
   }
 }
 
+// The output's values, unless one is being moved here.
+function showOutput(s) {
+  const set = (id, value) => { if (value !== undefined && document.activeElement !== $(id)) $(id).value = value; };
+  set('brightness', s.brightness);
+  set('gamma', s.gamma);
+  set('led-count', s.ledCount);
+  $('brightness-value').textContent = $('brightness').value + ' %';
+  $('gamma-value').textContent = Number($('gamma').value).toFixed(1);
+}
+
 function applyState(s) {
   buildModes(s.modeTable || []);
+  showOutput(s);
   if (s.values) showValues(s.values);
   showPalette(s.palette);
   showFormat(s);
@@ -606,6 +621,16 @@ function wire() {
   $('row-down').addEventListener('click', () => moveRow(1));
   $('login-form').addEventListener('submit', login);
   $('effect').addEventListener('change', showEffect);
+  // Sent as they move, each value at once on the strip; the program checks them.
+  $('brightness').addEventListener('input', () => {
+    $('brightness-value').textContent = $('brightness').value + ' %';
+    command('brightness', { percent: $('brightness').value });
+  });
+  $('gamma').addEventListener('input', () => {
+    $('gamma-value').textContent = Number($('gamma').value).toFixed(1);
+    command('gamma', { gamma: $('gamma').value });
+  });
+  $('led-count').addEventListener('change', () => command('ledcount', { count: $('led-count').value }));
   $('effect-play').addEventListener('click', () => command('send', { format: effectRow() }));
   $('effect-add').addEventListener('click', addEffectRow);
 }

@@ -85,6 +85,9 @@ QJsonObject WebApi::State()
     o["modes"] = modes;
     o["modeTable"] = modeTable(engine_);
     o["palette"] = PaletteObject()["palette"];
+    o["brightness"] = engine_.Output.Colouring.Brightness();
+    o["gamma"] = engine_.Output.Colouring.Gamma();
+    o["offFormat"] = engine_.Output.OffFormat;
     const CommandLayer::LiveValues v = commands_.Live();
     o["values"] = QJsonObject{{"SND", v.snd}, {"BAS", v.bas}, {"STR", v.str}, {"VYS", v.vys},
                               {"BPM", v.bpm}, {"CPU", v.cpu}, {"RAM", v.ram}, {"KEY", v.key}};

@@ -921,6 +921,11 @@ WebServer::WebServer(CommandLayer& commands, QObject* parent) : QObject(parent),
     for (auto signal : {&CommandLayer::soundLevelChanged, &CommandLayer::loadMeasured})
         connect(&commands, signal, this, [this] { d_->valuesChanged(); });
     connect(&commands, &CommandLayer::keySeen, this, [this] { d_->valuesChanged(); });
+    // The output's values set anywhere: every page shows them.
+    connect(&commands, &CommandLayer::outputSettingsChanged, this, [this] {
+        d_->changed();
+        if (d_->viewers.load()) d_->broadcast(d_->api.StateMessage());
+    });
     // An error a running mode met is told on the live stream too, not only on the window.
     connect(&commands, &CommandLayer::modeError, this, [this](const QString& message) {
         if (d_->viewers.load()) d_->broadcast(QJsonObject{{"type", "error"}, {"message", message}});

@@ -272,6 +272,26 @@ test('the effects panel, built from the program\'s table, plays an effect and ad
   await page.context().close();
 });
 
+test('the output section sets the brightness, the gamma and the LED count', async () => {
+  const page = await openPage();
+  await page.$eval('#brightness', (input) => { input.value = '40'; input.dispatchEvent(new Event('input')); });
+  await until('the brightness', async () => (await program.api('GET', 'state')).body.brightness === 40);
+  await page.$eval('#gamma', (input) => { input.value = '1.5'; input.dispatchEvent(new Event('input')); });
+  await until('the gamma', async () => (await program.api('GET', 'state')).body.gamma === 1.5);
+  await page.fill('#led-count', '12');
+  await page.dispatchEvent('#led-count', 'change');
+  await until('the LED count', async () => (await program.api('GET', 'state')).body.ledCount === 12);
+  await until('the strip of twelve', async () => (await page.$$('#strip .led')).length === 12);
+  // A value set elsewhere shows here; a bad one is refused with the program's reason.
+  assert.equal((await program.api('POST', 'brightness', { percent: '70' })).status, 200);
+  await until('the slider following', async () => (await page.inputValue('#brightness')) === '70');
+  assert.equal((await program.api('POST', 'ledcount', { count: 'x' })).status, 400);
+  await program.api('POST', 'ledcount', { count: '8' });
+  await program.api('POST', 'brightness', { percent: '100' });
+  await program.api('POST', 'gamma', { gamma: '2.2' });
+  await page.context().close();
+});
+
 test('a row added on the page is played and saved with the settings', async () => {
   const page = await openPage();
   await program.api('POST', 'rows', { rows: ['I=100', '00000000'] });
