@@ -142,6 +142,10 @@
         <source>Z místní sítě je 1 nebo 0, ne „%1“</source>
         <translation>From the local network is 1 or 0, not “%1”</translation>
     </message>
+    <message>
+        <source>Schéma „%1“ není mezi schématy</source>
+        <translation>Scheme “%1” is not among the schemes</translation>
+    </message>
 </context>
 <context>
     <name>ConditionRules</name>
@@ -859,12 +863,12 @@ Key: %2
     <message>
         <source>Naskenujte kód fotoaparátem telefonu: stránka se otevře i s klíčem.
 </source>
-        <translation>Scan the code with the phone's camera: the page opens with the key.
+        <translation>Scan the code with the phone&apos;s camera: the page opens with the key.
 </translation>
     </message>
     <message>
         <source>Vypíše adresu webového ovladače s klíčem a její QR kód pro telefon; nabídne zapnout přístup z místní sítě.</source>
-        <translation>Prints the web remote's address with its key and their QR code for a phone; offers to let the local network in.</translation>
+        <translation>Prints the web remote&apos;s address with its key and their QR code for a phone; offers to let the local network in.</translation>
     </message>
 </context>
 <context>
@@ -1826,7 +1830,7 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     </message>
     <message>
         <source>Naskenujte kód fotoaparátem telefonu, nebo otevřete adresu:</source>
-        <translation>Scan the code with the phone's camera, or open the address:</translation>
+        <translation>Scan the code with the phone&apos;s camera, or open the address:</translation>
     </message>
     <message>
         <source>Zavřít</source>

@@ -184,6 +184,12 @@ void BusService::SetInterval(const QString& ms) { call("interval", {{"ms", ms}})
 
 void BusService::SetLan(const QString& on) { call("lan", {{"on", on}}); }
 
+void BusService::OpenScheme(const QString& name) { call("openscheme", {{"name", name}}); }
+
+void BusService::SaveScheme(const QString& name, const QString& mode) { call("savescheme", {{"name", name}, {"mode", mode}}); }
+
+QString BusService::schemes() const { return QString::fromUtf8(commands_.SchemesJson()); }
+
 void BusService::SetPluginSettings(const QString& plugin, const QStringList& settings)
 {
     call("pluginset", {{"plugin", plugin}, {"settings", settings}});

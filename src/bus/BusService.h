@@ -37,6 +37,8 @@ class BusService : public QObject, protected QDBusContext {
     // The web page's address with its key, for the user's own phone ("" while the server
     // does not listen): the session bus is the user's alone.
     Q_PROPERTY(QString PageAddress READ pageAddress)
+    // The scheme files, as JSON (what GET /api/schemes gives).
+    Q_PROPERTY(QString Schemes READ schemes)
 public:
     explicit BusService(CommandLayer& commands, QObject* parent = nullptr);
     ~BusService() override;
@@ -52,6 +54,7 @@ public:
     QStringList palette() const;
     QString effects() const;
     QString plugins() const;
+    QString schemes() const;
     QString pageAddress() const { return PageAddressOf ? PageAddressOf() : QString(); }
     std::function<QString()> PageAddressOf;
 
@@ -81,6 +84,10 @@ public slots:
     void SetInterval(const QString& ms);
     // The web server for the whole local network ("1") or this machine alone ("0").
     void SetLan(const QString& on);
+    // A scheme file by its name ("Duha.cl"); the list of a mode ("down", "music", …) saved
+    // as a new scheme.
+    void OpenScheme(const QString& name);
+    void SaveScheme(const QString& name, const QString& mode);
 
 private:
     Registration connectBus();

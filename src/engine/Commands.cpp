@@ -14,6 +14,10 @@
 #include "engine/PluginCrash.h"
 #include "engine/SchemeFile.h"
 #include "engine/SettingsFile.h"
+#include "platform/AppPaths.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
 
 namespace blinkora {
 
@@ -224,6 +228,17 @@ const std::vector<CommandRow>& CommandTable()
                  throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Z místní sítě je 1 nebo 0, ne „%1“").arg(on));
              const WebSettings& w = c.View().Web;
              c.SetWeb(w.Enabled, w.Port, on == "1");
+             return QString();
+         }},
+        {"openscheme", "OpenScheme", {{"name", A::Text}}, "a name of no scheme file, a file a mode would refuse, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.OpenScheme(text(a, "name"));
+             return QString();
+         }},
+        {"savescheme", "SaveScheme", {{"name", A::Text}, {"mode", A::Text}}, "a name that is no file name, a mode of no list, a file that cannot be written, the end",
+         OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SaveScheme(text(a, "name"), text(a, "mode"));
              return QString();
          }},
         {"plugin", "ChoosePlugin", {{"name", A::Text}}, "a name of no plug-in, a plug-in that is a further output, the end",
@@ -511,6 +526,62 @@ void CommandLayer::SetPluginSettings(const QString& plugin, const QStringList& s
     // The output sends the state as it is now, through its new settings.
     engine_.Output.Refresh(true);
     emit pluginSettingsChanged();
+}
+
+namespace {
+// Every scheme file by its lower-case name: the user's first, then the shipped ones.
+QMap<QString, QString> schemeFiles()
+{
+    QStringList patterns;
+    for (const ModeRow& row : ModeTable()) patterns << QString("*.") + row.extension;
+    QMap<QString, QString> files;
+    for (const QString& folder : SchemeFolders())
+        for (const QString& name : QDir(folder).entryList(patterns, QDir::Files))
+            if (!files.contains(name.toLower())) files.insert(name.toLower(), folder + name);
+    return files;
+}
+}  // namespace
+
+QByteArray CommandLayer::SchemesJson() const
+{
+    QJsonArray list;
+    const QString user = SchemesFolder();
+    for (const QString& path : schemeFiles()) {
+        const ModeRow* row = ModeRowOfScheme(path);
+        list.append(QJsonObject{{"name", QFileInfo(path).fileName()},
+                                {"mode", row ? QString::fromLatin1(row->starts.front().name) : QString()},
+                                {"shipped", !path.startsWith(user)}});
+    }
+    return QJsonDocument(QJsonObject{{"schemes", list}}).toJson(QJsonDocument::Compact);
+}
+
+void CommandLayer::OpenScheme(const QString& name)
+{
+    refuseWhileEnding();
+    try {
+        CheckSchemeName(name);
+    } catch (const AppError& e) {
+        throw CommandError(CommandError::Kind::BadArgument, QString::fromUtf8(e.what()));
+    }
+    const QString path = schemeFiles().value(name.toLower());
+    if (path.isEmpty())
+        throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Schéma „%1“ není mezi schématy").arg(name));
+    Open(path, true);
+}
+
+void CommandLayer::SaveScheme(const QString& name, const QString& modeName)
+{
+    refuseWhileEnding();
+    const ModeRow* row = ModeRowOfName(modeName);
+    if (!row) throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Neznámý režim „%1“; režimy jsou %2").arg(modeName, ModeNames()));
+    try {
+        CheckSchemeName(name);
+    } catch (const AppError& e) {
+        throw CommandError(CommandError::Kind::BadArgument, QString::fromUtf8(e.what()));
+    }
+    QDir().mkpath(SchemesFolder());
+    const QString file = name.endsWith(QString(".") + row->extension, Qt::CaseInsensitive) ? name : name + "." + row->extension;
+    WriteSchemeFile(SchemesFolder() + file, row->runner(engine_).List());
 }
 
 CommandLayer::LiveValues CommandLayer::Live()

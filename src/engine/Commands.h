@@ -137,6 +137,13 @@ public:
     // Changes the settings named by "key=value" lines; the plug-in checks them and keeps
     // them where it keeps them, or refuses them all with its reason.
     void SetPluginSettings(const QString& plugin, const QStringList& settings);
+    // The scheme files: the user's, then the shipped ones no file of the user's hides, by
+    // name ("Duha.cl"), each with the mode its kind is for; opened by name (no path: a name
+    // with a separator is refused), and the list of a mode saved as a new scheme (replacing
+    // one of the same name, as the window's "Uložit" does).
+    QByteArray SchemesJson() const;
+    void OpenScheme(const QString& name);
+    void SaveScheme(const QString& name, const QString& modeName);
     // The live values: the sound level (SND, % of the meter's maximum), the bands BAS STR
     // VYS (%), the tempo BPM, the loads CPU and RAM (%), the last key seen (its code).
     struct LiveValues {

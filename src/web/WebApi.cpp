@@ -128,6 +128,8 @@ QJsonObject WebApi::PaletteObject()
     return {{"palette", p}};
 }
 
+QJsonObject WebApi::SchemesObject() { return QJsonDocument::fromJson(commands_.SchemesJson()).object(); }
+
 QJsonObject WebApi::PluginsObject() { return QJsonDocument::fromJson(commands_.PluginsJson()).object(); }
 
 bool WebApi::ParseObject(const QByteArray& body, QJsonObject& out, ApiAnswer& refusal)

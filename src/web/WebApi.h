@@ -38,6 +38,8 @@ public:
     QJsonObject PaletteObject();
     // GET /api/plugins: the plug-ins, their settings and the outputs (CommandLayer::PluginsJson).
     QJsonObject PluginsObject();
+    // GET /api/schemes: the scheme files by name (CommandLayer::SchemesJson).
+    QJsonObject SchemesObject();
 
     // Runs command (a row of the command table the web offers) with its arguments.
     ApiAnswer Run(const QString& command, const QJsonObject& args);

@@ -669,6 +669,11 @@ void WebWorker::handle(Conn* c, Request request)
         if (!get) return reply(notAllowed("GET"));
         return fromEngine([](WebApi& api) { return ApiAnswer{200, api.PluginsObject()}; });
     }
+    // The scheme files, shipped and the user's, by name.
+    if (path == "/api/schemes") {
+        if (!get) return reply(notAllowed("GET"));
+        return fromEngine([](WebApi& api) { return ApiAnswer{200, api.SchemesObject()}; });
+    }
     // The palette is read here too, and changed by its command.
     if (path == "/api/palette" && get) return fromEngine([](WebApi& api) { return ApiAnswer{200, api.PaletteObject()}; });
     if (path.startsWith("/api/")) {

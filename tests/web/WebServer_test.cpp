@@ -273,6 +273,45 @@ TEST_F(WebServerTest, TheLiveValuesAreSentWhileWatchedAtMostTwentyTimesASecond)
     EXPECT_EQ(viewer.messages.last()["SND"].toInt(), 100);
 }
 
+// The scheme files by name: the current rows saved as a new scheme, listed, opened again;
+// a name with a path, a mode of no list and a file a mode would refuse are refused.
+TEST_F(WebServerTest, SchemesAreListedSavedAndOpenedByName)
+{
+    startWeb();
+    engine->Commands.SetRows({"I=40", "1100", "0011"});
+    EXPECT_EQ(post("/api/savescheme", R"({"name":"Moje","mode":"down"})").status, 200);
+    const QJsonArray list = request("GET", "/api/schemes").json()["schemes"].toArray();
+    QJsonObject mine;
+    for (const QJsonValue& v : list)
+        if (v["name"] == "Moje.cl") mine = v.toObject();
+    EXPECT_EQ(mine["mode"].toString(), "down");
+    EXPECT_FALSE(mine["shipped"].toBool());
+    engine->Commands.SetRows({"1"});
+    EXPECT_EQ(post("/api/openscheme", R"({"name":"Moje.cl"})").status, 200);
+    EXPECT_EQ(engine->Sequence.Rows(), QStringList({"I=40", "1100", "0011"}));
+    QFile bad(SchemesFolder() + "Spatne.cl");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("I=fast\r\n1\r\n");
+    bad.close();
+    const struct {
+        const char* path;
+        const char* body;
+        const char* says;
+    } refused[] = {
+        {"/api/openscheme", R"({"name":"Spatne.cl"})", "Řádek 1: 'fast' is not a valid integer value"},
+        {"/api/openscheme", R"({"name":"../Settings.ini"})", "nesmí být prázdný, obsahovat znak /"},
+        {"/api/openscheme", R"({"name":"Nic.cl"})", "Schéma „Nic.cl“ není mezi schématy"},
+        {"/api/savescheme", R"({"name":"a/b","mode":"down"})", "nesmí být prázdný, obsahovat znak /"},
+        {"/api/savescheme", R"({"name":"x","mode":"disco"})", "Neznámý režim „disco“"},
+    };
+    for (const auto& r : refused) {
+        const HttpAnswer a = post(r.path, r.body);
+        EXPECT_EQ(a.status, 400) << r.body;
+        EXPECT_TRUE(a.error().contains(QString::fromUtf8(r.says))) << a.error().toStdString();
+    }
+    EXPECT_EQ(engine->Sequence.Rows(), QStringList({"I=40", "1100", "0011"}));
+}
+
 TEST_F(WebServerTest, ThePageIsServedFromTheProgramWithAPolicyOfItsOwn)
 {
     startWeb();
