@@ -146,6 +146,14 @@
         <source>Schéma „%1“ není mezi schématy</source>
         <translation>Scheme “%1” is not among the schemes</translation>
     </message>
+    <message>
+        <source>Seznam barev má víc než %1 položek.</source>
+        <translation>The colour list has more than %1 entries.</translation>
+    </message>
+    <message>
+        <source>Barva %1 seznamu „%2“ není barva: píše se #rrggbb (#ff8000) nebo jako v Settings.ini (clLime, $000080FF).</source>
+        <translation>Colour %1 of the list “%2” is no colour: it is written #rrggbb (#ff8000) or as in Settings.ini (clLime, $000080FF).</translation>
+    </message>
 </context>
 <context>
     <name>ConditionRules</name>
@@ -783,10 +791,6 @@
 </translation>
     </message>
     <message>
-        <source>--headless nelze spojit s volbami, které volají běžící program (--send, --start, --stop, --open, --plugin, --outputs, --plugin-set, --plugins)</source>
-        <translation>--headless cannot be combined with the options that call the running program (--send, --start, --stop, --open, --plugin, --outputs, --plugin-set, --plugins)</translation>
-    </message>
-    <message>
         <source>nadbytečný argument „%1“: volby, které volají běžící program, jiný nepřijímají</source>
         <translation>extra argument “%1”: the options that call the running program take no other</translation>
     </message>
@@ -869,6 +873,58 @@ Key: %2
     <message>
         <source>Vypíše adresu webového ovladače s klíčem a její QR kód pro telefon; nabídne zapnout přístup z místní sítě.</source>
         <translation>Prints the web remote&apos;s address with its key and their QR code for a phone; offers to let the local network in.</translation>
+    </message>
+    <message>
+        <source>	dodané</source>
+        <translation>	shipped</translation>
+    </message>
+    <message>
+        <source>--headless nelze spojit s volbami, které volají běžící program (--send, --start, --stop, --open, --plugin, --brightness a další)</source>
+        <translation>--headless cannot be combined with the options that call the running program (--send, --start, --stop, --open, --plugin, --brightness and the others)</translation>
+    </message>
+    <message>
+        <source>--palette chce PÍSMENO=#rrggbb, ne „%1“</source>
+        <translation>--palette takes LETTER=#rrggbb, not “%1”</translation>
+    </message>
+    <message>
+        <source>--save-scheme chce REŽIM:JMÉNO (například down:Večer), ne „%1“</source>
+        <translation>--save-scheme takes MODE:NAME (for example down:Evening), not “%1”</translation>
+    </message>
+    <message>
+        <source>Nastaví seznam barev LEDek běžícího programu: BARVA,… (#ff0000,clLime,$000080FF).</source>
+        <translation>Sets the running program&apos;s LED colour list: COLOUR,… (#ff0000,clLime,$000080FF).</translation>
+    </message>
+    <message>
+        <source>BARVY</source>
+        <translation>COLOURS</translation>
+    </message>
+    <message>
+        <source>Změní barvu písmene palety (lze opakovat): PÍSMENO=#rrggbb, např. R=#ff2000.</source>
+        <translation>Changes the colour of a palette letter (may be repeated): LETTER=#rrggbb, e.g. R=#ff2000.</translation>
+    </message>
+    <message>
+        <source>PÍSMENO=#rrggbb</source>
+        <translation>LETTER=#rrggbb</translation>
+    </message>
+    <message>
+        <source>Vypíše soubory schémat (uživatele a dodané) s jejich režimy.</source>
+        <translation>Lists the scheme files (the user&apos;s and the shipped ones) with their modes.</translation>
+    </message>
+    <message>
+        <source>Otevře v běžícím programu soubor schématu podle jména (viz --schemes).</source>
+        <translation>Opens a scheme file by its name in the running program (see --schemes).</translation>
+    </message>
+    <message>
+        <source>JMÉNO</source>
+        <translation>NAME</translation>
+    </message>
+    <message>
+        <source>Uloží seznam režimu běžícího programu jako nové schéma: REŽIM:JMÉNO (down:Večer).</source>
+        <translation>Saves the list of a mode of the running program as a new scheme: MODE:NAME (down:Evening).</translation>
+    </message>
+    <message>
+        <source>REŽIM:JMÉNO</source>
+        <translation>MODE:NAME</translation>
     </message>
 </context>
 <context>

@@ -73,6 +73,42 @@ const ENGLISH = {
   'LEDky: svítí %1 z %2': 'LEDs: %1 of %2 lit',
   'Není vybrán žádný řádek!': 'No row is selected!',
   'Nepřihlášeno': 'Not logged in',
+  'Interval': 'Interval',
+  'Interval běžící sestavy v ms (do jejího dalšího řádku I=).': 'The running sequence\'s interval in ms (until its next I= row).',
+  'Schémata': 'Schemes',
+  'Soubor schématu': 'Scheme file',
+  'Otevřít': 'Open',
+  'Seznam': 'List',
+  'Jméno': 'Name',
+  'Večer': 'Evening',
+  'Uložit jako schéma': 'Save as a scheme',
+  '(dodané)': '(shipped)',
+  'Zhasnuto': 'Off state',
+  'Stav, který LEDky zhasíná (po zastavení)': 'The state that puts the LEDs out (after a stop)',
+  'Pluginy a výstupy': 'Plug-ins and outputs',
+  '(žádné schéma)': '(no scheme)',
+  'Výstupní plugin': 'Output plug-in',
+  'Vybrat': 'Choose',
+  'Uložit nastavení': 'Save the settings',
+  'Výstupy': 'Outputs',
+  'Nastavit výstupy': 'Set the outputs',
+  'Každý výstup svými LEDkami, první je vybraný plugin: PLUGIN@OD-DO, čárkou oddělené.':
+    'Each output with its LEDs, the chosen plug-in first: PLUGIN@FROM-TO, separated by commas.',
+  '(výstup %1)': '(output %1)',
+  'Vybraný plugin.': 'The chosen plug-in.',
+  'Další výstup, LEDky %1.': 'A further output, LEDs %1.',
+  'Nevybraný plugin.': 'A plug-in not in use.',
+  'Barvy LEDek': 'The LEDs\' colours',
+  'Číslice 1 ve stavu svítí barvou své LEDky z tohoto seznamu (první LEDka první barvou); LEDky za jeho koncem barvou poslední.':
+    'The digit 1 in a state lights in its LED\'s colour from this list (the first LED in the first colour); the LEDs past its end in the last one.',
+  '+ Barva': '+ Colour',
+  'Barva LEDky %1': 'The colour of LED %1',
+  'jako předchozí LEDka': 'as the LED before',
+  'Odebrat barvu %1': 'Remove colour %1',
+  '%1 podle hodnoty': '%1 following a value',
+  'číslo': 'number',
+  'Podmínky režimu': 'The mode\'s conditions',
+  '+ Do podmínek': '+ To the conditions',
 };
 const english = document.documentElement.lang === 'en';
 
@@ -107,6 +143,9 @@ const state = {
   modeTable: null,
   leds: [],
   effects: null,
+  rules: [],
+  colours: [],
+  plugins: null,
 };
 
 // The token comes in the address after '#', once: it is kept for this page's address
@@ -150,6 +189,8 @@ async function connect() {
   applyState(await response.json());
   openLive();
   if (!state.effects) loadEffects();
+  loadSchemes();
+  loadPlugins();
 }
 
 function reconnectLater() {
@@ -182,7 +223,8 @@ function heard(m) {
   switch (m.type) {
   case 'state': applyState(m); break;
   case 'format': showFormat(m); break;
-  case 'mode': showMode(m.mode); break;
+  case 'mode': showMode(m.mode); showInterval(m.interval); break;
+  case 'plugins': loadPlugins(); break;
   case 'rows': showRows(m.rows); break;
   case 'lines': showLines(m.mode, m.lines); break;
   case 'error': showError(m.message); break;
@@ -287,6 +329,7 @@ function showOutput(s) {
   set('brightness', s.brightness);
   set('gamma', s.gamma);
   set('led-count', s.ledCount);
+  set('off-format', s.offFormat);
   $('brightness-value').textContent = $('brightness').value + ' %';
   $('gamma-value').textContent = Number($('gamma').value).toFixed(1);
 }
@@ -294,6 +337,8 @@ function showOutput(s) {
 function applyState(s) {
   buildModes(s.modeTable || []);
   showOutput(s);
+  showInterval(s.interval);
+  if (s.colorList) showColours(s.colorList);
   if (s.values) showValues(s.values);
   showPalette(s.palette);
   showFormat(s);
@@ -340,6 +385,25 @@ function buildModes(table) {
   for (const b of modes.querySelectorAll('[data-mode]')) b.remove();
   const memos = $('lines');
   memos.replaceChildren();
+  // The lists a scheme can be saved from: the light show's rows, each mode's lines.
+  const lists = $('scheme-mode');
+  lists.replaceChildren();
+  const sequence = table.find((m) => !m.lines);
+  for (const m of [sequence, ...table.filter((m) => m.lines)]) {
+    if (!m) continue;
+    const option = document.createElement('option');
+    option.value = m.name;
+    option.textContent = m === sequence ? t('Vlastní sestava') : t(m.label);
+    lists.appendChild(option);
+  }
+  const withLines = $('effect-lines');
+  withLines.replaceChildren();
+  for (const m of table.filter((m) => m.lines)) {
+    const option = document.createElement('option');
+    option.value = m.name;
+    option.textContent = t(m.label);
+    withLines.appendChild(option);
+  }
   for (const m of table) {
     const b = document.createElement('button');
     b.type = 'button';
@@ -431,6 +495,200 @@ function showLines(mode, lines) {
   area.value = lines.join('\n');
 }
 
+// The running light show's interval: its field is in use only while the show runs.
+function showInterval(ms) {
+  const field = $('interval');
+  const running = ms !== undefined && ms !== null;
+  field.disabled = !running;
+  if (running && document.activeElement !== field) field.value = ms;
+  if (!running) field.value = '';
+}
+
+// The colour list: a picker for each LED's colour, with its number and a button to take it
+// out. An entry the page did not change goes back as the program wrote it (a system
+// colour stays one); a changed one as #rrggbb.
+function showColours(list) {
+  state.colours = list.map((c) => ({ text: c.text, rgb: c.rgb }));
+  const box = $('color-list');
+  const focused = document.activeElement && box.contains(document.activeElement) ? document.activeElement.dataset.index : null;
+  box.replaceChildren();
+  state.colours.forEach((c, i) => {
+    const li = document.createElement('li');
+    const input = document.createElement('input');
+    input.type = 'color';
+    input.value = c.rgb;
+    input.dataset.index = String(i);
+    input.setAttribute('aria-label', t('Barva LEDky %1', i + 1));
+    input.title = c.text || t('jako předchozí LEDka');
+    input.addEventListener('change', () => {
+      const texts = state.colours.map((e) => e.text);
+      texts[i] = input.value;
+      command('colors', { colors: texts });
+    });
+    const remove = document.createElement('button');
+    remove.type = 'button';
+    remove.textContent = '✕';
+    remove.dataset.index = String(i);
+    remove.setAttribute('aria-label', t('Odebrat barvu %1', i + 1));
+    remove.addEventListener('click', () => {
+      const texts = state.colours.map((e) => e.text);
+      texts.splice(i, 1);
+      command('colors', { colors: texts });
+    });
+    li.append(input, remove);
+    box.appendChild(li);
+  });
+  if (focused !== null) box.querySelector(`input[data-index="${focused}"]`)?.focus();
+}
+
+function addColour() {
+  const texts = state.colours.map((e) => e.text);
+  const last = state.colours[state.colours.length - 1];
+  texts.push(last ? last.rgb : '#ffffff');
+  command('colors', { colors: texts });
+}
+
+// ---- Schemes ---------------------------------------------------------------------------
+
+async function fetchJson(path) {
+  try {
+    const response = await fetch(path, { headers: headers(), cache: 'no-store' });
+    return response.ok ? await response.json() : null;
+  } catch {
+    return null;
+  }
+}
+
+// The scheme files, the user's first, each with the mode whose list it holds.
+async function loadSchemes(select) {
+  const o = await fetchJson('/api/schemes');
+  if (!o) return;
+  const box = $('scheme');
+  // The one just saved (by its name, with or without its extension, and its mode), or the one chosen before.
+  const saved = select && o.schemes.find((s) => s.mode === select.mode && (s.name === select.name || s.name.replace(/\.[^.]*$/, '') === select.name));
+  const before = saved ? saved.name : box.value;
+  box.replaceChildren();
+  for (const scheme of o.schemes) {
+    const option = document.createElement('option');
+    option.value = scheme.name;
+    option.translate = false;  // a file's name, as it is
+    const mode = (JSON.parse(state.modeTable || '[]').find((m) => m.name === scheme.mode) || {}).label;
+    option.textContent = scheme.name + (mode ? ' – ' + t(mode) : '') + (scheme.shipped ? ' ' + t('(dodané)') : '');
+    box.appendChild(option);
+  }
+  if (!o.schemes.length) {
+    const none = document.createElement('option');
+    none.value = '';
+    none.textContent = t('(žádné schéma)');
+    box.appendChild(none);
+  }
+  $('scheme-open').disabled = !o.schemes.length;
+  if ([...box.options].some((o) => o.value === before)) box.value = before;
+}
+
+async function saveScheme(event) {
+  event.preventDefault();
+  const name = $('scheme-name').value.trim();
+  if (await command('savescheme', { name, mode: $('scheme-mode').value })) {
+    $('scheme-name').value = '';
+    loadSchemes({ name, mode: $('scheme-mode').value });
+  }
+}
+
+// ---- Outputs ---------------------------------------------------------------------------
+
+// The plug-ins found, the outputs they drive, and the settings of each that has them.
+async function loadPlugins() {
+  const o = await fetchJson('/api/plugins');
+  if (!o) return;
+  state.plugins = o;
+  const box = $('plugin');
+  const before = box.value;
+  box.replaceChildren();
+  let current = '';
+  for (const p of o.plugins) {
+    const option = document.createElement('option');
+    option.value = p.file;
+    option.translate = false;  // the plug-in's own name, as it gives it
+    option.textContent = p.file + ' – ' + p.name + (p.output > 0 ? ' ' + t('(výstup %1)', p.output) : '');
+    box.appendChild(option);
+    if (p.output === 1) current = p.file;
+  }
+  box.value = before && o.plugins.some((p) => p.file === before) ? before : current;
+  if (document.activeElement !== $('outputs')) $('outputs').value = o.outputs.join(',');
+  showPlugin();
+}
+
+function chosenPlugin() { return (state.plugins?.plugins || []).find((p) => p.file === $('plugin').value); }
+
+// A control for each of the chosen plug-in's settings, by its kind.
+function showPlugin() {
+  const p = chosenPlugin();
+  const keys = $('plugin-keys');
+  keys.replaceChildren();
+  $('plugin-settings').hidden = !p || !(p.keys || []).length;
+  $('plugin-about').textContent = p ? (p.output === 1 ? t('Vybraný plugin.') : p.output > 1 ? t('Další výstup, LEDky %1.', p.range) : t('Nevybraný plugin.')) : '';
+  if (!p) return;
+  for (const k of p.keys || []) {
+    const id = 'plugin-key-' + k.key;
+    const { box, label } = paramBox(k.key, k.meaning, id);
+    const value = (p.settings || {})[k.key] ?? k.default;
+    let input;
+    if (k.kind === 'choice') {
+      input = document.createElement('select');
+      for (const choice of k.range.split('|')) {
+        const o = document.createElement('option');
+        o.value = choice;
+        o.textContent = choice;
+        input.appendChild(o);
+      }
+      input.value = value;
+    } else if (k.kind === 'boolean') {
+      input = document.createElement('input');
+      input.type = 'checkbox';
+      input.checked = value === '1';
+    } else {
+      input = document.createElement('input');
+      input.autocomplete = 'off';
+      input.spellcheck = false;
+      if (k.kind === 'integer') {
+        input.type = 'number';
+        input.inputMode = 'numeric';
+        const [min, max] = k.range.split('..');
+        input.min = min;
+        input.max = max;
+      }
+      input.value = value;
+    }
+    input.id = id;
+    input.className = 'wide';
+    input.title = k.meaning;
+    input.dataset.key = k.key;
+    input.dataset.was = value;
+    box.append(label, input);
+    keys.appendChild(box);
+  }
+}
+
+// The settings changed here, as key=value lines, for the chosen plug-in.
+function savePluginSettings(event) {
+  event.preventDefault();
+  const p = chosenPlugin();
+  if (!p) return;
+  const settings = [];
+  for (const input of $('plugin-keys').querySelectorAll('[data-key]')) {
+    const value = input.type === 'checkbox' ? (input.checked ? '1' : '0') : input.value;
+    if (value !== input.dataset.was) settings.push(input.dataset.key + '=' + value);
+  }
+  if (settings.length) command('pluginset', { plugin: p.file, settings }).then((ok) => ok && loadPlugins());
+}
+
+function setOutputs(event) {
+  event.preventDefault();
+  const outputs = $('outputs').value.split(',').map((o) => o.trim()).filter((o) => o);
+  command('outputs', { outputs }).then((ok) => ok && loadPlugins());
+}
+
 // ---- What the user does -----------------------------------------------------------------
 
 function setRows(rows, select) {
@@ -477,7 +735,9 @@ async function loadEffects() {
   try {
     const response = await fetch('/api/effects', { headers: headers(), cache: 'no-store' });
     if (!response.ok) return;
-    state.effects = (await response.json()).effects;
+    const table = await response.json();
+    state.effects = table.effects;
+    state.rules = table.rules || [];
   } catch {
     return;
   }
@@ -492,20 +752,27 @@ async function loadEffects() {
   showEffect();
 }
 
+// A row of a named value: its label (the name, its meaning as the tip) for the control of id.
+function paramBox(name, meaning, id) {
+  const box = document.createElement('div');
+  box.className = 'param';
+  const label = document.createElement('label');
+  label.textContent = name;
+  label.title = meaning;
+  label.htmlFor = id;
+  return { box, label };
+}
+
 function chosenEffect() { return (state.effects || []).find((e) => e.name === $('effect').value); }
 
 // One control a parameter: a slider for a number, a text of colours, a choice of direction,
 // an LED range; the row gets only what differs from the defaults.
 function paramControl(e, p) {
-  const box = document.createElement('div');
-  box.className = 'param';
-  const label = document.createElement('label');
-  label.textContent = p.name;
-  label.title = p.meaning;
   const id = 'effect-' + p.name;
-  label.htmlFor = id;
+  const { box, label } = paramBox(p.name, p.meaning, id);
   let input;
   if (p.kind === 'number') {
+    box.classList.add('follows');
     input = document.createElement('input');
     // A slider where its range fits one; a number field for times of up to an hour.
     input.type = p.max - p.min <= 10000 && p.name !== 'hold' ? 'range' : 'number';
@@ -517,7 +784,22 @@ function paramControl(e, p) {
     const shown = document.createElement('output');
     shown.textContent = input.value;
     input.addEventListener('input', () => { shown.textContent = input.value; showEffectRow(); });
-    box.append(label, input, shown);
+    // Or a rule value the number follows, scaled to the parameter's range (in a mode's lines).
+    const follow = document.createElement('select');
+    follow.className = 'follow';
+    follow.dataset.follow = p.name;
+    follow.setAttribute('aria-label', t('%1 podle hodnoty', p.name));
+    for (const rule of ['', ...state.rules]) {
+      const o = document.createElement('option');
+      o.value = rule;
+      o.textContent = rule || t('číslo');
+      follow.appendChild(o);
+    }
+    follow.addEventListener('change', () => {
+      input.disabled = follow.value !== '';
+      showEffectRow();
+    });
+    box.append(label, input, shown, follow);
   } else if (p.kind === 'direction') {
     input = document.createElement('select');
     for (const [value, text] of [['fwd', 'dopředu'], ['rev', 'pozpátku']]) {
@@ -565,6 +847,11 @@ function effectRow() {
   if (!e) return '';
   let row = 'E=' + e.name;
   for (const input of $('effect-params').querySelectorAll('[data-param]')) {
+    const follow = input.parentElement.querySelector('[data-follow]');
+    if (follow && follow.value) {
+      row += ',' + input.dataset.param + '=' + follow.value;
+      continue;
+    }
     const value = input.value.trim();
     if (value === '' || value === input.dataset.default) continue;
     row += ',' + input.dataset.param + '=' + value;
@@ -573,6 +860,17 @@ function effectRow() {
 }
 
 function showEffectRow() { $('effect-row').textContent = effectRow(); }
+
+// The effect as the state of a new line of a mode's conditions: its condition is typed after it.
+function addEffectLine() {
+  const row = effectRow();
+  const area = document.querySelector(`textarea[data-mode="${$('effect-lines').value}"]`);
+  if (!row || !area) return;
+  area.value += (area.value && !area.value.endsWith('\n') ? '\n' : '') + row + ' ';
+  area.closest('.memo').classList.add('changed');
+  area.focus();
+  area.setSelectionRange(area.value.length, area.value.length);
+}
 
 function addEffectRow() {
   const row = effectRow();
@@ -631,8 +929,18 @@ function wire() {
     command('gamma', { gamma: $('gamma').value });
   });
   $('led-count').addEventListener('change', () => command('ledcount', { count: $('led-count').value }));
+  $('off-format').addEventListener('change', () => command('offformat', { state: $('off-format').value }));
+  $('interval').addEventListener('change', () => command('interval', { ms: $('interval').value }));
+  $('color-add').addEventListener('click', addColour);
+  $('scheme-open').addEventListener('click', () => command('openscheme', { name: $('scheme').value }));
+  $('scheme-save').addEventListener('submit', saveScheme);
+  $('plugin').addEventListener('change', showPlugin);
+  $('plugin-choose').addEventListener('click', () => command('plugin', { name: $('plugin').value }));
+  $('plugin-settings').addEventListener('submit', savePluginSettings);
+  $('outputs-form').addEventListener('submit', setOutputs);
   $('effect-play').addEventListener('click', () => command('send', { format: effectRow() }));
   $('effect-add').addEventListener('click', addEffectRow);
+  $('effect-line').addEventListener('click', addEffectLine);
 }
 
 // An address with a token opened over this page (pasted into the same tab).

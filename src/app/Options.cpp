@@ -56,6 +56,16 @@ QString PluginsText(const QString& json)
     return out;
 }
 
+// The scheme files, a line each: the name and its mode, the shipped ones marked.
+QString SchemesText(const QString& json)
+{
+    QString out;
+    for (const QJsonValue& v : QJsonDocument::fromJson(json.toUtf8()).object()["schemes"].toArray())
+        out += QStringLiteral("%1\t%2%3\n").arg(v["name"].toString(), v["mode"].toString(),
+                                                v["shipped"].toBool() ? QCoreApplication::translate("Options", "\tdodané") : QString());
+    return out;
+}
+
 // The web page for the user's phone: its address and key, and the QR code of the two. A
 // server on this machine alone is of no use to a phone: it asks first whether to let the
 // local network in (turned on with a yes, as "Z místní sítě" would).
@@ -101,7 +111,7 @@ Options::Options()
     parser.setApplicationDescription(QCoreApplication::translate("Options", "Blinkora: světelné efekty na LED diodách."));
     helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({help, helpAll, version, headless, send, start, stop, open, plugin, outputs, pluginSet, plugins, brightness, gamma,
-                       ledCount, offFormat, interval, pair});
+                       ledCount, offFormat, interval, pair, colours, palette, schemes, openScheme, saveScheme});
     parser.addPositionalArgument(QCoreApplication::translate("Options", "SOUBOR"),
                                  QCoreApplication::translate("Options", "Soubor schématu (%1), který se otevře.").arg(schemeKinds()),
                                  QCoreApplication::translate("Options", "[SOUBOR]"));
@@ -131,7 +141,7 @@ int Options::Parse(const QStringList& arguments)
     }
     const QStringList positional = parser.positionalArguments();
     if (CallsInstance() && Headless())
-        return usageError(QCoreApplication::translate("Options", "--headless nelze spojit s volbami, které volají běžící program (--send, --start, --stop, --open, --plugin, --outputs, --plugin-set, --plugins)"));
+        return usageError(QCoreApplication::translate("Options", "--headless nelze spojit s volbami, které volají běžící program (--send, --start, --stop, --open, --plugin, --brightness a další)"));
     if (CallsInstance() && !positional.isEmpty())
         return usageError(QCoreApplication::translate("Options", "nadbytečný argument „%1“: volby, které volají běžící program, jiný nepřijímají")
                               .arg(positional.first()));
@@ -145,7 +155,8 @@ bool Options::CallsInstance() const
     return parser.isSet(send) || parser.isSet(start) || parser.isSet(stop) || parser.isSet(open) || parser.isSet(plugin) ||
            parser.isSet(outputs) || parser.isSet(pluginSet) || parser.isSet(plugins) || parser.isSet(brightness) ||
            parser.isSet(gamma) || parser.isSet(ledCount) || parser.isSet(offFormat) || parser.isSet(interval) ||
-           parser.isSet(pair);
+           parser.isSet(pair) || parser.isSet(colours) || parser.isSet(palette) || parser.isSet(schemes) ||
+           parser.isSet(openScheme) || parser.isSet(saveScheme);
 }
 
 int Options::CallInstance() const
@@ -165,10 +176,36 @@ int Options::CallInstance() const
         {&ledCount, "SetLedCount"}, {&offFormat, "SetOffFormat"}, {&brightness, "SetBrightness"}, {&gamma, "SetGamma"}};
     for (const auto& [option, method] : values)
         if (ok && parser.isSet(*option)) ok = blinkora::CallInstance(method, parser.value(*option), &error);
+    if (ok && parser.isSet(colours)) ok = blinkora::CallInstance("SetColours", parser.value(colours).split(','), &error);
+    for (const QString& entry : parser.values(palette)) {
+        if (!ok) break;
+        // "R=#ff2000": the letter before the first '=', the colour after it.
+        if (!entry.contains('=')) {
+            error = QCoreApplication::translate("Options", "--palette chce PÍSMENO=#rrggbb, ne „%1“").arg(entry);
+            ok = false;
+            break;
+        }
+        ok = blinkora::CallInstance("SetPalette", QVariantList{entry.section('=', 0, 0), entry.section('=', 1)}, &error, false, nullptr);
+    }
+    if (ok && parser.isSet(schemes)) {
+        QVariant json;
+        ok = ReadInstanceProperty("Schemes", &json, &error);
+        if (ok) print(stdout, SchemesText(json.toString()));
+    }
     if (ok && parser.isSet(pair)) ok = Pair(&error);
     if (ok && parser.isSet(send)) ok = blinkora::CallInstance("SendFormat", parser.value(send), &error);
     if (ok && parser.isSet(open))
         ok = blinkora::CallInstance("Open", QFileInfo(parser.value(open)).absoluteFilePath(), &error);
+    if (ok && parser.isSet(openScheme)) ok = blinkora::CallInstance("OpenScheme", parser.value(openScheme), &error);
+    if (ok && parser.isSet(saveScheme)) {
+        const QString value = parser.value(saveScheme);
+        if (!value.contains(':')) {
+            error = QCoreApplication::translate("Options", "--save-scheme chce REŽIM:JMÉNO (například down:Večer), ne „%1“").arg(value);
+            ok = false;
+        } else {
+            ok = blinkora::CallInstance("SaveScheme", QVariantList{value.section(':', 1), value.section(':', 0, 0)}, &error, false, nullptr);
+        }
+    }
     if (ok && parser.isSet(start)) ok = blinkora::CallInstance("Start", parser.value(start), &error);
     if (ok && parser.isSet(interval)) ok = blinkora::CallInstance("SetInterval", parser.value(interval), &error);
     if (ok && parser.isSet(stop)) ok = blinkora::CallInstance("Stop", {}, &error);

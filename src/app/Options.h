@@ -43,6 +43,15 @@ struct Options {
                                  QCoreApplication::translate("Options", "STAV")};
     QCommandLineOption interval{"interval", QCoreApplication::translate("Options", "Nastaví interval běžící sestavy v ms (do jejího dalšího řádku I=)."), "MS"};
     QCommandLineOption pair{"pair", QCoreApplication::translate("Options", "Vypíše adresu webového ovladače s klíčem a její QR kód pro telefon; nabídne zapnout přístup z místní sítě.")};
+    QCommandLineOption colours{"colors", QCoreApplication::translate("Options", "Nastaví seznam barev LEDek běžícího programu: BARVA,… (#ff0000,clLime,$000080FF)."),
+                               QCoreApplication::translate("Options", "BARVY")};
+    QCommandLineOption palette{"palette", QCoreApplication::translate("Options", "Změní barvu písmene palety (lze opakovat): PÍSMENO=#rrggbb, např. R=#ff2000."),
+                               QCoreApplication::translate("Options", "PÍSMENO=#rrggbb")};
+    QCommandLineOption schemes{"schemes", QCoreApplication::translate("Options", "Vypíše soubory schémat (uživatele a dodané) s jejich režimy.")};
+    QCommandLineOption openScheme{"open-scheme", QCoreApplication::translate("Options", "Otevře v běžícím programu soubor schématu podle jména (viz --schemes)."),
+                                  QCoreApplication::translate("Options", "JMÉNO")};
+    QCommandLineOption saveScheme{"save-scheme", QCoreApplication::translate("Options", "Uloží seznam režimu běžícího programu jako nové schéma: REŽIM:JMÉNO (down:Večer)."),
+                                  QCoreApplication::translate("Options", "REŽIM:JMÉNO")};
     QString file;  // the scheme file to open
 
     Options();

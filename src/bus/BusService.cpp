@@ -47,6 +47,7 @@ BusService::BusService(CommandLayer& commands, QObject* parent) : QObject(parent
     });
     connect(&commands_, &CommandLayer::modeChanged, this, [this](const QString& now) { propertiesChanged("Mode", now); });
     connect(&commands_, &CommandLayer::paletteChanged, this, [this] { propertiesChanged("Palette", palette()); });
+    connect(&commands_, &CommandLayer::coloursChanged, this, [this] { propertiesChanged("Colors", colours()); });
     lost_.setSingleShot(true);
     lost_.setInterval(0);
     connect(&lost_, &QTimer::timeout, this, [this] { busLost(); });
@@ -124,6 +125,10 @@ QStringList BusService::palette() const
     for (Rgb rgb : commands_.View().Output.palette()) out << QString::fromStdString(RgbText(rgb));
     return out;
 }
+
+QStringList BusService::colours() const { return commands_.View().Output.Colors; }
+
+void BusService::SetColours(const QStringList& colours) { call("colors", {{"colors", colours}}); }
 
 void BusService::propertiesChanged(const char* name, const QVariant& value)
 {

@@ -30,6 +30,8 @@ class BusService : public QObject, protected QDBusContext {
     Q_PROPERTY(QString Mode READ mode)
     // The palette's 26 colours, A first, each "#rrggbb".
     Q_PROPERTY(QStringList Palette READ palette)
+    // The LEDs' colour list as Settings.ini holds it ("clLime", "$000080FF", …).
+    Q_PROPERTY(QStringList Colors READ colours)
     // The table of effects and their parameters, as JSON (what GET /api/effects gives).
     Q_PROPERTY(QString Effects READ effects)
     // The plug-ins, their settings and the outputs, as JSON (what GET /api/plugins gives).
@@ -52,6 +54,7 @@ public:
     QString currentFormat() const;
     QString mode() const;
     QStringList palette() const;
+    QStringList colours() const;
     QString effects() const;
     QString plugins() const;
     QString schemes() const;
@@ -67,6 +70,8 @@ public slots:
     void SetLines(const QString& mode, const QStringList& lines);
     void SetPalette(const QString& letter, const QString& colour);
     void ResetPalette();
+    // The colour list, each entry "#rrggbb" or as Settings.ini writes it.
+    void SetColours(const QStringList& colours);
     // With a window: bring it to the front.
     void Raise();
     // The outputs: the current plug-in by name ("Network.xdll"), every output at once

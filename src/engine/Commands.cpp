@@ -186,6 +186,11 @@ const std::vector<CommandRow>& CommandTable()
              c.SetPaletteColour(text(a, "letter"), text(a, "color"));
              return QString();
          }},
+        {"colors", "SetColours", {{"colors", A::TextList}}, "an entry that is no colour, more than 65,536 of them, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SetColourList(texts(a, "colors"));
+             return QString();
+         }},
         {"resetpalette", "ResetPalette", {}, "the end", OnBus | OnWeb,
          [](CommandLayer& c, const QVariantMap&) {
              c.ResetPalette();
@@ -774,7 +779,40 @@ void CommandLayer::SetSendOff(bool on) { engine_.Output.SendOff = on; }
 
 void CommandLayer::SetBackground(TColor colour) { engine_.Output.setBackground(colour); }
 
-void CommandLayer::SetColours(const QStringList& colours) { engine_.Output.Colors = colours; }
+void CommandLayer::SetColours(const QStringList& colours)
+{
+    if (colours == engine_.Output.Colors) return;
+    engine_.Output.Colors = colours;
+    // The strip takes its new colours at once, not with the next state.
+    engine_.Output.Refresh();
+    emit coloursChanged();
+    emit optionsChanged();
+}
+
+void CommandLayer::SetColourList(const QStringList& colours)
+{
+    refuseWhileEnding();
+    if (std::size_t(colours.size()) > kMaxLeds)
+        throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Seznam barev má víc než %1 položek.").arg(kMaxLeds));
+    QStringList list;
+    for (qsizetype i = 0; i < colours.size(); ++i) {
+        const std::string entry = colours[i].trimmed().toStdString();
+        Rgb rgb = 0;
+        if (entry.empty()) {
+            list << QString();  // the LED keeps the colour of the one before it
+        } else if (ParseRgbText(entry, rgb)) {
+            list << QString::fromStdString(ColorToText(RGBColor(int(rgb >> 16), int(rgb >> 8 & 0xFF), int(rgb & 0xFF))));
+        } else if (const std::optional<TColor> c = TryTextToColor(entry)) {
+            list << QString::fromStdString(ColorToText(*c));
+        } else {
+            throw CommandError(CommandError::Kind::BadArgument,
+                               QCoreApplication::translate("Commands", "Barva %1 seznamu „%2“ není barva: píše se #rrggbb (#ff8000) nebo jako v Settings.ini (clLime, $000080FF).")
+                                   .arg(i + 1)
+                                   .arg(colours[i]));
+        }
+    }
+    SetColours(list);
+}
 
 void CommandLayer::SetPaletteColour(const QString& letter, const QString& colour)
 {

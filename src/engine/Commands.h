@@ -179,6 +179,9 @@ public:
     void SetSendOff(bool on);
     void SetBackground(TColor colour);
     void SetColours(const QStringList& colours);
+    // The colour list from outside: each entry "#rrggbb" or a colour as Settings.ini
+    // writes it ("clLime", "$000080FF"); refused whole for an entry that is neither.
+    void SetColourList(const QStringList& colours);
     // A palette letter's colour ("R", "#ff0000"): refused for a letter other than A … Z
     // (either case) or a colour not written #rrggbb; and all 26 back to their defaults.
     void SetPaletteColour(const QString& letter, const QString& colour);
@@ -241,6 +244,8 @@ signals:
     void optionsChanged();
     void backgroundChanged();
     void paletteChanged();
+    // The colour list changed (the window's own changes included).
+    void coloursChanged();
     // Enabled, Port or Lan changed; a new token (whoever came in with the old one is out).
     void webChanged();
     void webTokenRenewed();

@@ -153,6 +153,7 @@ void TMainForm::buildFrame()
     };
     connect(&commands, &CommandLayer::backgroundChanged, this, repaintStrips);
     connect(&commands, &CommandLayer::paletteChanged, this, repaintStrips);
+    connect(&commands, &CommandLayer::coloursChanged, this, repaintStrips);
     connect(&commands, &CommandLayer::modeSet, this, [this](Mode m) {
         atStart_ = false;
         setModeButtons(m);

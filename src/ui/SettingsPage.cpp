@@ -158,6 +158,10 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     connect(PaletteDefaults, &QToolButton::clicked, this, guard([this] { PaletteDefaultsClick(); }));
     showPalette();
     connect(&commands_, &CommandLayer::paletteChanged, this, [this] { showPalette(); });
+    // A colour list set from outside; the page's own changes are already shown.
+    connect(&commands_, &CommandLayer::coloursChanged, this, [this] {
+        if (!taking_) showColours();
+    });
 
     auto* start = place(new QGroupBox(tr("Start aplikace:"), page), "GroupBox1", 272, 2, 224, 118);
     MinimizeOnStart = place(new QCheckBox(tr("Minimalizovat"), start), "MinimizeOnStart", 10, 18, 200, 18);
@@ -408,7 +412,9 @@ void SettingsPage::takeColours()
     if (showing_) return;
     QStringList colours;
     for (int i = 0; i < Barvy->count(); ++i) colours << Barvy->item(i)->text();
+    taking_ = true;
     commands_.SetColours(colours);
+    taking_ = false;
 }
 
 QColorDialog* SettingsPage::ColorDialog()

@@ -137,6 +137,7 @@ private:
     WebServer* web_ = nullptr;
     void takeWeb();
     bool showing_ = false;
+    bool taking_ = false;  // the list is being handed over from here
 };
 
 }  // namespace blinkora

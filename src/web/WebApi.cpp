@@ -10,6 +10,8 @@
 #include "engine/Engine.h"
 #include "engine/LedState.h"
 #include "engine/ModeTable.h"
+#include "engine/SequencePlayer.h"
+#include "engine/ColorText.h"
 
 namespace blinkora {
 namespace {
@@ -46,6 +48,12 @@ QJsonArray modeTable(const Engine& e)
                                      {"label", QString::fromUtf8(s.label)},
                                      {"lines", linesOf(e, row) != nullptr}});
     return table;
+}
+
+// The running light show's interval; none while it does not run.
+QJsonValue intervalOf(const Engine& e)
+{
+    return e.Modes.current() == Mode::Custom ? QJsonValue(int(e.Sequence.Tmr->Interval())) : QJsonValue();
 }
 
 }  // namespace
@@ -88,6 +96,14 @@ QJsonObject WebApi::State()
     o["brightness"] = engine_.Output.Colouring.Brightness();
     o["gamma"] = engine_.Output.Colouring.Gamma();
     o["offFormat"] = engine_.Output.OffFormat;
+    // The colour list as stored, each with its colour now (a system colour follows the desktop).
+    QJsonArray colourList;
+    for (const QString& text : engine_.Output.Colors) {
+        const std::optional<TColor> c = TryTextToColor(text.toStdString());
+        colourList.append(QJsonObject{{"text", text}, {"rgb", hexColour(c ? engine_.Output.Colouring.ColourOf(*c) : 0)}});
+    }
+    o["colorList"] = colourList;
+    o["interval"] = intervalOf(engine_);
     const CommandLayer::LiveValues v = commands_.Live();
     o["values"] = QJsonObject{{"SND", v.snd}, {"BAS", v.bas}, {"STR", v.str}, {"VYS", v.vys},
                               {"BPM", v.bpm}, {"CPU", v.cpu}, {"RAM", v.ram}, {"KEY", v.key}};
@@ -108,7 +124,7 @@ QJsonObject WebApi::FormatMessage()
     return o;
 }
 
-QJsonObject WebApi::ModeMessage() { return {{"type", "mode"}, {"mode", commands_.ModeName()}}; }
+QJsonObject WebApi::ModeMessage() { return {{"type", "mode"}, {"mode", commands_.ModeName()}, {"interval", intervalOf(engine_)}}; }
 
 QJsonObject WebApi::RowsMessage() { return {{"type", "rows"}, {"rows", textArray(engine_.Sequence.Rows())}}; }
 

@@ -904,10 +904,18 @@ WebServer::WebServer(CommandLayer& commands, QObject* parent) : QObject(parent),
         d_->changed();
         if (d_->viewers.load()) d_->broadcast(d_->api.FormatMessage());
     });
-    // A palette colour changed: the LEDs' colours and the palette, in the whole state.
-    connect(&commands, &CommandLayer::paletteChanged, this, [this] {
-        d_->changed();
-        if (d_->viewers.load()) d_->broadcast(d_->api.StateMessage());
+    // A palette colour or the colour list changed: the LEDs' colours with them, in the
+    // whole state; so do the plug-ins and the outputs, which the page fetches anew.
+    for (auto signal : {&CommandLayer::paletteChanged, &CommandLayer::coloursChanged})
+        connect(&commands, signal, this, [this] {
+            d_->changed();
+            if (d_->viewers.load()) d_->broadcast(d_->api.StateMessage());
+        });
+    connect(&commands, &CommandLayer::pluginChanged, this, [this] {
+        if (d_->viewers.load()) d_->broadcast(QJsonObject{{"type", "plugins"}});
+    });
+    connect(&commands, &CommandLayer::pluginSettingsChanged, this, [this] {
+        if (d_->viewers.load()) d_->broadcast(QJsonObject{{"type", "plugins"}});
     });
     connect(&commands, &CommandLayer::modeChanged, this, [this] {
         d_->changed();

@@ -12,6 +12,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
+import dgram from 'node:dgram';
 
 // Installed by scripts/install-deps --with-tests; without it the test is skipped (77).
 let chromium;
@@ -55,7 +56,7 @@ async function until(what, check, ms = 10000) {
 
 // A program folder of its own, the program started without its window on a free port.
 class Program {
-  static async start(settings = '') {
+  static async start(settings = '', network = false) {
     const p = new Program();
     p.root = fs.mkdtempSync(path.join(os.tmpdir(), 'blinkora-web-'));
     fs.mkdirSync(path.join(p.root, 'Plugins'));
@@ -63,6 +64,7 @@ class Program {
     fs.chmodSync(path.join(p.root, 'blinkora'), 0o755);
     fs.chmodSync(path.join(p.root, 'blinkora-headless'), 0o755);
     fs.copyFileSync(path.join(args.plugins, 'Recorder.xdll'), path.join(p.root, 'Plugins', 'Recorder.xdll'));
+    if (network) fs.copyFileSync(path.join(args.build, 'Plugins', 'Network.xdll'), path.join(p.root, 'Plugins', 'Network.xdll'));
     p.port = await freePort();
     fs.writeFileSync(path.join(p.root, 'Settings.ini'), `[Settings]\r\nPlay=-1\r\n[Web]\r\nPort=${p.port}\r\n${settings}`);
     p.log = path.join(p.root, 'calls.log');
@@ -230,7 +232,6 @@ test('the page fits a phone and works from the keyboard', async () => {
   await page.focus('#rows li:first-child button');
   await page.keyboard.press('ArrowDown');
   assert.equal(await page.inputValue('#row'), '11111111');
-  if (args.screenshot) await page.screenshot({ path: args.screenshot });
   await page.click('#stop');
   await page.context().close();
 });
@@ -290,6 +291,171 @@ test('the output section sets the brightness, the gamma and the LED count', asyn
   await program.api('POST', 'brightness', { percent: '100' });
   await program.api('POST', 'gamma', { gamma: '2.2' });
   await page.context().close();
+});
+
+// A DDP receiver on 127.0.0.1:4048: the RGB bytes of each whole frame (a packet with PUSH).
+async function ddpReceiver() {
+  const socket = dgram.createSocket('udp4');
+  const frames = [];
+  socket.on('message', (p) => { if (p[0] & 0x01) frames.push([...p.subarray(10)]); });
+  await new Promise((resolve) => socket.bind(4048, '127.0.0.1', resolve));
+  return { frames, last: () => frames.at(-1), close: () => socket.close() };
+}
+
+// A slider moved by a finger: its value, then the events the browser fires.
+async function slide(page, selector, value) {
+  await page.$eval(selector, (input, v) => {
+    input.value = v;
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  }, String(value));
+}
+
+test('on a phone every control of the page works by touch, the strip follows on a DDP receiver', async () => {
+  const own = await Program.start('[Colour]\r\nBrightness=100\r\n', true);
+  const receiver = await ddpReceiver();
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+  try {
+    const page = await context.newPage();
+    page.on('pageerror', (e) => { throw e; });
+    await page.goto(own.url);
+    await page.waitForSelector('#app:not([hidden])');
+    await page.waitForFunction(() => document.querySelector('#connection').textContent === 'Připojeno');
+    const state = async () => (await own.api('GET', 'state')).body;
+    const width = await page.evaluate(() => document.documentElement.scrollWidth);
+    assert.ok(width <= 390, `the page is ${width} pixels wide`);
+    // Every control has a name a screen reader says.
+    const unnamed = await page.$$eval('#app button, #app input, #app select, #app textarea', (controls) => controls
+      .filter((c) => !(c.getAttribute('aria-label') || c.labels?.length || (c.tagName === 'BUTTON' && c.textContent.trim())))
+      .map((c) => c.outerHTML.slice(0, 80)));
+    assert.deepEqual(unnamed, []);
+
+    // The output: the network plug-in chosen and set to DDP on the page, a red strip on it.
+    await until('the plug-ins listed', async () => (await page.$$('#plugin option')).length === 2);
+    await page.selectOption('#plugin', 'Network.xdll');
+    await page.tap('#plugin-choose');
+    await until('the plug-in chosen', async () => (await own.api('GET', 'plugins')).body.outputs[0] === 'Network.xdll');
+    await until('its settings shown', async () => (await page.$$('#plugin-keys [data-key="Protocol"]')).length === 1);
+    await page.selectOption('#plugin-key-Protocol', 'DDP');
+    await page.fill('#plugin-key-Host', '127.0.0.1');
+    await page.tap('#plugin-save');
+    await until('DDP set', async () => (await own.api('GET', 'plugins')).body.plugins.find((p) => p.file === 'Network.xdll').settings.Protocol === 'DDP');
+    await page.fill('#format', 'RRRRRRRR');
+    await page.tap('#send-form button');
+    await until('red on the receiver', async () => receiver.last()?.slice(0, 3).join() === '255,0,0');
+
+    // The brightness slider: the receiver's red dims at once, with no new state.
+    const sent = own.states().length;
+    await slide(page, '#brightness', 50);
+    await until('a dimmer red', async () => { const f = receiver.last(); return f[0] > 0 && f[0] < 255 && f[1] === 0; });
+    await slide(page, '#gamma', 1.6);
+    await until('the gamma', async () => (await state()).gamma === 1.6);
+    await slide(page, '#brightness', 100);
+    await until('full red again', async () => receiver.last()?.[0] === 255);
+    assert.equal(own.states().length, sent);  // the recorder is no output now
+
+    // The LED count and the off state.
+    await page.fill('#led-count', '10');
+    await page.dispatchEvent('#led-count', 'change');
+    await until('ten LEDs', async () => (await page.$$('#strip .led')).length === 10);
+    await page.fill('#off-format', '0000000000');
+    await page.dispatchEvent('#off-format', 'change');
+    await until('the off state', async () => (await state()).offFormat === '0000000000');
+
+    // The colour list: LED 1's colour picked, one added, one taken out; the strip's '1' follows.
+    await page.fill('#format', '1000000000');
+    await page.tap('#send-form button');
+    await page.fill('#color-list input[data-index="0"]', '#0000ff');
+    await until('LED 1 blue on the receiver', async () => receiver.last()?.slice(0, 3).join() === '0,0,255');
+    const colours = (await state()).colorList.length;
+    await page.tap('#color-add');
+    await until('a colour added', async () => (await state()).colorList.length === colours + 1);
+    await page.tap(`#color-list button[data-index="${colours}"]`);
+    await until('a colour taken out', async () => (await state()).colorList.length === colours);
+    assert.equal((await state()).colorList[0].text, 'clBlue');
+    // A palette letter.
+    await page.fill('input[data-letter="G"]', '#00ff80');
+    await until('the palette', async () => (await state()).palette.G === '#00ff80');
+
+    // An effect played from the panel: a rainbow moving on the receiver.
+    await page.selectOption('#effect', 'rainbow');
+    await slide(page, '#effect-speed', 400);
+    await page.tap('#effect-play');
+    const played = receiver.frames.length;
+    await until('the rainbow moving', async () => new Set(receiver.frames.slice(played).map((f) => f.slice(0, 3).join())).size >= 5);
+    // A parameter following a value goes into a mode's lines.
+    await page.selectOption('#effect-params [data-follow="speed"]', 'BPM');
+    assert.equal(await page.textContent('#effect-row'), 'E=rainbow,speed=BPM');
+    await page.selectOption('#effect-lines', 'music');
+    await page.tap('#effect-line');
+    await page.type('#lines-music', 'SND > 0;');
+    await page.tap('[data-save="music"]');
+    await until('the line saved', async () => (await state()).lines.music.at(-1) === 'E=rainbow,speed=BPM SND > 0;');
+
+    // The rows, then the modes from the bar at the bottom (within reach while scrolled).
+    await own.api('POST', 'rows', { rows: [] });
+    await until('no rows', async () => (await page.$$('#rows li')).length === 0);
+    for (const row of ['I=80', 'GGGG000000', '0000GGGGG0', '1']) {
+      await page.fill('#row', row);
+      await page.tap('#row-add');
+    }
+    await until('four rows', async () => (await page.$$('#rows li')).length === 4);
+    await page.tap('#rows li:nth-child(2) button');
+    await page.tap('#row-up');
+    await until('moved up', async () => (await state()).rows.join() === 'GGGG000000,I=80,0000GGGGG0,1');
+    await page.tap('#row-down');
+    await page.tap('#rows li:nth-child(3) button');
+    await page.fill('#row', '0000GGGGGG');
+    await page.tap('#row-change');
+    await page.tap('#rows li:nth-child(4) button');
+    await page.tap('#row-delete');
+    await until('the rows', async () => (await state()).rows.join() === 'I=80,GGGG000000,0000GGGGGG');
+    await page.$eval('#schemes-title', (h) => h.scrollIntoView());
+    const bar = await page.$eval('#stop', (b) => b.getBoundingClientRect().bottom);
+    assert.ok(bar <= 844, `the mode bar ends at ${bar}`);
+    for (const mode of ['up', 'keyboard', 'music', 'cpuram', 'down']) {
+      await page.tap(`button[data-mode="${mode}"]`);
+      await until(mode, async () => (await state()).mode === mode);
+    }
+    // The running light show's interval.
+    await until('the interval field in use', async () => !(await page.isDisabled('#interval')));
+    await page.fill('#interval', '60');
+    await page.dispatchEvent('#interval', 'change');
+    await until('the interval', async () => (await state()).interval === 60);
+    await page.tap('#stop');
+    await until('stopped', async () => (await state()).mode === '');
+    assert.ok(await page.isDisabled('#interval'));
+
+    // A scheme saved from the rows and opened again after they changed.
+    await page.selectOption('#scheme-mode', 'down');
+    await page.fill('#scheme-name', 'Telefon');
+    await page.tap('#scheme-save-button');
+    await until('the scheme listed and chosen', async () => (await page.inputValue('#scheme')) === 'Telefon.cl');
+    const before = (await state()).rows;
+    await own.api('POST', 'rows', { rows: ['1'] });
+    await page.tap('#scheme-open');
+    await until('the scheme opened', async () => (await state()).rows.join() === before.join());
+    // A name with a path is refused, its reason beside the controls.
+    await page.fill('#scheme-name', '../ven');
+    await page.tap('#scheme-save-button');
+    await until('the refusal', async () => (await page.textContent('#message')) !== '');
+
+    // Two outputs: LEDs 1-5 to the receiver, 6-10 to the recorder.
+    await page.fill('#outputs', 'Network.xdll@1-5,Recorder.xdll@6-10');
+    await page.tap('#outputs-set');
+    await until('two outputs', async () => (await own.api('GET', 'plugins')).body.outputs.join() === 'Network.xdll@1-5,Recorder.xdll@6-10');
+    await page.fill('#format', 'RRRRR11010');
+    await page.tap('#send-form button');
+    await until('the recorder\'s five', async () => own.states().at(-1) === '11010');
+    await until('the receiver\'s five', async () => receiver.last()?.length === 15);
+
+    await page.evaluate(() => window.scrollTo(0, 0));
+    if (args.screenshot) await page.screenshot({ path: args.screenshot });
+  } finally {
+    await context.close();
+    receiver.close();
+    await own.remove();
+  }
 });
 
 test('a row added on the page is played and saved with the settings', async () => {
@@ -365,8 +531,11 @@ test('in English the page and the program\'s messages speak English', async () =
     await page.goto(en.url);
     await page.waitForSelector('#app:not([hidden])');
     await page.waitForFunction(() => document.querySelector('#connection').textContent === 'Connected');
-    // Every text of the page, the hidden login form's and the attributes read aloud too.
-    const texts = await page.evaluate(() => [document.body.textContent,
+    // Every text of the page, the hidden login form's and the attributes read aloud too;
+    // not the names of files and plug-ins, which are as they are (marked translate="no").
+    const texts = await page.evaluate(() => [[...document.body.querySelectorAll('*')]
+      .filter((el) => el.closest('[translate="no"]') === null)
+      .flatMap((el) => [...el.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE).map((n) => n.nodeValue)).join('\n'),
       ...[...document.querySelectorAll('[aria-label], [placeholder], [title]')]
         .flatMap((el) => ['aria-label', 'placeholder', 'title'].map((a) => el.getAttribute(a) || ''))].join('\n'));
     assert.doesNotMatch(texts, /[áčďéěíňóřšťúůýž]/i);

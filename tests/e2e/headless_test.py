@@ -243,6 +243,26 @@ class HeadlessTest(unittest.TestCase):
         self.assertEqual(none.returncode, 1)
         self.assertIn("Blinkora neběží", none.stderr)
 
+    def test_scheme_files_by_name_from_the_command_line(self):
+        self.settings(b"[Settings]\r\nPlay=-1\r\n[>Sestava<]\r\nI=30\r\n1100\r\n[><]\r\n")
+        proc = self.start()
+        done = self.blinkora("--save-scheme", "down:Večer")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        listed = self.blinkora("--schemes")
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        self.assertIn("Večer.cl\tdown\n", listed.stdout)
+        self.assertEqual(self.gdbus("SetRows", "['1']").returncode, 0)
+        self.assertEqual(self.blinkora("--open-scheme", "Večer.cl", "--start", "down").returncode, 0)
+        wait_for(lambda: "1100" in self.states(), "the scheme's rows playing")
+        for args, says in ((["--save-scheme", "Večer"], "--save-scheme chce REŽIM:JMÉNO"),
+                           (["--save-scheme", "down:../ven"], "ven"),
+                           (["--open-scheme", "Nic.cl"], "Nic.cl")):
+            refused = self.blinkora(*args)
+            self.assertEqual(refused.returncode, 1, args)
+            self.assertIn(says, refused.stderr)
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+
     def test_a_ddp_strip_set_up_from_nothing_over_the_command_line_and_two_outputs(self):
         """No Settings.ini, no Network.ini: the network plug-in chosen, set to DDP and given a
         receiver with the command line alone; then two outputs on two LED ranges of a state."""
@@ -279,6 +299,18 @@ class HeadlessTest(unittest.TestCase):
         self.assertEqual(refused.returncode, 1)
         self.assertIn("Jas je celé číslo od 0 do 100 (%), ne „150“", refused.stderr)
         self.assertEqual(self.blinkora("--brightness", "100").returncode, 0)
+        # So does the colour list; a palette letter set from here lights its LEDs.
+        self.assertEqual(self.blinkora("--send", "11111111").returncode, 0)
+        self.assertEqual(self.blinkora("--colors", "#0000ff").returncode, 0)
+        self.assertEqual(frames()[-1], bytes((0, 0, 255)) * 8)
+        refused = self.blinkora("--colors", "#0000ff,modrá")
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn("Barva 2 seznamu „modrá“ není barva", refused.stderr)
+        done = self.blinkora("--palette", "R=#00ff00", "--palette", "G=#0000ff", "--send", "RG??????")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(frames()[-1][:6], bytes((0, 255, 0, 0, 0, 255)))
+        self.assertEqual(self.blinkora("--palette", "R").returncode, 1)
+        self.assertEqual(self.blinkora("--palette", "R=#ff0000", "--palette", "G=#00ff00").returncode, 0)
         # Two outputs: LEDs 1-4 to the strip, 5-8 to the recorder, of every state.
         done = self.blinkora("--outputs", "Network.xdll@1-4,Recorder.xdll@5-8", "--send", "GGGG1010")
         self.assertEqual(done.returncode, 0, done.stderr)

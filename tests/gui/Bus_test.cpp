@@ -127,6 +127,23 @@ TEST_F(BusTest, ThePaletteIsSetAndReadOverTheBus)
     EXPECT_EQ(bus->palette().value('R' - 'A'), "#ff0000");
 }
 
+// The colour list over the bus: the settings page's list follows, the strip takes it at once,
+// an entry that is no colour refuses the whole list.
+TEST_F(BusTest, TheColourListIsSetOverTheBusAndTheWindowFollows)
+{
+    bus->SendFormat("11");
+    bus->SetColours({"#ff0000", "clLime", ""});
+    EXPECT_EQ(bus->colours(), QStringList({"clRed", "clLime", ""}));
+    QListWidget* list = form->settingsPage->Barvy;
+    EXPECT_EQ(rows_(list), QStringList({"clRed", "clLime", ""}));
+    EXPECT_EQ(calls().last(), "a.xdll SetLED 11");  // sent again at once, in the new colours
+    EXPECT_THROW(bus->SetColours({"#00ff00", "pink"}), AppError);
+    EXPECT_EQ(bus->colours(), QStringList({"clRed", "clLime", ""}));
+    // The window's own change is the bus's property too.
+    list->item(0)->setText("clBlue");
+    EXPECT_EQ(bus->colours().value(0), "clBlue");
+}
+
 // While the window closes (the plug-in path box open), calls are refused: the off state
 // is the last state the plug-in gets.
 TEST_F(BusTest, CallsDuringTheCloseAreRefused)

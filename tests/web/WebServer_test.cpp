@@ -241,7 +241,19 @@ TEST_F(WebServerTest, TheOutputsValuesAreSetAndCheckedFromOutside)
     EXPECT_EQ(post("/api/interval", R"({"ms":"40"})").status, 200);
     EXPECT_EQ(engine->Sequence.Tmr->Interval(), 40u);
     EXPECT_EQ(post("/api/interval", R"({"ms":"fast"})").status, 400);
+    EXPECT_EQ(request("GET", "/api/state").json()["interval"].toInt(), 40);
     engine->Commands.Stop();
+    EXPECT_TRUE(request("GET", "/api/state").json()["interval"].isNull());
+    // The colour list: "#rrggbb" or as stored, in the state with each entry's colour.
+    EXPECT_EQ(post("/api/colors", R"({"colors":["#0000ff","clLime"]})").status, 200);
+    EXPECT_EQ(engine->Output.Colors, QStringList({"clBlue", "clLime"}));
+    const QJsonArray list = request("GET", "/api/state").json()["colorList"].toArray();
+    EXPECT_EQ(list[1].toObject()["text"].toString(), "clLime");
+    EXPECT_EQ(list[1].toObject()["rgb"].toString(), "#00ff00");
+    const HttpAnswer refused = post("/api/colors", R"({"colors":["#0000ff","#12"]})");
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_TRUE(refused.error().contains(QString::fromUtf8("Barva 2 seznamu „#12“ není barva"))) << refused.error().toStdString();
+    EXPECT_EQ(engine->Output.Colors, QStringList({"clBlue", "clLime"}));
 }
 
 // The live values reach the stream when they change, at most 20 times a second.
