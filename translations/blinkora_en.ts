@@ -926,6 +926,24 @@ Key: %2
         <source>REŽIM:JMÉNO</source>
         <translation>MODE:NAME</translation>
     </message>
+    <message>
+        <source>Číslo může sledovat hodnotu pravidel: %1 (speed=BPM).
+</source>
+        <translation>A number may follow a rule value: %1 (speed=BPM).
+</translation>
+    </message>
+    <message>
+        <source>Vypíše efekty (E=…) a jejich parametry.</source>
+        <translation>Lists the effects (E=…) and their parameters.</translation>
+    </message>
+    <message>
+        <source>Nahradí řádky sestavy běžícího programu (lze opakovat, jeden řádek každé): --row I=100 --row E=chase.</source>
+        <translation>Replaces the running program&apos;s sequence rows (may be repeated, one row each): --row I=100 --row E=chase.</translation>
+    </message>
+    <message>
+        <source>ŘÁDEK</source>
+        <translation>ROW</translation>
+    </message>
 </context>
 <context>
     <name>ParallelPort</name>

@@ -66,6 +66,28 @@ QString SchemesText(const QString& json)
     return out;
 }
 
+// The effects, each with what it does and its parameters: the default, the range, the meaning.
+QString EffectsText(const QString& json)
+{
+    const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+    QString out;
+    for (const QJsonValue& v : o["effects"].toArray()) {
+        out += QStringLiteral("E=%1    # %2\n").arg(v["name"].toString(), v["meaning"].toString());
+        for (const QJsonValue& p : v["params"].toArray()) {
+            const QString kind = p["kind"].toString();
+            const QString value = kind == "number" ? QStringLiteral("%1 (%2…%3)").arg(p["default"].toDouble()).arg(p["min"].toDouble()).arg(p["max"].toDouble())
+                                  : kind == "colors" ? v["colors"].toString()
+                                                     : QString();
+            out += QStringLiteral("    %1=%2    # %3\n").arg(p["name"].toString(), value, p["meaning"].toString());
+        }
+    }
+    const QJsonArray rules = o["rules"].toArray();
+    QStringList names;
+    for (const QJsonValue& r : rules) names << r.toString();
+    out += QCoreApplication::translate("Options", "Číslo může sledovat hodnotu pravidel: %1 (speed=BPM).\n").arg(names.join(", "));
+    return out;
+}
+
 // The web page for the user's phone: its address and key, and the QR code of the two. A
 // server on this machine alone is of no use to a phone: it asks first whether to let the
 // local network in (turned on with a yes, as "Z místní sítě" would).
@@ -111,7 +133,8 @@ Options::Options()
     parser.setApplicationDescription(QCoreApplication::translate("Options", "Blinkora: světelné efekty na LED diodách."));
     helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({help, helpAll, version, headless, send, start, stop, open, plugin, outputs, pluginSet, plugins, brightness, gamma,
-                       ledCount, offFormat, interval, pair, colours, palette, schemes, openScheme, saveScheme});
+                       ledCount, offFormat, interval, pair, colours, palette, schemes, openScheme, saveScheme,
+                       effects, row});
     parser.addPositionalArgument(QCoreApplication::translate("Options", "SOUBOR"),
                                  QCoreApplication::translate("Options", "Soubor schématu (%1), který se otevře.").arg(schemeKinds()),
                                  QCoreApplication::translate("Options", "[SOUBOR]"));
@@ -156,7 +179,7 @@ bool Options::CallsInstance() const
            parser.isSet(outputs) || parser.isSet(pluginSet) || parser.isSet(plugins) || parser.isSet(brightness) ||
            parser.isSet(gamma) || parser.isSet(ledCount) || parser.isSet(offFormat) || parser.isSet(interval) ||
            parser.isSet(pair) || parser.isSet(colours) || parser.isSet(palette) || parser.isSet(schemes) ||
-           parser.isSet(openScheme) || parser.isSet(saveScheme);
+           parser.isSet(openScheme) || parser.isSet(saveScheme) || parser.isSet(effects) || parser.isSet(row);
 }
 
 int Options::CallInstance() const
@@ -192,6 +215,12 @@ int Options::CallInstance() const
         ok = ReadInstanceProperty("Schemes", &json, &error);
         if (ok) print(stdout, SchemesText(json.toString()));
     }
+    if (ok && parser.isSet(effects)) {
+        QVariant json;
+        ok = ReadInstanceProperty("Effects", &json, &error);
+        if (ok) print(stdout, EffectsText(json.toString()));
+    }
+    if (ok && parser.isSet(row)) ok = blinkora::CallInstance("SetRows", parser.values(row), &error);
     if (ok && parser.isSet(pair)) ok = Pair(&error);
     if (ok && parser.isSet(send)) ok = blinkora::CallInstance("SendFormat", parser.value(send), &error);
     if (ok && parser.isSet(open))

@@ -251,9 +251,21 @@ class HeadlessTest(unittest.TestCase):
         listed = self.blinkora("--schemes")
         self.assertEqual(listed.returncode, 0, listed.stderr)
         self.assertIn("Večer.cl\tdown\n", listed.stdout)
-        self.assertEqual(self.gdbus("SetRows", "['1']").returncode, 0)
+        # Rows replaced from here, an effect among them, played; the scheme opened again.
+        listed = self.blinkora("--effects")
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        self.assertIn("E=chase", listed.stdout)
+        self.assertIn("    size=3 (1…1000)", listed.stdout)
+        done = self.blinkora("--row", "I=20", "--row", "E=chase,colors=R,size=1,speed=400", "--start", "down")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        played = len(self.states())
+        wait_for(lambda: len(set(self.states()[played:])) >= 3, "the chase row playing")
+        refused = self.blinkora("--row", "I=fast")
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn("Řádek 1", refused.stderr)
+        self.assertEqual(self.blinkora("--stop").returncode, 0)
         self.assertEqual(self.blinkora("--open-scheme", "Večer.cl", "--start", "down").returncode, 0)
-        wait_for(lambda: "1100" in self.states(), "the scheme's rows playing")
+        wait_for(lambda: "1100" in self.states()[played:], "the scheme's rows playing")
         for args, says in ((["--save-scheme", "Večer"], "--save-scheme chce REŽIM:JMÉNO"),
                            (["--save-scheme", "down:../ven"], "ven"),
                            (["--open-scheme", "Nic.cl"], "Nic.cl")):
