@@ -1,6 +1,6 @@
 #pragma once
 // A library opened at run time, when the program first needs it, and the functions taken
-// from it by name: for the libraries that most runs never use (libcurl, aubio),
+// from it by name: for the libraries that most runs never use (libcurl),
 // which would otherwise be mapped and linked, with all they pull in, at every start.
 #include <dlfcn.h>
 
