@@ -71,10 +71,7 @@ std::vector<double> ownBeats(const beatscore::Clip& clip)
         pcm.resize(std::size_t(n));
         for (int i = 0; i < n; ++i) pcm[std::size_t(i)] = std::int16_t(std::clamp(x[i] * 32768.0f, -32768.0f, 32767.0f));
         analysis.Feed(pcm.data(), n, clip.rate, 0);
-        while (const std::optional<double> b = analysis.PendingBeat()) {
-            fired.push_back(std::max(*b, now));
-            analysis.ReachBeat();
-        }
+        for (double b : analysis.TakeBeats()) fired.push_back(std::max(b, now));
     });
 }
 

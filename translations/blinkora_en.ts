@@ -154,6 +154,10 @@
         <source>Barva %1 seznamu „%2“ není barva: píše se #rrggbb (#ff8000) nebo jako v Settings.ini (clLime, $000080FF).</source>
         <translation>Colour %1 of the list “%2” is no colour: it is written #rrggbb (#ff8000) or as in Settings.ini (clLime, $000080FF).</translation>
     </message>
+    <message>
+        <source>Zpoždění je celé číslo od 0 do %1 ms, ne „%2“</source>
+        <translation>The delay is a whole number from 0 to %1 ms, not “%2”</translation>
+    </message>
 </context>
 <context>
     <name>ConditionRules</name>
@@ -944,6 +948,10 @@ Key: %2
         <source>ŘÁDEK</source>
         <translation>ROW</translation>
     </message>
+    <message>
+        <source>Nastaví zpoždění režimu hudby v ms (reproduktory daleko od zvuku, Bluetooth).</source>
+        <translation>Sets the music mode&apos;s delay in ms (speakers far from the sound, Bluetooth).</translation>
+    </message>
 </context>
 <context>
     <name>ParallelPort</name>
@@ -1710,6 +1718,10 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     <message>
         <source>Wave zařízení: </source>
         <translation>Wave devices: </translation>
+    </message>
+    <message>
+        <source>Zpoždění:</source>
+        <translation>Delay:</translation>
     </message>
 </context>
 <context>

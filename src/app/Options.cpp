@@ -134,7 +134,7 @@ Options::Options()
     helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({help, helpAll, version, headless, send, start, stop, open, plugin, outputs, pluginSet, plugins, brightness, gamma,
                        ledCount, offFormat, interval, pair, colours, palette, schemes, openScheme, saveScheme,
-                       effects, row});
+                       effects, row, delay});
     parser.addPositionalArgument(QCoreApplication::translate("Options", "SOUBOR"),
                                  QCoreApplication::translate("Options", "Soubor schématu (%1), který se otevře.").arg(schemeKinds()),
                                  QCoreApplication::translate("Options", "[SOUBOR]"));
@@ -179,7 +179,8 @@ bool Options::CallsInstance() const
            parser.isSet(outputs) || parser.isSet(pluginSet) || parser.isSet(plugins) || parser.isSet(brightness) ||
            parser.isSet(gamma) || parser.isSet(ledCount) || parser.isSet(offFormat) || parser.isSet(interval) ||
            parser.isSet(pair) || parser.isSet(colours) || parser.isSet(palette) || parser.isSet(schemes) ||
-           parser.isSet(openScheme) || parser.isSet(saveScheme) || parser.isSet(effects) || parser.isSet(row);
+           parser.isSet(openScheme) || parser.isSet(saveScheme) || parser.isSet(effects) || parser.isSet(row) ||
+           parser.isSet(delay);
 }
 
 int Options::CallInstance() const
@@ -196,7 +197,8 @@ int Options::CallInstance() const
         if (ok) print(stdout, PluginsText(json.toString()));
     }
     const std::pair<const QCommandLineOption*, const char*> values[] = {
-        {&ledCount, "SetLedCount"}, {&offFormat, "SetOffFormat"}, {&brightness, "SetBrightness"}, {&gamma, "SetGamma"}};
+        {&ledCount, "SetLedCount"}, {&offFormat, "SetOffFormat"}, {&brightness, "SetBrightness"}, {&gamma, "SetGamma"},
+        {&delay, "SetDelay"}};
     for (const auto& [option, method] : values)
         if (ok && parser.isSet(*option)) ok = blinkora::CallInstance(method, parser.value(*option), &error);
     if (ok && parser.isSet(colours)) ok = blinkora::CallInstance("SetColours", parser.value(colours).split(','), &error);

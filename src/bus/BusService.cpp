@@ -189,6 +189,8 @@ void BusService::SetInterval(const QString& ms) { call("interval", {{"ms", ms}})
 
 void BusService::SetLan(const QString& on) { call("lan", {{"on", on}}); }
 
+void BusService::SetDelay(const QString& ms) { call("delay", {{"ms", ms}}); }
+
 void BusService::OpenScheme(const QString& name) { call("openscheme", {{"name", name}}); }
 
 void BusService::SaveScheme(const QString& name, const QString& mode) { call("savescheme", {{"name", name}, {"mode", mode}}); }

@@ -87,6 +87,8 @@ public slots:
     void SetLedCount(const QString& count);
     void SetOffFormat(const QString& state);
     void SetInterval(const QString& ms);
+    // The music mode's delay in ms ("0" … "10000"): the lines see the sound that much later.
+    void SetDelay(const QString& ms);
     // The web server for the whole local network ("1") or this machine alone ("0").
     void SetLan(const QString& on);
     // A scheme file by its name ("Duha.cl"); the list of a mode ("down", "music", …) saved

@@ -226,6 +226,11 @@ const std::vector<CommandRow>& CommandTable()
              c.SetOutputValue(OutputValue::Interval, text(a, "ms"));
              return QString();
          }},
+        {"delay", "SetDelay", {{"ms", A::Text}}, "a delay that is no whole number from 0 to 10,000 ms, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SetMusicDelay(text(a, "ms"));
+             return QString();
+         }},
         {"lan", "SetLan", {{"on", A::Text}}, "a value other than 1 or 0, the end", OnBus,
          [](CommandLayer& c, const QVariantMap& a) {
              const QString on = text(a, "on").trimmed();
@@ -849,6 +854,18 @@ void CommandLayer::RenewWebToken() { engine_.RenewWebToken(); }
 void CommandLayer::SetGainText(const QString& text) { engine_.Keyboard.GainText = text; }
 
 void CommandLayer::ApplyGain() { engine_.Keyboard.ApplyGain(); }
+
+void CommandLayer::SetMusicDelay(const QString& ms)
+{
+    refuseWhileEnding();
+    bool ok = false;
+    const int delay = ms.trimmed().toInt(&ok);
+    if (!ok || delay < 0 || delay > kMaxMusicDelay)
+        throw CommandError(CommandError::Kind::BadArgument,
+                           QCoreApplication::translate("Commands", "Zpoždění je celé číslo od 0 do %1 ms, ne „%2“").arg(kMaxMusicDelay).arg(ms));
+    engine_.Music.loadSetting(MusicSetting::Delay, QString::number(delay));
+    emit optionsChanged();
+}
 
 void CommandLayer::SetMusicText(MusicSetting setting, const QString& text) { engine_.Music.setSettingText(setting, text); }
 

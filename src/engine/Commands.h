@@ -200,6 +200,8 @@ public:
     void SetMusicText(MusicSetting setting, const QString& text);
     void ApplyMusic(MusicSetting setting);
     void SetAgc(bool on);
+    // The music mode's delay from outside, checked: a whole number of ms, 0 … 10,000.
+    void SetMusicDelay(const QString& ms);
     // The light show's rows from the first again (the quick editor's rows).
     void RestartRows(const QStringList& rows);
     // The sound input let go of, after a stop (the window's stop buttons).

@@ -1,6 +1,7 @@
 #include "ConditionMode.h"
 
 #include "engine/LedOutput.h"
+#include "engine/LedState.h"
 #include "platform/Convert.h"
 
 namespace blinkora {
@@ -58,6 +59,27 @@ bool ConditionMode::EvaluateLines(const std::function<void(std::string_view line
     return done;
 }
 
+bool ConditionMode::EvaluateLinesQuietly(const std::function<void(std::string_view line)>& evaluate)
+{
+    std::string_view line;
+    quiet_ = true;
+    merged_ = output_.CurrentFormat;
+    bool done = true;
+    try {
+        for (const std::string& l : evaluated_) {
+            line = l;
+            evaluate(line);
+        }
+    } catch (const AppError& e) {
+        reportModeError(QString::fromUtf8(e.what()), line);
+        done = false;
+    }
+    quiet_ = false;
+    // What the pass leaves on the LEDs, once, when it differs from what they show.
+    if (merged_ != output_.CurrentFormat) output_.SendFormat(merged_);
+    return done;
+}
+
 void ConditionMode::drawRunning(Running& r, const EffectInputs& in)
 {
     if (!clock_.isValid()) clock_.start();
@@ -73,6 +95,10 @@ void ConditionMode::drawRunning(Running& r, const EffectInputs& in)
 
 void ConditionMode::SendLineState(std::string_view state, const EffectInputs& in)
 {
+    if (quiet_) {
+        if (!IsEffectRow(state) && IsAsciiText(state)) MergeState(state, merged_, merged_);
+        return;
+    }
     lastInputs_ = in;
     if (!IsEffectRow(state)) {
         output_.SendFormat(state);

@@ -44,6 +44,11 @@ protected:
     // reported once while the mode runs (a changed error or line is new). False when an
     // error ended it.
     bool EvaluateLines(const std::function<void(std::string_view line)>& evaluate);
+    // A pass between the full ones (a fragment of sound between two ticks): the plain
+    // states of the lines that hold, merged as the LEDs would show them one after the
+    // other, sent once when the result changes the LEDs; effect lines draw at the next
+    // full pass.
+    bool EvaluateLinesQuietly(const std::function<void(std::string_view line)>& evaluate);
     // Sends the state of a line that holds: a plain state as it is, an effect as its frame
     // now, drawn on the clock since its line began to hold, with the rule values of in. A
     // flash runs out its decay after its line stops holding; a new hold starts it again.
@@ -72,6 +77,8 @@ private:
     std::string frameLit_;
     QStringList shown_;
     std::vector<std::string> evaluated_;
+    bool quiet_ = false;
+    std::string merged_;
 };
 
 }  // namespace blinkora

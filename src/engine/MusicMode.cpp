@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -18,12 +20,18 @@ MusicMode::MusicMode(ModeSwitch& modes, LedOutput& output)
 {
     Music->setObjectName("Music");
     Music->OnTimer = [this] { MusicTimer(); };
+    clock_.start();
+    due_.setSingleShot(true);
+    due_.setTimerType(Qt::PreciseTimer);
+    connect(&due_, &QTimer::timeout, this, [this] { dueNow(); });
+    Analysis.BeatsScheduled = true;
     AudioIn1->setObjectName("AudioIn1");
     AudioIn1->OnBufferFilled = [this](const char* data, int size) { return AudioIn1BufferFilled(data, size); };
     // Without the server the lines see silence, not the last level heard: said once, and
     // the recording begins again by itself when the server is back.
     AudioIn1->OnServerLost = [this] {
-        SoundLevel = 0;
+        SoundLevel = seenLevel_ = 0;
+        peaks_.clear();
         Analysis.Silence();
         emit levelChanged();
         if (!serverLostSaid_)
@@ -54,6 +62,7 @@ void MusicMode::Apply(MusicSetting s)
     case MusicSetting::Bits: AudioIn1->setQuantization(StrToInt(text)); break;
     case MusicSetting::WaveDevice: AudioIn1->setWaveDevice(StrToInt(text)); break;
     case MusicSetting::Gain: SoundGain = std::int16_t(std::uint16_t(std::uint32_t(StrToInt(text)))); break;
+    case MusicSetting::Delay: delay_ = std::clamp(StrToInt(text), 0, kMaxMusicDelay); break;
     }
 }
 
@@ -100,28 +109,98 @@ QString MusicMode::Start()
     return {};
 }
 
-void MusicMode::Stop() { Music->setEnabled(false); }
+void MusicMode::Stop()
+{
+    Music->setEnabled(false);
+    later_.clear();
+    due_.stop();
+    Analysis.TakeBeat();
+}
 
 void MusicMode::StopWaveInputGracefully() { AudioIn1->StopGracefully(); }
 
 bool MusicMode::AudioIn1BufferFilled(const char* buffer, int size)
 {
-    std::int32_t level = 0;
-    // The positive peak of the buffer read as signed 16-bit samples, whatever the bits.
-    for (int i = 0; i + 1 < size; i += 2) {
-        const auto sample =
-            std::int16_t(std::uint16_t(std::uint8_t(buffer[i])) | std::uint16_t(std::uint8_t(buffer[i + 1]) << 8));
-        if (sample > level) level = sample;
+    // The samples as signed 16-bit values whatever the bits, as the peak reads them, the
+    // pairs of bytes counted on from the last fragment's.
+    const long window = std::max(1, AudioIn1->OpenedBufferSize() / 2);
+    samples_.clear();
+    auto take = [this, window](std::uint8_t low, std::uint8_t high) {
+        const auto sample = std::int16_t(std::uint16_t(low) | std::uint16_t(high << 8));
+        samples_.push_back(sample);
+        ++sampleCount_;
+        while (!peaks_.empty() && peaks_.back().second <= sample) peaks_.pop_back();
+        peaks_.emplace_back(sampleCount_, sample);
+        while (peaks_.front().first <= sampleCount_ - window) peaks_.pop_front();
+    };
+    int i = 0;
+    if (oddByte_ >= 0 && size > 0) {
+        take(std::uint8_t(oddByte_), std::uint8_t(buffer[0]));
+        oddByte_ = -1;
+        i = 1;
     }
-    SoundLevel = level + SoundGain;
-    // The samples as 16-bit values whatever the bits, as the peak reads them.
-    samples_.resize(std::size_t(size / 2));
-    std::memcpy(samples_.data(), buffer, samples_.size() * 2);
+    for (; i + 1 < size; i += 2) take(std::uint8_t(buffer[i]), std::uint8_t(buffer[i + 1]));
+    if (i < size) oddByte_ = std::uint8_t(buffer[i]);
+    // The positive peak of the newest Buf_Size bytes.
+    SoundLevel = (peaks_.empty() ? 0 : std::max<std::int32_t>(0, peaks_.front().second)) + SoundGain;
     Analysis.Feed(samples_.data(), int(samples_.size()), AudioIn1->FrameRate(), SoundGain);
+    // Each beat at its moment: the fragment that told it ends now, and the sound of its
+    // last sample reached the input about a fragment ago.
+    const double now = nowMs();
+    for (double beat : Analysis.TakeBeats())
+        schedule({now + 1000.0 * (beat - Analysis.Now()) - AudioIn1->FragmentMs() + delay_, Later::Beat});
+    if (delay_ > 0)
+        schedule({now + delay_, Later::Seen, SoundLevel, Analysis.Values()});
+    else
+        evaluateBetweenTicks();
     emit levelChanged();
     return true;
 }
 
+void MusicMode::evaluateBetweenTicks()
+{
+    if (!Music->isCounting()) return;
+    EvaluateLinesQuietly([this](std::string_view line) { EvaluateSoundLine(line, double(SeenLevel())); });
+}
+
+void MusicMode::schedule(Later later)
+{
+    auto at = std::upper_bound(later_.begin(), later_.end(), later.at, [](double t, const Later& l) { return t < l.at; });
+    later_.insert(at, std::move(later));
+    due_.start(std::max(0, int(std::ceil(later_.front().at - nowMs()))));
+}
+
+void MusicMode::dueNow()
+{
+    while (!later_.empty() && later_.front().at <= nowMs() + 0.5) {
+        const Later l = later_.front();
+        later_.pop_front();
+        switch (l.kind) {
+        case Later::Beat:
+            // The beat's pass is a tick of its own: TEP holds from it for one interval of
+            // Music, whose next tick comes then and sees it no more (as TEP held for the
+            // one tick after a beat).
+            Analysis.ShowBeat();
+            if (Music->isCounting()) {
+                Music->Restart();
+                EvaluateLines([this](std::string_view line) { EvaluateSoundLine(line, double(SeenLevel())); });
+            }
+            schedule({l.at + std::max(1.0, Music->Interval() - 1.0), Later::BeatEnd});
+            emit levelChanged();
+            break;
+        case Later::BeatEnd:
+            Analysis.TakeBeat();
+            evaluateBetweenTicks();
+            break;
+        case Later::Seen:
+            seenLevel_ = l.level;
+            seenValues_ = l.values;
+            evaluateBetweenTicks();
+            break;
+        }
+    }
+    if (!later_.empty()) due_.start(std::max(0, int(std::ceil(later_.front().at - nowMs()))));
+}
 bool MusicMode::AudioOut1FillBuffer(char* buffer, int size)
 {
     std::memset(buffer, 0, std::size_t(size));
@@ -130,7 +209,8 @@ bool MusicMode::AudioOut1FillBuffer(char* buffer, int size)
 
 void MusicMode::EvaluateSoundLine(std::string_view line, double level)
 {
-    const SoundValues& v = Analysis.Values();
+    SoundValues v = delay_ > 0 ? seenValues_ : Analysis.Values();
+    v.beat = Analysis.Beat() ? 1 : 0;
     if (auto format = MatchSoundLine(line, level, maxValue_, v)) {
         EffectInputs in;
         in.soundMax = maxValue_;
@@ -146,9 +226,7 @@ void MusicMode::EvaluateSoundLine(std::string_view line, double level)
 
 void MusicMode::MusicTimer()
 {
-    EvaluateLines([this](std::string_view line) { EvaluateSoundLine(line, double(SoundLevel)); });
-    // TEP holds for the first tick after a beat only.
-    Analysis.TakeBeat();
+    EvaluateLines([this](std::string_view line) { EvaluateSoundLine(line, double(SeenLevel())); });
 }
 
 }  // namespace blinkora

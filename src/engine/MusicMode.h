@@ -1,8 +1,14 @@
 #pragma once
-// The music mode: the wave input's buffers give SoundLevel, and the SND lines are
-// evaluated against it on every tick of Music; a silent wave output runs beside it.
+// The music mode: the wave input's fragments give SoundLevel (the peak of the newest
+// Buf_Size bytes) and the analysis, and the SND lines are evaluated as soon as a fragment
+// has been analysed and on every tick of Music; each beat lights at its predicted moment.
+// Delay puts all of it later by its milliseconds, for speakers far from the sound. A
+// silent wave output runs beside it.
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QTimer>
 #include <array>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,8 +23,10 @@
 namespace blinkora {
 
 // The capture settings, each as typed and applied on Enter.
-enum class MusicSetting { Timer, Max, BufSize, FrameRate, BufCnt, Bits, WaveDevice, Gain };
-inline constexpr int kMusicSettings = 8;
+enum class MusicSetting { Timer, Max, BufSize, FrameRate, BufCnt, Bits, WaveDevice, Gain, Delay };
+inline constexpr int kMusicSettings = 9;
+// The longest delay the lines can be given, in ms.
+inline constexpr int kMaxMusicDelay = 10000;
 
 class MusicMode : public ConditionMode {
     Q_OBJECT
@@ -62,6 +70,10 @@ public:
     bool AudioOut1FillBuffer(char* buffer, int size);
     void EvaluateSoundLine(std::string_view line, double level);
     void MusicTimer();
+    // The delay of what the lines see, in ms (0 … kMaxMusicDelay).
+    int Delay() const { return delay_; }
+    // The level the lines see now: SoundLevel, or the one of Delay ago.
+    std::int32_t SeenLevel() const { return delay_ > 0 ? seenLevel_ : SoundLevel; }
 
 signals:
     void settingsLoaded();
@@ -69,9 +81,32 @@ signals:
     void levelChanged();
 
 private:
+    // What happens later, at its moment on clock_: a beat lit, its end, the values of a
+    // fragment seen Delay after it came.
+    struct Later {
+        double at;
+        enum Kind { Beat, BeatEnd, Seen } kind;
+        std::int32_t level = 0;
+        SoundValues values;
+    };
+    void schedule(Later later);
+    void dueNow();
+    void evaluateBetweenTicks();
+    double nowMs() const { return double(clock_.nsecsElapsed()) / 1e6; }
     std::vector<std::int16_t> samples_;
+    // The level's window: the samples of the newest Buf_Size bytes, their peak kept by a
+    // queue of the samples no later one is above.
+    std::deque<std::pair<long, std::int16_t>> peaks_;
+    long sampleCount_ = 0;
+    int oddByte_ = -1;  // a fragment's last byte, the first of the next sample
+    int delay_ = 0;
+    std::int32_t seenLevel_ = 0;
+    SoundValues seenValues_;
+    QElapsedTimer clock_;
+    QTimer due_;
+    std::deque<Later> later_;
     int maxValue_ = 10000;
-    std::array<QString, kMusicSettings> texts_ = {"25", "10000", "2000", "44100", "2", "16", "-1", "0"};
+    std::array<QString, kMusicSettings> texts_ = {"25", "10000", "2000", "44100", "2", "16", "-1", "0", "0"};
     bool noDeviceSaid_ = false;
     bool serverLostSaid_ = false;
 };

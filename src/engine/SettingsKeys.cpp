@@ -168,6 +168,14 @@ const std::vector<SettingKey>& settingKeys()
         music("Gain", "0", MusicSetting::Gain, {}),
         music("Max", "10000", MusicSetting::Max, [](const Engine& e) { return e.Music.MaxValue(); }),
         music("Timer", "25", MusicSetting::Timer, [](const Engine& e) { return int(e.Music.Music->Interval()); }),
+        // Written only when set: a file of a program without it stays as it was.
+        {"Music", "Delay",
+         [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+             e.Music.loadSetting(MusicSetting::Delay, ini.ReadString(k.section, k.key, "0"));
+         },
+         [](const Engine& e, ProfileFile& ini, const SettingKey& k) {
+             if (e.Music.Delay() != 0) ini.WriteInteger(k.section, k.key, e.Music.Delay());
+         }},
         {"Analysis", "Agc",
          [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
              e.Music.Analysis.Agc = ini.ReadBool(k.section, k.key, false);

@@ -56,7 +56,10 @@ void SoundAnalysis::Feed(const std::int16_t* samples, int count, int frameRate, 
     if (!tracker_ || frameRate != frameRate_) reset(frameRate);
     // Beats whose moment has passed with nobody to light them: TEP now.
     if (!BeatsScheduled)
-        while (!pending_.empty() && pending_.front() <= tracker_->Now()) ReachBeat();
+        while (!pending_.empty() && pending_.front() <= tracker_->Now()) {
+            pending_.pop_front();
+            values_.beat = 1;
+        }
     floats_.resize(std::size_t(count));
     bool ended = false;
     for (int i = 0; i < count; ++i) {
@@ -92,17 +95,11 @@ void SoundAnalysis::Feed(const std::int16_t* samples, int count, int frameRate, 
     bandsDue_ = true;
 }
 
-std::optional<double> SoundAnalysis::PendingBeat() const
+std::vector<double> SoundAnalysis::TakeBeats()
 {
-    if (pending_.empty()) return std::nullopt;
-    return pending_.front();
-}
-
-void SoundAnalysis::ReachBeat()
-{
-    if (pending_.empty()) return;
-    pending_.pop_front();
-    values_.beat = 1;
+    std::vector<double> beats(pending_.begin(), pending_.end());
+    pending_.clear();
+    return beats;
 }
 
 void SoundAnalysis::Silence()

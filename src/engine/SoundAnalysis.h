@@ -27,7 +27,7 @@ public:
     // Scales the band levels to the recent loudness (the loudest of the last seconds is
     // 100), so that the same lines work at any volume.
     bool Agc = false;
-    // Whoever feeds the samples lights each beat at its moment (PendingBeat, ReachBeat);
+    // Whoever feeds the samples lights each beat at its moment (TakeBeats, ShowBeat);
     // without it a beat is TEP from the first Feed after its moment.
     bool BeatsScheduled = false;
 
@@ -40,10 +40,11 @@ public:
     bool Beat() const { return values_.beat != 0; }
     // The beat has been shown: TEP is 0 until the next one.
     void TakeBeat() { values_.beat = 0; }
-    // The next beat told and not yet reached: its moment in seconds of samples fed (it may
-    // lie ahead of Now()); and the beat reached: TEP is 1.
-    std::optional<double> PendingBeat() const;
-    void ReachBeat();
+    // The beats told since the last call, each as its moment in seconds of samples fed
+    // (it may lie ahead of Now()), for whoever lights them (BeatsScheduled); and a beat
+    // lit: TEP is 1 until TakeBeat.
+    std::vector<double> TakeBeats();
+    void ShowBeat() { values_.beat = 1; }
     // The seconds of samples fed since the analysis began.
     double Now() const;
     // Nothing is heard any more (the sound server went away): every value is 0 and the

@@ -180,8 +180,7 @@ constexpr int kRetryMs = 1000;
 }  // namespace
 
 struct TAudioIn::Stream : StreamBase<TAudioIn> {
-    std::atomic<std::size_t> needed{0};  // bytes still missing from the next whole buffer
-    int bufferSize = 0;                  // as in force when the device was opened
+    std::size_t fragment = 0;  // the bytes the main thread is told of at a time
 };
 
 struct TAudioOut::Stream : StreamBase<TAudioOut> {
@@ -208,6 +207,15 @@ void TAudioIn::setBufferSize(int bytes)
     bytes = std::max(bytes, 512);
     bufferSize_ = bytes - bytes % frame;
 }
+
+int TAudioIn::FragmentBytes() const
+{
+    // About 5.8 ms, 256 frames at 44.1 and 48 kHz; fewer frames at lower rates.
+    const int frames = std::clamp(frameRate_ / 172, 32, 256);
+    return frames * (quantization_ / 8);
+}
+
+double TAudioIn::FragmentMs() const { return 1000.0 * FragmentBytes() / (quantization_ / 8) / std::max(frameRate_, 1); }
 
 void TAudioIn::setNumBuffers(int n) { numBuffers_ = std::clamp(n, 2, 4); }
 void TAudioIn::setFrameRate(int rate) { frameRate_ = rate; }
@@ -258,8 +266,8 @@ TAudioIn::Opened TAudioIn::open()
     s->owner = this;
     s->connection = c;
     s->generation = ++generation_;
-    s->bufferSize = bufferSize_;
-    s->needed = std::size_t(bufferSize_);
+    s->fragment = std::size_t(FragmentBytes());
+    openedBufferSize_ = bufferSize_;
     c->lock();
     std::string device;
     // -2 records what the computer plays: the monitor of the default output.
@@ -281,16 +289,16 @@ TAudioIn::Opened TAudioIn::open()
         s->stream,
         [](pa_stream* ps, size_t, void* stream) {
             auto* s = static_cast<Stream*>(stream);
-            // The server may send far smaller pieces than asked for: the main thread hears
-            // of them once a whole buffer has come together.
-            if (pa_stream_readable_size(ps) < s->needed || s->posted.exchange(true)) return;
+            // The server may send smaller pieces than asked for: the main thread hears of
+            // them once a fragment has come together, once until it has read them.
+            if (pa_stream_readable_size(ps) < s->fragment || s->posted.exchange(true)) return;
             QMetaObject::invokeMethod(s->owner, [in = s->owner] { in->readAvailable(); }, Qt::QueuedConnection);
         },
         s.get());
     pa_buffer_attr attr;
     attr.maxlength = std::uint32_t(-1);
     attr.tlength = attr.prebuf = attr.minreq = std::uint32_t(-1);
-    attr.fragsize = std::uint32_t(bufferSize_);
+    attr.fragsize = std::uint32_t(FragmentBytes());
     const bool ok = pa_stream_connect_record(s->stream, device.empty() ? nullptr : device.c_str(), &attr,
                                              PA_STREAM_ADJUST_LATENCY) >= 0 &&
                     waitReady(c.get(), s->stream);
@@ -330,17 +338,9 @@ void TAudioIn::readAvailable()
         pa_stream_drop(stream_->stream);
     }
     c->unlock();
-    const int size = stream_->bufferSize;
-    while (!stopping_ && pending_.size() >= size) {
-        const QByteArray buffer = pending_.left(size);
-        pending_.remove(0, size);
-        if (OnBufferFilled && !OnBufferFilled(buffer.constData(), int(buffer.size()))) {
-            StopGracefully();
-            break;
-        }
-    }
-    if (stopping_) pending_.clear();
-    if (stream_) stream_->needed = std::size_t(size - pending_.size());
+    if (!stopping_ && !pending_.isEmpty() && OnBufferFilled && !OnBufferFilled(pending_.constData(), int(pending_.size())))
+        StopGracefully();
+    pending_.clear();
 }
 
 void TAudioIn::StopGracefully()

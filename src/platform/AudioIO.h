@@ -1,7 +1,9 @@
 #pragma once
 // Wave input and output for the music mode, on PulseAudio (or PipeWire's PulseAudio
-// service). The input records into buffers of BufferSize bytes and hands each full one
-// to OnBufferFilled on the main thread as soon as it is complete; the output plays what
+// service). The input records in small fragments (about 5.8 ms: 256 frames at 44.1 kHz,
+// asked for with the server's adjust-latency flag, whatever BufferSize says) and hands
+// each to OnBufferFilled on the main thread as soon as it has come; BufferSize is the
+// length of the window a listener measures the level over. The output plays what
 // OnFillBuffer supplies, with whole buffers queued, so that a stream wakes the program
 // once a buffer and never on a polling tick. A sound server that goes away (killed,
 // restarted) or is not there yet is looked for once a second while a stream is wanted,
@@ -27,6 +29,11 @@ public:
     // next opening of the device.
     int BufferSize() const { return bufferSize_; }
     void setBufferSize(int bytes);  // at least 512, then a whole number of frames
+    // The buffer size in force since the device was last opened (the level's window).
+    int OpenedBufferSize() const { return openedBufferSize_ ? openedBufferSize_ : bufferSize_; }
+    // The bytes of a fragment as the recording hands them over, and their duration.
+    int FragmentBytes() const;
+    double FragmentMs() const;
     int NumBuffers() const { return numBuffers_; }
     void setNumBuffers(int n);  // 2 … 4
     int FrameRate() const { return frameRate_; }
@@ -51,7 +58,8 @@ public:
     void StopAtOnce();
     bool Active() const;
 
-    // A full buffer: data and its size in bytes. The result true records on.
+    // A fragment recorded: data and its size in bytes (any size; the bytes follow on from
+    // the last fragment's). The result true records on.
     std::function<bool(const char* data, int size)> OnBufferFilled;
     // The sound server went away while recording: no buffers come until it is back.
     std::function<void()> OnServerLost;
@@ -69,6 +77,7 @@ private:
     void streamFailed(unsigned generation);
 
     int bufferSize_ = 2000, numBuffers_ = 2, frameRate_ = 44100, quantization_ = 16, waveDevice_ = -1;
+    int openedBufferSize_ = 0;
     std::unique_ptr<Stream> stream_;
     QByteArray pending_;
     bool stopping_ = false;

@@ -27,6 +27,8 @@ public:
     void setInterval(unsigned ms);
     bool Enabled() const { return enabled_; }
     void setEnabled(bool on);
+    // The countdown begins again now: a running timer's next tick comes an interval later.
+    void Restart() { update(); }
 
     // The tick handler.
     std::function<void()> OnTimer;

@@ -47,7 +47,9 @@ MusicPage::MusicPage(QWidget* page, CommandLayer& commands)
                         {&Edit3, "Edit3", QT_TR_NOOP("Počet zásobníků:"), MusicSetting::BufCnt, ""},
                         {&Edit4, "Edit4", QT_TR_NOOP("Bitová délka:"), MusicSetting::Bits, QT_TR_NOOP("bits")},
                         {&Edit5, "Edit5", QT_TR_NOOP("Wave zařízení:"), MusicSetting::WaveDevice, ""},
-                        {&Edit6, "Edit6", QT_TR_NOOP("Přírustek:"), MusicSetting::Gain, ""}};
+                        {&Edit6, "Edit6", QT_TR_NOOP("Přírustek:"), MusicSetting::Gain, ""},
+                        {&Edit9, "Edit9", QT_TR_NOOP("Zpoždění:"), MusicSetting::Delay, "ms"}};
+    // Nine rows in the height the page has for them.
     int y = 22;
     for (const auto& row : rows) {
         label(page, tr(row.label), 270, y + 2, 122);
@@ -58,7 +60,7 @@ MusicPage::MusicPage(QWidget* page, CommandLayer& commands)
         connect(e, &QLineEdit::textChanged, this, [this, s](const QString& t) { commands_.SetMusicText(s, t); });
         OnEnterReleased(e, [this, e] { MusicEditKeyUp(e); });
         if (*row.unit) label(page, tr(row.unit), 462, y + 2, 34);
-        y += 28;
+        y += 25;
     }
     connect(&commands_, &CommandLayer::musicSettingsLoaded, this, [this] { showValues(); });
 
@@ -140,7 +142,7 @@ void MusicPage::ShowDevices()
 
 QLineEdit* MusicPage::editOf(MusicSetting s) const
 {
-    QLineEdit* const edits[] = {Edit8, Edit7, Edit1, Edit2, Edit3, Edit4, Edit5, Edit6};
+    QLineEdit* const edits[] = {Edit8, Edit7, Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit9};
     return edits[int(s)];
 }
 

@@ -33,6 +33,7 @@ public:
     QLineEdit* Edit4;  // Bitová délka
     QLineEdit* Edit5;  // Wave zařízení
     QLineEdit* Edit6;  // Přírustek
+    QLineEdit* Edit9;  // Zpoždění: the lines see the sound this many ms later
     QToolButton* StartByMusic;
     QToolButton* Stop3;
     // What the analysis hears: the bass, middle and treble levels, the beat and the tempo;

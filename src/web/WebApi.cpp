@@ -96,6 +96,7 @@ QJsonObject WebApi::State()
     o["brightness"] = engine_.Output.Colouring.Brightness();
     o["gamma"] = engine_.Output.Colouring.Gamma();
     o["offFormat"] = engine_.Output.OffFormat;
+    o["delay"] = engine_.Music.Delay();
     // The colour list as stored, each with its colour now (a system colour follows the desktop).
     QJsonArray colourList;
     for (const QString& text : engine_.Output.Colors) {

@@ -246,7 +246,7 @@ class DesktopTest(unittest.TestCase):
 
         # A capture setting confirmed while recording takes effect at the next start:
         # device 9 does not exist, so the next run hears nothing.
-        self.desk.click(*page(426, 200))
+        self.desk.click(*page(426, 182))  # Wave zařízení
         self.desk.keys("ctrl+a")
         self.desk.type("9")
         self.desk.keys("Return")

@@ -53,7 +53,7 @@ TEST_F(ModesTest, TheLevelIsThePositivePeakPlusTheGain)
         {samples({-5, -20000, -1}, 997), "0", 0, 0},
         {samples({1500}, 999), "0", 1500, 1500},
         {samples({300, -30000}), "-500", -200, -200},
-        {samples({}, 10), "70000", 4464, 4464},  // the gain keeps its low 16 bits
+        {samples({}, 1000), "70000", 4464, 4464},  // the gain keeps its low 16 bits
         {samples({32767, 12}), "0", 32767, 32767},
     };
     for (const auto& c : cases) {
@@ -68,12 +68,12 @@ TEST_F(ModesTest, TheMusicTickComparesThePercentOfTheMeter)
 {
     QTest::mouseClick(form->musicPage->StartByMusic, Qt::LeftButton);
     int n = calls().size();
-    form.engine().Music.AudioIn1->DeliverForTesting(samples({1500}, 999));
+    form.engine().Music.AudioIn1->DeliverForTesting(samples({1500}, 999));  // at once: the LEDs change
     form.engine().Music.MusicTimer();
     form.engine().Music.MusicTimer();  // every tick sends while the level holds
-    form.engine().Music.AudioIn1->DeliverForTesting(samples({900}));
+    form.engine().Music.AudioIn1->DeliverForTesting(samples({900}, 999));
     form.engine().Music.MusicTimer();  // below: nothing, the LEDs stay lit
-    EXPECT_EQ(sentSince(n), (QStringList{"11111111", "11111111"}));
+    EXPECT_EQ(sentSince(n), (QStringList{"11111111", "11111111", "11111111"}));
 
     // Maximum 100: the value compared is the level itself.
     enter(form->musicPage->Edit7, "100");

@@ -223,6 +223,7 @@ TEST_F(WebServerTest, TheOutputsValuesAreSetAndCheckedFromOutside)
         {"gamma", "gamma", "1,8", 200, ""},                {"gamma", "gamma", "0.5", 400, "Gama je číslo od 1,0 do 3,0"},
         {"ledcount", "count", "150", 200, ""},             {"ledcount", "count", "-3", 400, "Počet LEDek je celé číslo od 0 do 65536"},
         {"offformat", "state", "0000", 200, ""},           {"interval", "ms", "50", 409, "Sestava neběží"},
+        {"delay", "ms", "120", 200, ""},                   {"delay", "ms", "-5", 400, "Zpoždění je celé číslo od 0 do 10000 ms"},
     };
     for (const auto& c : cases) {
         const HttpAnswer a = post(QByteArray("/api/") + c.command,
@@ -236,6 +237,8 @@ TEST_F(WebServerTest, TheOutputsValuesAreSetAndCheckedFromOutside)
     EXPECT_DOUBLE_EQ(engine->Output.Colouring.Gamma(), 1.8);
     EXPECT_EQ(engine->Output.LedCount(), 150);
     EXPECT_EQ(engine->Output.OffFormat, "0000");
+    EXPECT_EQ(engine->Music.Delay(), 120);
+    EXPECT_EQ(request("GET", "/api/state").json()["delay"].toInt(), 120);
     engine->Commands.SetRows({"I=1000", "1", "0"});
     engine->Commands.Start("down");
     EXPECT_EQ(post("/api/interval", R"({"ms":"40"})").status, 200);
