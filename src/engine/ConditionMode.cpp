@@ -38,10 +38,9 @@ void ConditionMode::loadLines(const QStringList& lines)
     emit linesLoaded();
 }
 
-bool ConditionMode::EvaluateLines(const std::function<void(std::string_view line)>& evaluate)
+bool ConditionMode::pass(const std::function<void(std::string_view line)>& evaluate)
 {
     std::string_view line;
-    bool done = true;
     try {
         for (const std::string& l : evaluated_) {
             line = l;
@@ -49,8 +48,14 @@ bool ConditionMode::EvaluateLines(const std::function<void(std::string_view line
         }
     } catch (const AppError& e) {
         reportModeError(QString::fromUtf8(e.what()), line);
-        done = false;
+        return false;
     }
+    return true;
+}
+
+bool ConditionMode::EvaluateLines(const std::function<void(std::string_view line)>& evaluate)
+{
+    const bool done = pass(evaluate);
     try {
         afterPass();
     } catch (const AppError& e) {
@@ -61,19 +66,9 @@ bool ConditionMode::EvaluateLines(const std::function<void(std::string_view line
 
 bool ConditionMode::EvaluateLinesQuietly(const std::function<void(std::string_view line)>& evaluate)
 {
-    std::string_view line;
     quiet_ = true;
     merged_ = output_.CurrentFormat;
-    bool done = true;
-    try {
-        for (const std::string& l : evaluated_) {
-            line = l;
-            evaluate(line);
-        }
-    } catch (const AppError& e) {
-        reportModeError(QString::fromUtf8(e.what()), line);
-        done = false;
-    }
+    const bool done = pass(evaluate);
     quiet_ = false;
     // What the pass leaves on the LEDs, once, when it differs from what they show.
     if (merged_ != output_.CurrentFormat) output_.SendFormat(merged_);

@@ -68,6 +68,8 @@ private:
         bool heldLast = false;  // and held in the pass before
     };
     void drawRunning(Running& r, const EffectInputs& in);
+    // Each line to evaluate, from the top; an error ends it, reported. False then.
+    bool pass(const std::function<void(std::string_view line)>& evaluate);
     // After a pass: the flashes whose lines no longer hold fade on.
     void afterPass();
     std::map<std::string, Running, std::less<>> running_;
