@@ -145,3 +145,24 @@ TEST(SoundAnalysis, SilenceHasNoBeatAndNoTempo)
     EXPECT_EQ(tempo.front(), 0);
     EXPECT_NEAR(tempo.back(), 120, 5);
 }
+
+// The bands are the same whether the sound comes in whole 1,000-sample buffers or in the
+// input's fragments of 256 samples.
+TEST(SoundAnalysis, FragmentsGiveTheBandsOfWholeBuffers)
+{
+    for (double hz : {80.0, 1000.0, 8000.0}) {
+        SoundAnalysis whole, fragments;
+        play(whole, 0.5, sine(hz, 0.5), [] {});
+        std::vector<std::int16_t> buffer(256);
+        const auto s = sine(hz, 0.5);
+        for (int start = 0; start < int(0.5 * kRate) / kBuffer * kBuffer; start += 256) {
+            const int n = std::min(256, int(0.5 * kRate) / kBuffer * kBuffer - start);
+            for (int i = 0; i < n; ++i) buffer[std::size_t(i)] = std::int16_t(std::lround(s(start + i)));
+            fragments.Feed(buffer.data(), n, kRate, 0);
+        }
+        const SoundValues a = whole.Values(), b = fragments.Values();
+        EXPECT_NEAR(a.bass, b.bass, 1) << hz;
+        EXPECT_NEAR(a.middle, b.middle, 1) << hz;
+        EXPECT_NEAR(a.treble, b.treble, 1) << hz;
+    }
+}

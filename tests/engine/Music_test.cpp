@@ -1,0 +1,108 @@
+// The music mode in fragments, with no window: the level as the peak of the newest
+// Buf_Size bytes, the lines evaluated as soon as a fragment comes and on the ticks (a
+// fragment sends only what changes the LEDs), Timer 0 stopping both, and Delay.
+#include <QElapsedTimer>
+#include <cmath>
+
+#include "EngineFixture.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+
+class MusicTest : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        start();
+        engine->Commands.SetLines(Mode::Music, {"11111111 SND > 10;", "00000000 SND < 10;"});
+    }
+    // A fragment of n samples of a sine (amplitude of full scale), as the input hands one over.
+    void fragment(int n, double hz, double amplitude)
+    {
+        QByteArray b(2 * n, '\0');
+        for (int i = 0; i < n; ++i) {
+            const auto s = std::int16_t(std::lround(amplitude * 32767 * std::sin(2 * M_PI * hz * (phase_ + i) / kRate)));
+            std::memcpy(b.data() + 2 * i, &s, 2);
+        }
+        phase_ += n;
+        engine->Music.AudioIn1->DeliverForTesting(b);
+    }
+    long phase_ = 0;
+};
+
+}  // namespace
+
+// The level is the peak of the newest Buf_Size bytes, whatever the fragments: a tone stays
+// in it until as many bytes of silence have come, and a fragment's level is the window's.
+TEST_F(MusicTest, TheLevelIsThePeakOfTheNewestBufSizeBytes)
+{
+    engine->Commands.Start("music");
+    const struct {
+        int fragment;  // samples
+        double amplitude;
+        int level;  // SoundLevel after it
+    } steps[] = {
+        {256, 0.5, 16384}, {256, 0.0, 16384}, {256, 0.0, 16384}, {256, 0.0, 16384},  // 768 of the 1,000 samples silent
+        {256, 0.0, 0},                                                                 // 1,024: the tone has left the window
+        {100, 0.25, 8192}, {999, 0.0, 8192}, {1, 0.0, 0},                              // one sample past the window
+    };
+    for (const auto& s : steps) {
+        fragment(s.fragment, 1000, s.amplitude);
+        // The sine's samples come within 1.5 % of its peak.
+        EXPECT_NEAR(engine->Music.SoundLevel, s.level, 0.015 * s.level) << s.fragment << " at " << s.amplitude;
+    }
+    // A smaller Buf_Size is a shorter window from the next start.
+    engine->Commands.SetMusicText(MusicSetting::BufSize, "512");
+    engine->Commands.ApplyMusic(MusicSetting::BufSize);
+    engine->Commands.Stop();
+    engine->Commands.Start("music");
+    fragment(100, 1000, 0.5);
+    fragment(256, 1000, 0.0);
+    EXPECT_EQ(engine->Music.SoundLevel, 0);
+}
+
+// A fragment's pass sends at once what changes the LEDs and nothing that does not; every
+// tick sends while a line holds, as before; Timer 0 stops both.
+TEST_F(MusicTest, TheLinesRunOnEachFragmentAndOnEachTick)
+{
+    engine->Commands.Start("music");
+    int n = calls().size();
+    fragment(256, 1000, 0.5);
+    EXPECT_EQ(sentSince(n), QStringList{"11111111"});  // no tick yet
+    fragment(256, 1000, 0.5);
+    fragment(256, 1000, 0.5);
+    EXPECT_EQ(sentSince(n), QStringList{"11111111"});  // nothing changed
+    engine->Music.MusicTimer();
+    EXPECT_EQ(sentSince(n), (QStringList{"11111111", "11111111"}));
+    for (int i = 0; i < 4; ++i) fragment(256, 1000, 0.0);
+    EXPECT_EQ(sentSince(n).last(), "00000000");
+    EXPECT_EQ(sentSince(n).size(), 3);
+    engine->Commands.SetMusicText(MusicSetting::Timer, "0");
+    engine->Commands.ApplyMusic(MusicSetting::Timer);
+    n = calls().size();
+    fragment(256, 1000, 0.5);
+    EXPECT_GT(engine->Music.SoundLevel, 16000);  // the meter moves on
+    EXPECT_EQ(sentSince(n), QStringList{});
+}
+
+// With a delay the lines see each fragment that much later, and only then.
+TEST_F(MusicTest, DelayShowsTheSoundThatMuchLater)
+{
+    EXPECT_THROW(engine->Commands.SetMusicDelay("-1"), CommandError);
+    EXPECT_THROW(engine->Commands.SetMusicDelay("fast"), CommandError);
+    engine->Commands.SetMusicDelay("150");
+    EXPECT_EQ(engine->Music.Delay(), 150);
+    engine->Commands.Start("music");
+    const int n = calls().size();
+    QElapsedTimer clock;
+    clock.start();
+    fragment(256, 1000, 0.5);
+    engine->Music.MusicTimer();  // a tick now sees the silence of 150 ms ago
+    EXPECT_EQ(sentSince(n), QStringList{"00000000"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sentSince(n).contains("11111111"); }, 1000));
+    EXPECT_GE(clock.elapsed(), 145);
+    EXPECT_LT(clock.elapsed(), 400);
+    engine->Commands.SetMusicDelay("0");
+}
