@@ -82,12 +82,19 @@ public:
         }
         return results_(times);
     }
+    // The first LED of each state received ('1' lit), as many as Times() gives.
+    int Firsts(const char** firsts)
+    {
+        if (!firsts_ && handle_) firsts_ = reinterpret_cast<int (*)(const char**)>(dlsym(handle_, "TimingFirsts"));
+        return firsts_ ? firsts_(firsts) : -1;
+    }
 
 private:
     QTemporaryDir dir_;
     QString plugin_;
     void* handle_ = nullptr;
     int (*results_)(const long long**) = nullptr;
+    int (*firsts_)(const char**) = nullptr;
 };
 
 }  // namespace bench

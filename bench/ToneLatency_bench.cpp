@@ -1,5 +1,6 @@
 // The delay from a tone reaching the sound input to the plug-in's first "11111111", in
-// the music mode with the default line. A second stream plays short tones into the
+// the music mode at its default settings with the lines "11111111 SND > 10;" and
+// "00000000 SND < 10;" (dark between the tones). A second stream plays short tones into the
 // sink whose monitor is the default input; the moment a tone is heard is the time it
 // was written plus the playback stream's own latency. Needs a PulseAudio server
 // (run it through bench/on_desktop.py).
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
         if (parts.program.engine().Music.SoundLevel > 1000 && loudArrived == 0) loudArrived = bench::now();
         return result;
     };
+    parts.program.engine().Commands.SetLines(Mode::Music, {"11111111 SND > 10;", "00000000 SND < 10;"});
     form.musicPage->StartByMusicClick();
     auto results = [&](const long long** t) { return folder.Times(t); };
     const long long* none = nullptr;
@@ -66,6 +68,16 @@ int main(int argc, char** argv)
     auto wait = bench::wait;
     wait(2500);  // the null sink and the recording settle
     std::vector<double> delays, arrivals;
+    // The first lit state received at or after from, or -1.
+    auto firstLit = [&](int from) {
+        const long long* t = nullptr;
+        const char* first = nullptr;
+        const int n = results(&t);
+        if (folder.Firsts(&first) < n) return -1;
+        for (int k = from; k < n; ++k)
+            if (first[k] == '1') return k;
+        return -1;
+    };
     for (int i = 0; i < tones; ++i) {
         const long long* t = nullptr;
         const int before = results(&t);
@@ -74,16 +86,17 @@ int main(int argc, char** argv)
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (results(&t) > before) loop.quit();
+            if (firstLit(before) >= 0) loop.quit();
         });
         poll.start(1);
         QTimer::singleShot(1000, &loop, &QEventLoop::quit);
         loop.exec();
-        if (results(&t) > before) {
-            delays.push_back(double(t[before] - heardAt) / 1e6);
+        if (const int k = firstLit(before); k >= 0) {
+            results(&t);
+            delays.push_back(double(t[k] - heardAt) / 1e6);
             arrivals.push_back(double(loudArrived - heardAt) / 1e6);
         }
-        wait(400 + (i * 37) % 50);  // silence: the line no longer holds
+        wait(400 + (i * 37) % 50);  // silence: the dark line holds
     }
     quit = true;
     generator.join();
@@ -94,10 +107,11 @@ int main(int argc, char** argv)
                   delays.size() == std::size_t(tones));
     if (!delays.empty()) {
         const double median = delays[delays.size() / 2];
-        bench::Report("tone to first 11111111, median", bench::Format("%.1f ms", median), "< 60 ms", median < 60);
-        bench::Report("tone to first 11111111, maximum", bench::Format("%.1f ms", delays.back()), "< 60 ms",
-                      delays.back() < 60);
-        bench::Report("tone to its buffer in the program, median",
+        const double p95 = delays[std::min(delays.size() - 1, delays.size() * 95 / 100)];
+        bench::Report("tone to first 11111111, median", bench::Format("%.1f ms", median), "<= 12 ms", median <= 12);
+        bench::Report("tone to first 11111111, p95", bench::Format("%.1f ms", p95), "<= 20 ms", p95 <= 20);
+        bench::Report("tone to first 11111111, maximum", bench::Format("%.1f ms", delays.back()), "-", true);
+        bench::Report("tone to its fragment in the program, median",
                       bench::Format("%.1f ms", arrivals[arrivals.size() / 2]), "-", true);
     }
     form.settingsPage->SendOff->setChecked(false);

@@ -20,7 +20,7 @@ TITLE = "Blinkora 2006 - 2"
 # Navigation item and the Start button's point on its page, per mode.
 MODES = [("idle", None, None), ("custom sequence", 0, (434, 197)), ("keyboard and mouse", 1, (362, 257)),
          ("music, with the analysis", 2, (50, 257)), ("CPU and RAM", 3, (362, 257))]
-TARGETS = {"idle": 0.15, "CPU and RAM": 1.0, "music, with the analysis": 3.0}
+TARGETS = {"idle": 0.15, "CPU and RAM": 1.0, "music, with the analysis": 1.5}
 
 
 def main():

@@ -5,6 +5,7 @@
 
 #define CAPACITY 100000
 static long long times[CAPACITY];
+static char firsts[CAPACITY]; /* each state's first LED */
 static int count;
 
 void Init(void* hostModule) { (void)hostModule; }
@@ -12,13 +13,22 @@ const char* GetName(void) { return "Měření času"; }
 
 void SetLED(const char* format)
 {
-    (void)format;
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    if (count < CAPACITY) times[count++] = (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+    if (count < CAPACITY) {
+        firsts[count] = format ? format[0] : 0;
+        times[count++] = (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+    }
 }
 
 void SetLEDSettings(void) {}
+
+/* For the benchmark: the first LED of each state received. */
+BLINKORA_EXPORT int TimingFirsts(const char** out)
+{
+    *out = firsts;
+    return count;
+}
 
 /* For the benchmark: the receive times in nanoseconds. */
 BLINKORA_EXPORT int TimingResults(const long long** out)

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/Spectrum.h"
 
@@ -29,6 +27,8 @@ constexpr double kSettleSeconds = 3.5;
 constexpr double kTempoSeconds = 4.0, kKeptSeconds = 9.0;
 // Sound heard before a first tempo is read.
 constexpr double kFirstTempoSeconds = 1.2;
+// The tempo is read anew every this many frames (about 90 ms).
+constexpr int kTempoEvery = 16;
 // The beats back that the grid's phase is matched against, each weighed by kPhaseDecay
 // more than the one after it.
 constexpr int kPhaseBeats = 6;
@@ -57,6 +57,8 @@ BeatTracker::BeatTracker(int frameRate) : rate_(std::max(frameRate, 1000))
                 ++bandBins_[std::size_t(b)];
             }
     odf_.assign(std::size_t(std::ceil(kKeptSeconds * fps_)), 0.0f);
+    firstBin_ = std::size_t(std::find_if(bandOf_.begin(), bandOf_.end(), [](int b) { return b >= 0; }) - bandOf_.begin());
+    lastBin_ = std::size_t(bandOf_.rend() - std::find_if(bandOf_.rbegin(), bandOf_.rend(), [](int b) { return b >= 0; })) - 1;
 }
 
 BeatTracker::~BeatTracker() = default;
@@ -100,9 +102,9 @@ void BeatTracker::step()
     const std::vector<float>& m = spectrum_->Magnitudes();
     double flux[kBands] = {};
     const double scale = kCompression / (size_ / 4.0);
-    for (std::size_t k = 1; k < m.size(); ++k) {
-        const float level = float(std::log1p(scale * m[k]));
-        if (bandOf_[k] >= 0) flux[bandOf_[k]] += std::max(0.0f, level - previous_[k]);
+    for (std::size_t k = firstBin_; k <= lastBin_; ++k) {
+        const float level = std::log1p(float(scale) * m[k]);
+        flux[bandOf_[k]] += std::max(0.0f, level - previous_[k]);
         previous_[k] = level;
     }
     double raw = 0;
@@ -123,7 +125,7 @@ void BeatTracker::step()
     }
     const long heardFor = firstSound_ < 0 ? 0 : frames_ - firstSound_;
 
-    if (heardFor >= long(kFirstTempoSeconds * fps_) && frames_ % 8 == 0) estimateTempo();
+    if (heardFor >= long(kFirstTempoSeconds * fps_) && frames_ % kTempoEvery == 0) estimateTempo();
     if (period_ > 0) followPhase();
 }
 
@@ -135,7 +137,6 @@ void BeatTracker::estimateTempo()
     // Early on, only the tempi the onsets so far repeat at twice.
     const int shortest = int(std::floor(60.0 * fps_ / kFastest));
     const int longest = std::min(int(std::ceil(60.0 * fps_ / kSlowest)), int(window / 2) - 1);
-    const int reach = int(window * 3 / 4);
     if (longest <= shortest + 2) return;
     std::vector<double> z(static_cast<std::size_t>(window));
     double mean = 0;
@@ -147,7 +148,7 @@ void BeatTracker::estimateTempo()
     for (long i = 0; i < recentFrames; ++i) recent += z[std::size_t(i)];
     if (recent / double(recentFrames) < 0.25 * mean) return;
     for (double& v : z) v -= mean;
-    std::vector<double> r(static_cast<std::size_t>(std::max(longest + 2, reach + 1)), 0.0);
+    std::vector<double> r(static_cast<std::size_t>(longest + 2), 0.0);
     for (int lag = std::max(1, shortest - 1); lag < int(r.size()); ++lag) {
         double s = 0;
         for (long i = 0; i + lag < window; ++i) s += z[std::size_t(i)] * z[std::size_t(i + lag)];
@@ -224,7 +225,7 @@ void BeatTracker::estimateTempo()
         return;
     }
     if (candidateVotes_ > 0 && std::abs(found - candidate_) < 0.05 * candidate_) {
-        if (++candidateVotes_ >= 11) {
+        if (++candidateVotes_ >= int(0.5 * fps_ / kTempoEvery) + 1) {
             period_ = found;
             gridSet_ = false;
             candidateVotes_ = 0;

@@ -49,6 +49,7 @@ private:
     std::vector<float> previous_;  // the last frame's compressed magnitudes
     std::vector<int> bandOf_;      // each bin's band, or -1
     std::vector<int> bandBins_;
+    std::size_t firstBin_ = 1, lastBin_ = 0;  // the bins of the bands, which lie next to each other
     std::vector<double> recentRaw_;  // the last raw onset values, for the adaptive threshold
     std::vector<float> odf_;         // the onset strength of the last frames, a ring
     long frames_ = 0;                // frames worked out so far

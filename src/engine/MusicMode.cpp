@@ -148,9 +148,9 @@ bool MusicMode::AudioIn1BufferFilled(const char* buffer, int size)
     // last sample reached the input about a fragment ago.
     const double now = nowMs();
     for (double beat : Analysis.TakeBeats())
-        schedule({now + 1000.0 * (beat - Analysis.Now()) - AudioIn1->FragmentMs() + delay_, Later::Beat});
+        schedule({now + 1000.0 * (beat - Analysis.Now()) - AudioIn1->FragmentMs() + delay_, Later::Beat, 0, {}});
     if (delay_ > 0)
-        schedule({now + delay_, Later::Seen, SoundLevel, Analysis.Values()});
+        schedule({now + delay_, Later::Seen, SoundLevel, Analysis.Values()});  // the bands of now, seen later
     else
         evaluateBetweenTicks();
     emit levelChanged();
@@ -185,7 +185,7 @@ void MusicMode::dueNow()
                 Music->Restart();
                 EvaluateLines([this](std::string_view line) { EvaluateSoundLine(line, double(SeenLevel())); });
             }
-            schedule({l.at + std::max(1.0, Music->Interval() - 1.0), Later::BeatEnd});
+            schedule({l.at + std::max(1.0, Music->Interval() - 1.0), Later::BeatEnd, 0, {}});
             emit levelChanged();
             break;
         case Later::BeatEnd:
@@ -209,7 +209,10 @@ bool MusicMode::AudioOut1FillBuffer(char* buffer, int size)
 
 void MusicMode::EvaluateSoundLine(std::string_view line, double level)
 {
-    SoundValues v = delay_ > 0 ? seenValues_ : Analysis.Values();
+    // The bands are worked out only for a line that compares one of them.
+    const bool bands = line.find("BAS") != std::string_view::npos || line.find("STR") != std::string_view::npos ||
+                       line.find("VYS") != std::string_view::npos;
+    SoundValues v = delay_ > 0 ? seenValues_ : bands ? Analysis.Values() : Analysis.Latest();
     v.beat = Analysis.Beat() ? 1 : 0;
     if (auto format = MatchSoundLine(line, level, maxValue_, v)) {
         EffectInputs in;

@@ -117,8 +117,12 @@ void SoundAnalysis::Silence()
 
 const SoundValues& SoundAnalysis::Values()
 {
-    if (bandsDue_ && spectrum_) bands();
-    bandsDue_ = false;
+    // Worked out anew once a quarter of the window is new: the window is 46 ms at 44.1 kHz,
+    // asked for at every fragment of 6 ms.
+    if (bandsDue_ && spectrum_ && bandSamples_ >= kWindow / 4) {
+        bands();
+        bandsDue_ = false;
+    }
     return values_;
 }
 

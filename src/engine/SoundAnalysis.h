@@ -37,6 +37,9 @@ public:
     // The band levels are worked out when asked for, once for all the samples since the
     // last time: a music tick or a drawing of the bars, not every fragment.
     const SoundValues& Values();
+    // The values as last worked out, the bands not brought up to date (the beat and the
+    // tempo are always).
+    const SoundValues& Latest() const { return values_; }
     bool Beat() const { return values_.beat != 0; }
     // The beat has been shown: TEP is 0 until the next one.
     void TakeBeat() { values_.beat = 0; }

@@ -32,7 +32,7 @@ void Spectrum::Compute()
     for (int i = 0; i < size_; ++i) input_[i] *= window_[std::size_t(i)];
     fftwf_execute(static_cast<fftwf_plan>(plan_));
     const auto* out = static_cast<const fftwf_complex*>(output_);
-    for (std::size_t k = 0; k < magnitudes_.size(); ++k) magnitudes_[k] = std::hypot(out[k][0], out[k][1]);
+    for (std::size_t k = 0; k < magnitudes_.size(); ++k) magnitudes_[k] = std::sqrt(out[k][0] * out[k][0] + out[k][1] * out[k][1]);
 }
 
 }  // namespace blinkora

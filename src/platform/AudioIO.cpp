@@ -1,5 +1,6 @@
 #include "AudioIO.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -9,6 +10,8 @@
 
 #include <pulse/pulseaudio.h>
 
+#include "platform/PulseLoop.h"
+
 namespace blinkora {
 namespace {
 
@@ -16,18 +19,39 @@ bool fakeIn = false;
 bool fakeOut = false;
 bool fakeOutDevice = true;
 
-// One connection to the sound server for both directions, with PulseAudio's own thread
-// serving it; made at the first start and again after the server went away. A stream
-// holds the connection it was made on, so an old one lives until its last stream ends.
+// PulseAudio's events on the program's own loop (the main thread's).
+PulseLoop& pulseLoop()
+{
+    static PulseLoop loop;
+    return loop;
+}
+
+// One connection to the sound server for both directions, served on the program's loop;
+// made at the first start and again after the server went away. A stream holds the
+// connection it was made on, so an old one lives until its last stream ends.
 class PulseConnection {
 public:
     static std::shared_ptr<PulseConnection> get()
     {
-        static std::shared_ptr<PulseConnection> connection;
+        pulseLoop();  // made first, so that it outlives the connection
+        static std::shared_ptr<PulseConnection>& connection = held();
         if (connection && connection->ready()) return connection;
         connection.reset();
         auto fresh = std::make_shared<PulseConnection>();
         if (fresh->connect()) connection = fresh;
+        return connection;
+    }
+
+    // The connection is let go of as the application object ends, while its loop can still
+    // take back its notifiers and timers.
+    static std::shared_ptr<PulseConnection>& held()
+    {
+        static std::shared_ptr<PulseConnection> connection;
+        static const bool once = [] {
+            qAddPostRoutine([] { held().reset(); });
+            return true;
+        }();
+        (void)once;
         return connection;
     }
 
@@ -37,46 +61,44 @@ public:
 
     ~PulseConnection()
     {
-        if (!loop_) return;
-        pa_threaded_mainloop_stop(loop_);
-        if (context_) {
-            pa_context_disconnect(context_);
-            pa_context_unref(context_);
-        }
-        pa_threaded_mainloop_free(loop_);
+        if (!context_) return;
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
     }
 
     pa_context* context() const { return context_; }
-    void lock() { pa_threaded_mainloop_lock(loop_); }
-    void unlock() { pa_threaded_mainloop_unlock(loop_); }
-    void wait() { pa_threaded_mainloop_wait(loop_); }
-    static void wake(void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
-    pa_threaded_mainloop* loop() const { return loop_; }
+    // Everything runs on the main thread: nothing to lock.
+    void lock() {}
+    void unlock() {}
+    // Serves the server's events alone for a moment, where the program waits for it.
+    void wait() { pulseLoop().Iterate(50); }
 
     // The names of the recording devices in the server's order, without the monitors of
-    // the outputs (or their descriptions, for people); called with the lock held.
+    // the outputs (or their descriptions, for people).
     std::vector<std::string> inputNames(bool descriptions = false)
     {
         struct Query {
             std::vector<std::string> names;
             bool descriptions;
             bool done = false;
-            pa_threaded_mainloop* loop;
-        } q{{}, descriptions, false, loop_};
+        } q{{}, descriptions, false};
         pa_operation* o = pa_context_get_source_info_list(
             context_,
             [](pa_context*, const pa_source_info* info, int eol, void* data) {
                 auto* q = static_cast<Query*>(data);
                 if (eol) {
                     q->done = true;
-                    wake(q->loop);
                 } else if (info && info->monitor_of_sink == PA_INVALID_INDEX) {
                     q->names.emplace_back(q->descriptions && info->description ? info->description : info->name);
                 }
             },
             &q);
         while (o && !q.done && pa_operation_get_state(o) == PA_OPERATION_RUNNING) wait();
-        if (o) pa_operation_unref(o);
+        if (o) {
+            pa_operation_cancel(o);
+            pa_operation_unref(o);
+        }
         return q.names;
     }
 
@@ -85,28 +107,16 @@ public:
 private:
     bool connect()
     {
-        loop_ = pa_threaded_mainloop_new();
-        if (!loop_) return false;
-        context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Blinkora");
+        context_ = pa_context_new(pulseLoop().Api(), "Blinkora");
         if (!context_) return false;
-        pa_context_set_state_callback(context_, [](pa_context*, void* loop) { wake(loop); }, loop_);
         if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
-        lock();
-        if (pa_threaded_mainloop_start(loop_) < 0) {
-            unlock();
-            return false;
-        }
         for (;;) {
             const pa_context_state_t state = pa_context_get_state(context_);
-            if (state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state)) {
-                unlock();
-                return state == PA_CONTEXT_READY;
-            }
+            if (state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state)) return state == PA_CONTEXT_READY;
             wait();
         }
     }
 
-    pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
 };
 
@@ -164,7 +174,6 @@ struct StreamBase {
             stream,
             [](pa_stream* ps, void* data) {
                 auto* s = static_cast<StreamBase*>(data);
-                PulseConnection::wake(s->connection->loop());
                 const pa_stream_state_t state = pa_stream_get_state(ps);
                 if ((state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) && !s->failed.exchange(true))
                     s->onFailed(s->generation);
@@ -292,7 +301,11 @@ TAudioIn::Opened TAudioIn::open()
             // The server may send smaller pieces than asked for: the main thread hears of
             // them once a fragment has come together, once until it has read them.
             if (pa_stream_readable_size(ps) < s->fragment || s->posted.exchange(true)) return;
-            QMetaObject::invokeMethod(s->owner, [in = s->owner] { in->readAvailable(); }, Qt::QueuedConnection);
+            // Read where it came, unless the program is waiting for the server just now.
+            if (pulseLoop().Iterating())
+                QMetaObject::invokeMethod(s->owner, [in = s->owner] { in->readAvailable(); }, Qt::QueuedConnection);
+            else
+                s->owner->readAvailable();
         },
         s.get());
     pa_buffer_attr attr;
@@ -446,7 +459,10 @@ TAudioOut::Opened TAudioOut::open()
         [](pa_stream*, size_t, void* stream) {
             auto* s = static_cast<Stream*>(stream);
             if (s->posted.exchange(true)) return;
-            QMetaObject::invokeMethod(s->owner, [out = s->owner] { out->fill(); }, Qt::QueuedConnection);
+            if (pulseLoop().Iterating())
+                QMetaObject::invokeMethod(s->owner, [out = s->owner] { out->fill(); }, Qt::QueuedConnection);
+            else
+                s->owner->fill();
         },
         s.get());
     // All the buffers queued, and a request for more each time one has played.

@@ -424,7 +424,7 @@ test('on a phone every control of the page works by touch, the strip follows on 
     await until('the interval', async () => (await state()).interval === 60);
     await page.tap('#stop');
     await until('stopped', async () => (await state()).mode === '');
-    assert.ok(await page.isDisabled('#interval'));
+    await until('the interval field out of use', async () => page.isDisabled('#interval'));
 
     // A scheme saved from the rows and opened again after they changed.
     await page.selectOption('#scheme-mode', 'down');

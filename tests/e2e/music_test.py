@@ -206,6 +206,19 @@ class MusicTest(unittest.TestCase):
         self.assertAlmostEqual(gaps[len(gaps) // 2], 0.5, delta=0.05)  # about once per 500 ms
         self.assertIn("11", [s for _, s in states[-40:]])  # the tempo known at the end: 115…125
 
+    def test_delay_lights_the_lines_that_much_later(self):
+        first = []
+        for delay in (0, 400):
+            with self.subTest(delay=delay):
+                time.sleep(1.5)  # the sound before has died away
+                self.start(["1 SND > 10;", "0 SND < 10;"], extra=b"Delay=%d\r\n" % delay)
+                began, _ = self.play(self.tone(1000, seconds=0.6))
+                self.stop()
+                lit = [t for t, s in self.states() if s == "1" and t >= began]
+                self.assertTrue(lit, self.states()[-10:])
+                first.append(lit[0] - began)
+        self.assertAlmostEqual(first[1] - first[0], 0.4, delta=0.08)
+
     def test_digital_silence_has_no_beat_and_no_tempo(self):
         self.start(["1 TEP > 0;", "11 BPM > 0;", "0 SND < 1;"])  # the input gets the feeder's zeros
         time.sleep(3)
