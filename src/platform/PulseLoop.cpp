@@ -64,6 +64,7 @@ struct Registry {
     std::vector<pa_defer_event*> defer;
     std::vector<std::pair<void*, bool (*)(void*)>> graves;  // each freed when its function says so
     bool sweepPosted = false;
+    bool closing = false;  // the loop ends: everything is freed now
     int dispatching = 0;
 };
 
@@ -116,7 +117,7 @@ pa_usec_t monotonic(const timeval* tv)
 void deleteLaterOrNow(QObject* o)
 {
     if (!o) return;
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance() && !QCoreApplication::closingDown())
         o->deleteLater();
     else
         delete o;
@@ -275,7 +276,7 @@ void deferFree(pa_defer_event* e)
     // A queued run may still name it: it stays until the loop has passed.
     bury(e->registry, e, [](void* p) {
         auto* d = static_cast<pa_defer_event*>(p);
-        if (d->posted) return false;
+        if (d->posted && !d->registry->closing) return false;
         delete d;
         return true;
     });
@@ -300,6 +301,7 @@ PulseLoop::~PulseLoop()
 {
     auto* r = registryOf(&api_);
     r->dispatching = 0;
+    r->closing = true;
     sweep(r);
     delete r;
 }
