@@ -20,13 +20,13 @@ constexpr double kSlowest = 55, kFastest = 210;
 constexpr double kPreferred = 120, kPreferenceOctaves = 1.5;
 // A level twice as fast is the beat when its onsets repeat at least this well.
 constexpr double kFasterLevel = 0.6;
-constexpr double kThirdLevel = 0.5;
+constexpr double kThirdLevel = 0.4;
 // Sound heard before the tempo is held against a change.
 constexpr double kSettleSeconds = 3.5;
 // Seconds of onsets the tempo is read from, and kept in all.
 constexpr double kTempoSeconds = 4.0, kKeptSeconds = 9.0;
 // Sound heard before a first tempo is read.
-constexpr double kFirstTempoSeconds = 1.2;
+constexpr double kFirstTempoSeconds = 1.0;
 // The tempo is read anew every this many frames (about 90 ms).
 constexpr int kTempoEvery = 16;
 // The beats back that the grid's phase is matched against, each weighed by kPhaseDecay
