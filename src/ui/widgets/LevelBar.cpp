@@ -21,7 +21,7 @@ void TQProgressBar::setPosition(int position)
 {
     if (position == position_) return;
     position_ = position;
-    update();
+    frame_.request();
 }
 
 void TQProgressBar::paintEvent(QPaintEvent*)

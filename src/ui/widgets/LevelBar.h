@@ -3,6 +3,8 @@
 // drawn clamped to 0 … maximum.
 #include <QWidget>
 
+#include "ui/widgets/Controls.h"
+
 namespace blinkora {
 
 class TQProgressBar : public QWidget {
@@ -20,6 +22,8 @@ protected:
 private:
     int max_ = 100;
     int position_ = 0;
+    // A level that changes with every fragment of sound is drawn once a frame.
+    FrameUpdate frame_{this};
 };
 
 }  // namespace blinkora
