@@ -4,7 +4,7 @@
 // at against the true beats. aubio lights when it has found a beat (at the end of the
 // step it was found in, before any tick of the music mode: its best case); Blinkora's
 // tracker at the predicted beat's own moment, or when it is told if that is later.
-//   bench_beat_tracker CORPUS_DIR [--clips]
+//   bench_beat_tracker CORPUS_DIR [--clips | --beats CLIP]
 #include <aubio/aubio.h>
 
 #include <QCoreApplication>
@@ -108,6 +108,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const bool perClip = argc > 2 && std::strcmp(argv[2], "--clips") == 0;
+    // One clip's beats beside the true ones, for looking into it.
+    const std::string only = argc > 3 && std::strcmp(argv[2], "--beats") == 0 ? argv[3] : "";
     const std::vector<beatscore::Clip> clips = beatscore::LoadCorpus(argv[1]);
     if (clips.empty()) {
         std::fprintf(stderr, "no corpus in %s (bench/beat_corpus.py makes it)\n", argv[1]);
@@ -115,6 +117,16 @@ int main(int argc, char** argv)
     }
     Totals own, aubio;
     for (const beatscore::Clip& clip : clips) {
+        if (!only.empty()) {
+            if (clip.name != only) continue;
+            const std::vector<double> fired = ownBeats(clip);
+            std::printf("true:");
+            for (double t : clip.beats) std::printf(" %.3f", t);
+            std::printf("\nlit: ");
+            for (double t : fired) std::printf(" %.3f", t);
+            std::printf("\n");
+            return 0;
+        }
         const beatscore::Score a = beatscore::ScoreBeats(clip, ownBeats(clip));
         const beatscore::Score b = beatscore::ScoreBeats(clip, aubioBeats(clip));
         own.add(a);
