@@ -19,7 +19,7 @@ constexpr double kCompression = 1000;
 constexpr double kSlowest = 55, kFastest = 210;
 constexpr double kPreferred = 120, kPreferenceOctaves = 1.5;
 // A level twice as fast is the beat when its onsets repeat at least this well.
-constexpr double kFasterLevel = 0.6;
+constexpr double kFasterLevel = 0.55;
 constexpr double kThirdLevel = 0.4;
 // Sound heard before the tempo is held against a change.
 constexpr double kSettleSeconds = 3.5;
@@ -176,7 +176,15 @@ void BeatTracker::estimateTempo()
     }
     if (peaks.empty()) return;
     double found = 0, bestScore = 0;
-    auto strength = [&](double lag) { return std::max(0.0, r[std::size_t(std::lround(lag))]); };
+    // How well a lag repeats: the autocorrelation summed over a frame or two each side, so
+    // that a live feel's spread of the repetitions costs it little.
+    auto strength = [&](double lag) {
+        double sum = 0;
+        const long at = std::lround(lag);
+        for (long l = at - 2; l <= at + 2; ++l)
+            if (l >= 0 && l < long(r.size())) sum += std::max(0.0, r[std::size_t(l)]);
+        return sum;
+    };
     for (const auto& [v, lag] : peaks) {
         const double refined = refine(lag);
         if (v * preference(refined) > bestScore) {
