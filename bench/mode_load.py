@@ -1,6 +1,7 @@
 """Processor time the program uses per second while idle and while running each mode,
 on a private X desktop with a PulseAudio server. The modes are started as a user would,
-by clicking their Start buttons.
+by clicking their Start buttons. Beside the music mode, its floor: a bare PulseAudio client
+reading the same fragments and doing nothing with them (bench_pulse_floor).
 Run: python3 bench/mode_load.py --build build [--seconds S]"""
 import argparse
 import os
@@ -33,6 +34,7 @@ def main():
         exe = program_folder(args.build, os.path.join(desk.tmp, "prog"),
                              [(os.path.join(args.build, "Plugins", "Console.xdll"), "Console.xdll")])
         report = Report()
+        music = 0.0
         for name, item, start in MODES:
             proc = subprocess.Popen([exe], env=desk.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             window = desk.wait_for(lambda: desk.find_window(TITLE), "main window")
@@ -50,6 +52,17 @@ def main():
                        target is None or load < target)
             proc.terminate()
             proc.wait(10)
+            if name.startswith("music"):
+                music = load
+        floor = subprocess.Popen([os.path.join(args.build, "bench", "bench_pulse_floor")], env=desk.env)
+        time.sleep(2.5)
+        before = cpu_seconds(floor.pid)
+        time.sleep(args.seconds)
+        floor_load = (cpu_seconds(floor.pid) - before) / args.seconds * 100
+        floor.terminate()
+        floor.wait(10)
+        report.add("processor time, a bare client reading the fragments", "%.2f %%" % floor_load, "-", True)
+        report.add("processor time, music beside that floor", "%.1f x" % (music / max(floor_load, 1e-9)), "-", True)
         report.show()
     finally:
         desk.close()
