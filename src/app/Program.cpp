@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "bus/BusService.h"
+#include "mqtt/MqttService.h"
 #include "platform/AppPaths.h"
 #include "web/WebServer.h"
 
@@ -8,9 +9,12 @@ namespace blinkora {
 
 Program::Program()
     : engine_(std::make_unique<Engine>()), bus_(std::make_unique<BusService>(engine_->Commands)),
-      web_(std::make_unique<WebServer>(engine_->Commands))
+      web_(std::make_unique<WebServer>(engine_->Commands)), mqtt_(std::make_unique<MqttService>(engine_->Commands))
 {
     bus_->PageAddressOf = [this] { return web_->Listening() ? web_->PageAddress() : QString(); };
+    bus_->MqttStatusOf = [this] { return mqtt_->Status(); };
+    // Home Assistant's link to the page carries no key: whoever opens it types the key.
+    mqtt_->PageAddressOf = [this] { return web_->Listening() ? web_->PageAddress(false) : QString(); };
 }
 
 Program::~Program() = default;
@@ -21,8 +25,15 @@ void Program::Open()
 {
     bus_->Register();
     web_->Apply();
+    mqtt_->Apply();
 }
 
-Engine::Ending Program::End(const std::function<void()>& beforeSave) { return engine_->Shutdown(SettingsFile(), beforeSave); }
+Engine::Ending Program::End(const std::function<void()>& beforeSave)
+{
+    Engine::Ending end = engine_->Shutdown(SettingsFile(), beforeSave);
+    // Home Assistant sees the light as the end left it, then the program gone.
+    mqtt_->Close();
+    return end;
+}
 
 }  // namespace blinkora

@@ -1,7 +1,7 @@
 #pragma once
 // The owner of the program's parts, for the window and the run without it alike: it
 // builds the engine, then the ways in on its command layer (the session bus, the web
-// server), in that order, runs the start sequence, opens the ways in, and ends the run.
+// server, the MQTT broker), in that order, runs the start sequence, opens the ways in, and ends the run.
 // Whoever sits on top (the window, the headless loop) reaches the engine only through the
 // command layer it hands out.
 #include <QString>
@@ -13,6 +13,7 @@
 namespace blinkora {
 
 class BusService;
+class MqttService;
 class WebServer;
 
 class Program {
@@ -26,6 +27,7 @@ public:
     CommandLayer& commands() { return engine_->Commands; }
     BusService& bus() { return *bus_; }
     WebServer& web() { return *web_; }
+    MqttService& mqtt() { return *mqtt_; }
     // The engine itself: for this owner's own steps and for tests that look inside.
     Engine& engine() { return *engine_; }
 
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<BusService> bus_;
     std::unique_ptr<WebServer> web_;
+    std::unique_ptr<MqttService> mqtt_;
 };
 
 }  // namespace blinkora

@@ -195,6 +195,10 @@ void BusService::OpenScheme(const QString& name) { call("openscheme", {{"name", 
 
 void BusService::SaveScheme(const QString& name, const QString& mode) { call("savescheme", {{"name", name}, {"mode", mode}}); }
 
+void BusService::SetMqtt(const QStringList& settings) { call("mqtt", {{"settings", settings}}); }
+
+QStringList BusService::mqtt() const { return commands_.MqttText(); }
+
 QString BusService::schemes() const { return QString::fromUtf8(commands_.SchemesJson()); }
 
 void BusService::SetPluginSettings(const QString& plugin, const QStringList& settings)

@@ -41,6 +41,10 @@ class BusService : public QObject, protected QDBusContext {
     Q_PROPERTY(QString PageAddress READ pageAddress)
     // The scheme files, as JSON (what GET /api/schemes gives).
     Q_PROPERTY(QString Schemes READ schemes)
+    // The broker for Home Assistant as "Key=value" lines, without the password
+    // (PasswordSet says whether there is one), and how its connection is now.
+    Q_PROPERTY(QStringList Mqtt READ mqtt)
+    Q_PROPERTY(QString MqttStatus READ mqttStatus)
 public:
     explicit BusService(CommandLayer& commands, QObject* parent = nullptr);
     ~BusService() override;
@@ -60,6 +64,9 @@ public:
     QString schemes() const;
     QString pageAddress() const { return PageAddressOf ? PageAddressOf() : QString(); }
     std::function<QString()> PageAddressOf;
+    QStringList mqtt() const;
+    QString mqttStatus() const { return MqttStatusOf ? MqttStatusOf() : QString(); }
+    std::function<QString()> MqttStatusOf;
 
 public slots:
     void SendFormat(const QString& state);
@@ -95,6 +102,9 @@ public slots:
     // as a new scheme.
     void OpenScheme(const QString& name);
     void SaveScheme(const QString& name, const QString& mode);
+    // The broker's settings changed by "Key=value" lines (Enabled, Host, Port, User,
+    // Password, TLS, CaFile, Prefix, Discovery), all or none.
+    void SetMqtt(const QStringList& settings);
 
 private:
     Registration connectBus();

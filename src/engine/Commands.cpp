@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 
 namespace blinkora {
 
@@ -238,6 +239,11 @@ const std::vector<CommandRow>& CommandTable()
                  throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Z místní sítě je 1 nebo 0, ne „%1“").arg(on));
              const WebSettings& w = c.View().Web;
              c.SetWeb(w.Enabled, w.Port, on == "1");
+             return QString();
+         }},
+        {"mqtt", "SetMqtt", {{"settings", A::TextList}}, "a key of no setting, a value the key does not take, the end", OnBus,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SetMqttText(texts(a, "settings"));
              return QString();
          }},
         {"openscheme", "OpenScheme", {{"name", A::Text}}, "a name of no scheme file, a file a mode would refuse, the end", OnBus | OnWeb,
@@ -841,7 +847,12 @@ void CommandLayer::ResetPalette()
     engine_.Output.setPalette(DefaultPalette());
 }
 
-void CommandLayer::SetBrightness(int percent) { engine_.Output.setBrightness(percent); }
+void CommandLayer::SetBrightness(int percent)
+{
+    const int before = engine_.Output.Colouring.Brightness();
+    engine_.Output.setBrightness(percent);
+    if (engine_.Output.Colouring.Brightness() != before) emit brightnessChanged(engine_.Output.Colouring.Brightness());
+}
 
 void CommandLayer::SetGamma(double gamma) { engine_.Output.setGamma(gamma); }
 
@@ -865,6 +876,75 @@ void CommandLayer::SetMusicDelay(const QString& ms)
                            QCoreApplication::translate("Commands", "Zpoždění je celé číslo od 0 do %1 ms, ne „%2“").arg(kMaxMusicDelay).arg(ms));
     engine_.Music.loadSetting(MusicSetting::Delay, QString::number(delay));
     emit optionsChanged();
+}
+
+void CommandLayer::SetMqtt(const MqttSettings& settings)
+{
+    refuseWhileEnding();
+    auto refuse = [](const QString& why) { throw CommandError(CommandError::Kind::BadArgument, why); };
+    const MqttSettings& m = settings;
+    static const QRegularExpression blank(QStringLiteral("[\\s\\x00-\\x1f]"));
+    if (m.Enabled && m.Host.trimmed().isEmpty()) refuse(QCoreApplication::translate("Commands", "MQTT: chybí počítač brokera (Host)"));
+    if (m.Host.contains(blank)) refuse(QCoreApplication::translate("Commands", "MQTT: „%1“ není jméno ani adresa počítače").arg(m.Host));
+    if (m.Port < 1 || m.Port > 65535) refuse(QCoreApplication::translate("Commands", "MQTT: port je číslo od 1 do 65535, ne %1").arg(m.Port));
+    if (const QString why = MqttPrefixProblem(m.Prefix); !why.isEmpty()) refuse(why);
+    if (m.User.contains(QChar(0)) || m.Password.contains(QChar(0)))
+        refuse(QCoreApplication::translate("Commands", "MQTT: jméno ani heslo nesmí obsahovat znak NUL"));
+    if (!m.CaFile.isEmpty() && !QFileInfo(m.CaFile).isReadable())
+        refuse(QCoreApplication::translate("Commands", "MQTT: soubor certifikační autority „%1“ nelze číst").arg(m.CaFile));
+    engine_.SetMqtt(m);
+    emit optionsChanged();
+}
+
+void CommandLayer::SetMqttText(const QStringList& lines)
+{
+    refuseWhileEnding();
+    MqttSettings m = engine_.Mqtt;
+    auto refuse = [](const QString& why) { throw CommandError(CommandError::Kind::BadArgument, why); };
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0) refuse(QCoreApplication::translate("Commands", "MQTT: řádek „%1“ není KLÍČ=HODNOTA").arg(line));
+        const QString key = line.left(eq).trimmed(), value = line.mid(eq + 1);
+        auto flag = [&] {
+            const QString v = value.trimmed();
+            if (v != "1" && v != "0") refuse(QCoreApplication::translate("Commands", "MQTT: %1 je 1 nebo 0, ne „%2“").arg(key, value));
+            return v == "1";
+        };
+        if (key.compare("Enabled", Qt::CaseInsensitive) == 0) {
+            m.Enabled = flag();
+        } else if (key.compare("Host", Qt::CaseInsensitive) == 0) {
+            m.Host = value.trimmed();
+        } else if (key.compare("Port", Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            m.Port = value.trimmed().toInt(&ok);
+            if (!ok) refuse(QCoreApplication::translate("Commands", "MQTT: port je číslo od 1 do 65535, ne „%1“").arg(value));
+        } else if (key.compare("User", Qt::CaseInsensitive) == 0) {
+            m.User = value;
+        } else if (key.compare("Password", Qt::CaseInsensitive) == 0) {
+            m.Password = value;
+        } else if (key.compare("TLS", Qt::CaseInsensitive) == 0) {
+            m.Tls = flag();
+        } else if (key.compare("CaFile", Qt::CaseInsensitive) == 0) {
+            m.CaFile = value.trimmed();
+        } else if (key.compare("Prefix", Qt::CaseInsensitive) == 0) {
+            m.Prefix = value.trimmed();
+        } else if (key.compare("Discovery", Qt::CaseInsensitive) == 0) {
+            m.Discovery = flag();
+        } else {
+            refuse(QCoreApplication::translate("Commands", "MQTT: neznámé nastavení „%1“; nastavení jsou %2")
+                       .arg(key, "Enabled, Host, Port, User, Password, TLS, CaFile, Prefix, Discovery"));
+        }
+    }
+    SetMqtt(m);
+}
+
+QStringList CommandLayer::MqttText() const
+{
+    const MqttSettings& m = engine_.Mqtt;
+    auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    return {"Enabled=" + flag(m.Enabled), "Host=" + m.Host, "Port=" + QString::number(m.Port), "User=" + m.User,
+            "PasswordSet=" + flag(!m.Password.isEmpty()), "TLS=" + flag(m.Tls), "CaFile=" + m.CaFile, "Prefix=" + m.Prefix,
+            "Discovery=" + flag(m.Discovery)};
 }
 
 void CommandLayer::SetMusicText(MusicSetting setting, const QString& text) { engine_.Music.setSettingText(setting, text); }

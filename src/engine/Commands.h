@@ -23,6 +23,7 @@ namespace blinkora {
 
 class Engine;
 struct WindowSettings;
+struct MqttSettings;
 
 inline constexpr const char* kEmptySequence = QT_TRANSLATE_NOOP("Commands", "Sestava je prázdná");
 inline constexpr const char* kEnding = QT_TRANSLATE_NOOP("Commands", "Blinkora se právě ukončuje");
@@ -193,6 +194,17 @@ public:
     // the old (throws when it cannot be saved: the old one would come back).
     QString WebToken();
     void RenewWebToken();
+    // The broker for Home Assistant, checked: a host when it is on (a name or an address,
+    // no blank), a port 1 … 65535, a prefix that is a topic level of its own (no '+', '#'
+    // or NUL, no '/' at either end), a CA file that can be read. A new password is saved
+    // at once.
+    void SetMqtt(const MqttSettings& settings);
+    // The same as "Key=value" lines over the settings in force (Enabled, Host, Port, User,
+    // Password, TLS, CaFile, Prefix, Discovery; 1 or 0 for a switch), all or none; and
+    // the lines of the settings in force, without the password (PasswordSet=1 or 0 says
+    // whether there is one).
+    void SetMqttText(const QStringList& lines);
+    QStringList MqttText() const;
     // The keyboard's off interval as typed, and put in force (throws for a bad number).
     void SetGainText(const QString& text);
     void ApplyGain();
@@ -239,6 +251,8 @@ signals:
     void pluginChanged(int index);
     // The brightness, the gamma, the LED count or the off state were set from outside.
     void outputSettingsChanged();
+    // The brightness changed, from anywhere (the window's own field included).
+    void brightnessChanged(int percent);
     // A plug-in's settings were changed as text.
     void pluginSettingsChanged();
     // A running mode met an error (a line it cannot evaluate), each once while it runs.

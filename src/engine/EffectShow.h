@@ -25,6 +25,8 @@ public:
     void Play(const Effect& effect);
     void Stop();
     bool Playing() const { return effect_.has_value(); }
+    // The effect playing; none while none plays.
+    const Effect* Current() const { return effect_ ? &*effect_ : nullptr; }
 
 private:
     void frame();

@@ -119,6 +119,24 @@ void Engine::RenewWebToken()
     SaveSettings(SettingsFile());
 }
 
+QString MqttPrefixProblem(const QString& prefix)
+{
+    if (prefix.isEmpty() || prefix.size() > 200 || prefix.startsWith('/') || prefix.endsWith('/') || prefix.contains("//") ||
+        prefix.contains('+') || prefix.contains('#') || prefix.contains(QChar(0)))
+        return QCoreApplication::translate("Engine", "MQTT: „%1“ nemůže začínat témata: bez „+“, „#“ a prázdných úrovní, nejvýš 200 znaků")
+            .arg(prefix);
+    return {};
+}
+
+void Engine::SetMqtt(const MqttSettings& settings)
+{
+    if (settings == Mqtt) return;
+    const bool newPassword = settings.Password != Mqtt.Password;
+    Mqtt = settings;
+    emit mqttChanged();
+    if (newPassword) SaveSettings(SettingsFile());
+}
+
 void Engine::LoadSettings(const QString& path)
 {
     QStringList lines;
@@ -148,7 +166,8 @@ void Engine::SaveSettings(const QString& path)
     // The new file replaces the old one only once it is complete, so a failed save
     // (a full disk, a folder without write access) keeps every earlier setting.
     // The web token is a secret: a file that holds it is its owner's alone.
-    const FileAccess access = Web.Token.isEmpty() ? FileAccess::AsItWas : FileAccess::OwnerOnly;
+    // So is the broker's password.
+    const FileAccess access = Web.Token.isEmpty() && Mqtt.Password.isEmpty() ? FileAccess::AsItWas : FileAccess::OwnerOnly;
     const QByteArray text = FileText(SettingsLines());
     if (const QString why = SaveWholeFile(path, text, WriteSettingsBytes, access); !why.isEmpty())
         throw AppError(QCoreApplication::translate("Engine", "Nastavení nelze uložit do %1: %2").arg(path, why).toStdString());

@@ -52,6 +52,27 @@ inline constexpr int kWebTokenBytes = 16;
 // '-' and '_').
 bool IsWebToken(const QString& token);
 
+// The broker that Home Assistant listens on ([MQTT] of Settings.ini): off until set up.
+// The password is a secret: a file that holds it is its owner's alone, and it is never
+// shown, logged or taken on the command line.
+inline constexpr int kDefaultMqttPort = 1883;
+struct MqttSettings {
+    bool Enabled = false;
+    QString Host = QStringLiteral("localhost");
+    int Port = kDefaultMqttPort;
+    QString User;
+    QString Password;
+    bool Tls = false;
+    QString CaFile;  // with TLS: the authority to trust; empty: the system's store
+    QString Prefix = QStringLiteral("blinkora");  // the first level of the program's topics
+    bool Discovery = true;                         // announced to Home Assistant
+    bool operator==(const MqttSettings&) const = default;
+};
+
+// Why prefix cannot begin the program's topics (empty when it can): a level or more of
+// its own, no wildcard ('+', '#'), no NUL, no '/' at either end, at most 200 characters.
+QString MqttPrefixProblem(const QString& prefix);
+
 struct ModeRow;
 
 class Engine : public QObject {
@@ -79,6 +100,10 @@ public:
     // A new token in place of the old one, saved at once (throws when it cannot be: the
     // old one would come back at the next start); whoever had the old one is shut out.
     void RenewWebToken();
+    // Read from the settings; changed from then on through SetMqtt (saved at once when the
+    // password changed, so that it is never kept only in memory).
+    MqttSettings Mqtt;
+    void SetMqtt(const MqttSettings& settings);
 
     // What a front adds to the start sequence, each at its place; every one may be empty.
     struct StartSteps {
@@ -154,6 +179,7 @@ signals:
     void webChanged();
     // A new token: every client that came in with the old one is shut out.
     void webTokenRenewed();
+    void mqttChanged();
 };
 
 }  // namespace blinkora

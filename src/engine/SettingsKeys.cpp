@@ -265,9 +265,45 @@ const std::vector<SettingKey>& settingKeys()
                 ++n;
             }
         }};
+    // [MQTT]: written only once something differs from the defaults, so that a file of a
+    // program never set up for a broker stays as it was.
+    static const SettingKey mqtt = {
+        "MQTT", "Enabled",
+        [](Engine& e, const ProfileFile& ini, const SettingKey& k) {
+            MqttSettings m;
+            const QString s = k.section;
+            m.Enabled = ini.ReadBool(s, "Enabled", m.Enabled);
+            m.Host = ini.ReadString(s, "Host", m.Host).trimmed();
+            const int port = ini.ReadInteger(s, "Port", m.Port);
+            m.Port = port >= 1 && port <= 65535 ? port : kDefaultMqttPort;
+            m.User = ini.ReadString(s, "User", m.User);
+            m.Password = ini.ReadString(s, "Password", m.Password);
+            m.Tls = ini.ReadBool(s, "TLS", m.Tls);
+            m.CaFile = ini.ReadString(s, "CaFile", m.CaFile).trimmed();
+            // A prefix that is no topic level keeps the default.
+            const QString prefix = ini.ReadString(s, "Prefix", m.Prefix).trimmed();
+            if (MqttPrefixProblem(prefix).isEmpty()) m.Prefix = prefix;
+            m.Discovery = ini.ReadBool(s, "Discovery", m.Discovery);
+            e.Mqtt = m;
+        },
+        [](const Engine& e, ProfileFile& ini, const SettingKey& k) {
+            const MqttSettings& m = e.Mqtt;
+            if (m == MqttSettings{}) return;
+            const QString s = k.section;
+            ini.WriteBool(s, "Enabled", m.Enabled);
+            ini.WriteString(s, "Host", m.Host);
+            ini.WriteInteger(s, "Port", m.Port);
+            ini.WriteString(s, "User", m.User);
+            if (!m.Password.isEmpty()) ini.WriteString(s, "Password", m.Password);
+            ini.WriteBool(s, "TLS", m.Tls);
+            ini.WriteString(s, "CaFile", m.CaFile);
+            ini.WriteString(s, "Prefix", m.Prefix);
+            ini.WriteBool(s, "Discovery", m.Discovery);
+        }};
     static const std::vector<SettingKey> withPalette = [] {
         std::vector<SettingKey> all = keys;
         all.push_back(outputs);
+        all.push_back(mqtt);
         for (const SettingKey& k : paletteKeys()) all.push_back(k);
         return all;
     }();
