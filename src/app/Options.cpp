@@ -10,6 +10,9 @@
 #include <QJsonObject>
 #include <QVariantList>
 #include <cstdio>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
 
 #include "app/Remote.h"
 #include "platform/QrCode.h"
@@ -17,6 +20,28 @@
 namespace blinkora {
 namespace {
 void print(FILE* to, const QString& text) { std::fprintf(to, "%s", text.toLocal8Bit().constData()); }
+
+// A line of standard input, without its end; on a terminal asked for with prompt (on
+// standard error) and read without echo.
+QString ReadSecretLine(const QString& prompt)
+{
+    const bool terminal = ::isatty(STDIN_FILENO);
+    termios before{};
+    if (terminal && ::tcgetattr(STDIN_FILENO, &before) == 0) {
+        print(stderr, prompt);
+        termios quiet = before;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string line;
+    for (int c; (c = std::getchar()) != EOF && c != '\n';) line += char(c);
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+        print(stderr, "\n");
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return QString::fromLocal8Bit(line.c_str());
+}
 
 int usageError(const QString& text)
 {
@@ -134,7 +159,7 @@ Options::Options()
     helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({help, helpAll, version, headless, send, start, stop, open, plugin, outputs, pluginSet, plugins, brightness, gamma,
                        ledCount, offFormat, interval, pair, colours, palette, schemes, openScheme, saveScheme,
-                       effects, row, delay});
+                       effects, row, delay, mqtt, mqttPassword, mqttStatus});
     parser.addPositionalArgument(QCoreApplication::translate("Options", "SOUBOR"),
                                  QCoreApplication::translate("Options", "Soubor schématu (%1), který se otevře.").arg(schemeKinds()),
                                  QCoreApplication::translate("Options", "[SOUBOR]"));
@@ -169,6 +194,9 @@ int Options::Parse(const QStringList& arguments)
         return usageError(QCoreApplication::translate("Options", "nadbytečný argument „%1“: volby, které volají běžící program, jiný nepřijímají")
                               .arg(positional.first()));
     if (positional.size() > 1) return usageError(QCoreApplication::translate("Options", "nadbytečný argument „%1“").arg(positional[1]));
+    for (const QString& entry : parser.values(mqtt))
+        if (entry.section('=', 0, 0).trimmed().compare("Password", Qt::CaseInsensitive) == 0)
+            return usageError(QCoreApplication::translate("Options", "heslo brokera se na příkazovém řádku nepředává (argumenty vidí každý účet počítače): použijte --mqtt-password, které ho přečte ze standardního vstupu"));
     file = positional.value(0);
     return -1;
 }
@@ -180,7 +208,7 @@ bool Options::CallsInstance() const
            parser.isSet(gamma) || parser.isSet(ledCount) || parser.isSet(offFormat) || parser.isSet(interval) ||
            parser.isSet(pair) || parser.isSet(colours) || parser.isSet(palette) || parser.isSet(schemes) ||
            parser.isSet(openScheme) || parser.isSet(saveScheme) || parser.isSet(effects) || parser.isSet(row) ||
-           parser.isSet(delay);
+           parser.isSet(delay) || parser.isSet(mqtt) || parser.isSet(mqttPassword) || parser.isSet(mqttStatus);
 }
 
 int Options::CallInstance() const
@@ -223,6 +251,16 @@ int Options::CallInstance() const
         if (ok) print(stdout, EffectsText(json.toString()));
     }
     if (ok && parser.isSet(row)) ok = blinkora::CallInstance("SetRows", parser.values(row), &error);
+    if (ok && (parser.isSet(mqtt) || parser.isSet(mqttPassword))) {
+        QStringList settings = parser.values(mqtt);
+        if (parser.isSet(mqttPassword)) settings << "Password=" + ReadSecretLine(QCoreApplication::translate("Options", "Heslo brokera MQTT: "));
+        ok = blinkora::CallInstance("SetMqtt", settings, &error);
+    }
+    if (ok && parser.isSet(mqttStatus)) {
+        QVariant settings, status;
+        ok = ReadInstanceProperty("Mqtt", &settings, &error) && ReadInstanceProperty("MqttStatus", &status, &error);
+        if (ok) print(stdout, settings.toStringList().join('\n') + "\n" + status.toString() + "\n");
+    }
     if (ok && parser.isSet(pair)) ok = Pair(&error);
     if (ok && parser.isSet(send)) ok = blinkora::CallInstance("SendFormat", parser.value(send), &error);
     if (ok && parser.isSet(open))

@@ -56,6 +56,12 @@ struct Options {
     QCommandLineOption effects{"effects", QCoreApplication::translate("Options", "Vypíše efekty (E=…) a jejich parametry.")};
     QCommandLineOption row{"row", QCoreApplication::translate("Options", "Nahradí řádky sestavy běžícího programu (lze opakovat, jeden řádek každé): --row I=100 --row E=chase."),
                            QCoreApplication::translate("Options", "ŘÁDEK")};
+    // Home Assistant's broker of the running program; the password never as an argument
+    // (every account sees the arguments): read from standard input, without echo.
+    QCommandLineOption mqtt{"mqtt", QCoreApplication::translate("Options", "Nastaví broker MQTT pro Home Assistant v běžícím programu (lze opakovat): KLÍČ=HODNOTA, klíče Enabled, Host, Port, User, TLS, CaFile, Prefix, Discovery (--mqtt Host=homeassistant.local --mqtt Enabled=1)."),
+                            QCoreApplication::translate("Options", "KLÍČ=HODNOTA")};
+    QCommandLineOption mqttPassword{"mqtt-password", QCoreApplication::translate("Options", "Přečte heslo brokera MQTT ze standardního vstupu (na terminálu bez ozvěny) a předá ho běžícímu programu; prázdné heslo to uložené smaže.")};
+    QCommandLineOption mqttStatus{"mqtt-status", QCoreApplication::translate("Options", "Vypíše nastavení brokera MQTT běžícího programu (bez hesla) a stav spojení.")};
     QString file;  // the scheme file to open
 
     Options();

@@ -1,5 +1,6 @@
 #include "WindowProgram.h"
 
+#include "mqtt/MqttService.h"
 #include "ui/FrmMain.h"
 
 namespace blinkora {
@@ -12,6 +13,7 @@ WindowProgram::WindowProgram(const QStringList& arguments) : window_(std::make_u
     w->FormCreate([this, &file](const Engine::StartSteps& steps) { program.Start(file, steps); });
     w->CreateDialogs();
     w->settingsPage->SetWebServer(&program.web());
+    w->settingsPage->SetMqttService(&program.mqtt());
 }
 
 // The window goes first: it holds the command layer of the parts that follow it.

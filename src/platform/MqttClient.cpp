@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <algorithm>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,6 +24,8 @@ enum Kind { KindConnected, KindDisconnected, KindProblem };
 // The first and the longest wait between two tries.
 constexpr int kFirstRetryMs = 1000;
 constexpr int kLongestRetryMs = 5000;
+// The events (messages not retained) that wait for the connection, at most.
+constexpr long kMostEvents = 64;
 
 // Why a connection could not be made or ended, from libmosquitto's code (errno where it
 // says the system's call failed) or the broker's answer to the login.
@@ -30,8 +33,9 @@ QString reasonOf(int rc, int error, int connack)
 {
     if (connack > 0) {
         switch (connack) {
-        case 4: return QCoreApplication::translate("Mqtt", "broker odmítl jméno nebo heslo");
-        case 5: return QCoreApplication::translate("Mqtt", "broker odmítl přihlášení: účet nemá oprávnění");
+        case 4: return QCoreApplication::translate("Mqtt", "broker odmítl přihlášení: špatné jméno nebo heslo");
+        // What mosquitto answers a wrong password with, too.
+        case 5: return QCoreApplication::translate("Mqtt", "broker odmítl přihlášení: špatné jméno či heslo, nebo účet nemá oprávnění");
         case 2: return QCoreApplication::translate("Mqtt", "broker odmítl identifikátor klienta");
         default: return QCoreApplication::translate("Mqtt", "broker odmítl spojení (%1)").arg(QString::fromUtf8(mosquitto_connack_string(connack)));
         }
@@ -288,11 +292,21 @@ void MqttClient::Publish(const QByteArray& topic, const QByteArray& payload, boo
     Worker& w = *worker_;
     {
         std::lock_guard lock(w.mutex);
-        auto it = std::find_if(w.mailbox.begin(), w.mailbox.end(), [&](const Worker::Message& m) { return m.topic == topic; });
-        if (it != w.mailbox.end())
-            *it = {topic, payload, retain};
-        else
-            w.mailbox.push_back({topic, payload, retain});
+        auto& box = w.mailbox;
+        if (retain) {
+            // A state: the newest of its topic is all that counts.
+            auto it = std::find_if(box.begin(), box.end(), [&](const Worker::Message& m) { return m.retain && m.topic == topic; });
+            if (it != box.end()) {
+                it->payload = payload;
+            } else {
+                box.push_back({topic, payload, retain});
+            }
+        } else {
+            // An event (a refusal told): each one, the oldest dropped past a bound.
+            if (std::count_if(box.begin(), box.end(), [](const Worker::Message& m) { return !m.retain; }) >= kMostEvents)
+                box.erase(std::find_if(box.begin(), box.end(), [](const Worker::Message& m) { return !m.retain; }));
+            box.push_back({topic, payload, retain});
+        }
     }
     w.knock();
 }

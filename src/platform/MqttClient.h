@@ -47,8 +47,9 @@ public:
     // Why it is not connected (empty while connected or closed).
     QString Problem() const { return problem_; }
 
-    // Queued for the broker: a newer payload of the same topic replaces one not yet sent.
-    // While there is no connection the newest of each topic waits for it.
+    // Queued for the broker: a retained payload (a state) replaces one of the same topic
+    // not yet sent; others (events) are sent each, the oldest dropped past 64 waiting.
+    // While there is no connection they wait for it.
     void Publish(const QByteArray& topic, const QByteArray& payload, bool retain = true);
 
     // The libmosquitto version, for the about texts ("2.0.11").

@@ -1,5 +1,8 @@
 #include "SettingsPage.h"
 
+#include "mqtt/MqttService.h"
+#include "ui/FrmMqtt.h"
+
 #include <QScreen>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -180,7 +183,10 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     ComboBox1->addItems(items);
     ComboBox1->setCurrentIndex(0);
 
-    Button3 = button(page, "Button3", tr("Aktualizovat"), 272, 122, 224, 24);
+    Button3 = button(page, "Button3", tr("Aktualizovat"), 272, 122, 110, 24);
+    MqttButton = button(page, "MqttButton", tr("Home Assistant…"), 386, 122, 110, 24);
+    MqttButton->setToolTip(tr("Připojení k brokeru MQTT, přes který Blinkoru ovládá Home Assistant"));
+    connect(MqttButton, &QPushButton::clicked, this, guard([this] { MqttButtonClick(); }));
     connect(Button3, &QPushButton::clicked, this, guard([this] { Button3Click(); }));
 
     auto* ext = place(new QGroupBox(tr("Externí okno:"), page), "GroupBox2", 272, 150, 224, 88);
@@ -216,6 +222,24 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     connect(WebLan, &QCheckBox::toggled, this, guard([this] { takeWeb(); }));
     connect(WebPort, &QSpinBox::editingFinished, this, guard([this] { takeWeb(); }));
     connect(WebNewToken, &QPushButton::clicked, this, guard([this] { WebNewTokenClick(); }));
+}
+
+// ---- Home Assistant ------------------------------------------------------------------
+
+void SettingsPage::SetMqttService(MqttService* service)
+{
+    mqtt_ = service;
+    auto tip = [this] {
+        MqttButton->setToolTip(tr("Připojení k brokeru MQTT, přes který Blinkoru ovládá Home Assistant") + "\n" + mqtt_->Status());
+    };
+    connect(mqtt_, &MqttService::statusChanged, this, tip);
+    tip();
+}
+
+void SettingsPage::MqttButtonClick()
+{
+    TfrmMqtt dialog(commands_, mqtt_, window_);
+    dialog.exec();
 }
 
 // ---- The web page -------------------------------------------------------------------

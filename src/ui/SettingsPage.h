@@ -21,6 +21,7 @@
 namespace blinkora {
 
 class WebServer;
+class MqttService;
 
 class SettingsPage : public QObject {
     Q_OBJECT
@@ -118,6 +119,11 @@ public:
     void WebNewTokenClick();
     void showWeb();
 
+    // Home Assistant: the broker's dialog (TfrmMqtt), its tip how the connection is.
+    QPushButton* MqttButton;
+    void MqttButtonClick();
+    void SetMqttService(MqttService* service);
+
     // Told when "Zobrazovat stav v externím okně" changes.
     std::function<void(bool)> OnShowExtern;
 
@@ -135,6 +141,7 @@ private:
     QWidget* pageControl_;
     QColorDialog* colorDialog_ = nullptr;
     WebServer* web_ = nullptr;
+    MqttService* mqtt_ = nullptr;
     void takeWeb();
     bool showing_ = false;
     bool taking_ = false;  // the list is being handed over from here

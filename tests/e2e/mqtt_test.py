@@ -1,0 +1,385 @@
+"""Home Assistant over MQTT: the real program without its window against a real mosquitto
+broker on 127.0.0.1, started and stopped by the test, in a network namespace of its own
+(the broker's port 1883 is fixed). A client of the test's own (paho) stands in for Home
+Assistant: it reads the discovery payloads and checks them against what Home Assistant's
+documentation asks of each entity, sends the light's commands and sees them on a DDP
+receiver, and watches the states follow the bus, the availability on a clean end and on
+SIGKILL (the last will), the connection coming back after the broker restarted, a wrong
+password said once with its reason, junk ignored, and a light show of 100 states a second
+publishing only a few messages."""
+import json
+import os
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import Desktop, ddp_frames, end_process, program_folder, run_suite  # noqa: E402
+
+try:
+    import paho.mqtt.client as paho
+except ImportError:  # pragma: no cover - the install script brings python3-paho-mqtt
+    paho = None
+
+ARGS = None
+wait_for = Desktop.wait_for
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+# What Home Assistant's MQTT documentation asks of each entity's discovery payload: the
+# keys it needs, and the type of every key the program sends.
+COMMON = {"unique_id": str, "availability_topic": str, "device": dict, "origin": dict, "name": (str, type(None)),
+          "icon": str}
+SCHEMA = {
+    "light": dict(COMMON, schema=str, command_topic=str, state_topic=str, brightness=bool, brightness_scale=int,
+                  supported_color_modes=list, effect=bool, effect_list=list),
+    "sensor": dict(COMMON, state_topic=str, unit_of_measurement=str, state_class=str),
+    "select": dict(COMMON, command_topic=str, state_topic=str, options=list),
+}
+REQUIRED = {"light": {"command_topic", "schema"}, "sensor": {"state_topic"}, "select": {"command_topic", "options"}}
+COLOR_MODES = {"onoff", "brightness", "color_temp", "hs", "xy", "rgb", "rgbw", "rgbww", "white"}
+TOPIC_LEVEL = re.compile(r"^[a-zA-Z0-9_-]+$")
+
+
+class Watcher:
+    """Home Assistant's side: every message of the broker, retained ones marked."""
+
+    def __init__(self, port=1883):
+        self.messages = []  # (time, topic, payload, retained)
+        self.lock = threading.Lock()
+        self.client = paho.Client(client_id="test-%d" % os.getpid())
+        self.client.on_message = self.got
+        self.client.connect("127.0.0.1", port)
+        self.client.subscribe([("homeassistant/#", 0), ("blinkora/#", 0)])
+        self.client.loop_start()
+
+    def got(self, client, userdata, msg):
+        with self.lock:
+            self.messages.append((time.monotonic(), msg.topic, msg.payload.decode(), bool(msg.retain)))
+
+    def close(self):
+        self.client.loop_stop()
+        self.client.disconnect()
+
+    def last(self, suffix):
+        """The newest payload of the topic that ends in suffix, or None."""
+        with self.lock:
+            for _, topic, payload, _ in reversed(self.messages):
+                if topic.endswith(suffix):
+                    return payload
+        return None
+
+    def count(self, since, prefix="blinkora/"):
+        with self.lock:
+            return sum(1 for t, topic, _, _ in self.messages if t >= since and topic.startswith(prefix))
+
+    def topics(self):
+        with self.lock:
+            return {topic: payload for _, topic, payload, _ in self.messages}
+
+    def light(self):
+        payload = self.last("/light/state")
+        return json.loads(payload) if payload else None
+
+
+class MqttTest(unittest.TestCase):
+    def setUp(self):
+        if os.environ.get("BLINKORA_OWN_NETNS") != "1":
+            self.skipTest("needs a network namespace of its own (tests/e2e/in_own_netns.sh)")
+        if paho is None or not shutil.which("mosquitto"):
+            self.skipTest("mosquitto and python3-paho-mqtt are not installed (scripts/install-deps --with-tests)")
+        self.tmp = tempfile.mkdtemp(prefix="blinkora-mqtt-")
+        self.addCleanup(shutil.rmtree, self.tmp, True)
+        self.broker = None
+
+    # ---- the broker ----------------------------------------------------------------
+
+    def start_broker(self, extra=""):
+        conf = os.path.join(self.tmp, "mosquitto.conf")
+        with open(conf, "w") as f:
+            # As root the broker would become the user mosquitto, who cannot read the test's files.
+            f.write("listener 1883 127.0.0.1\npersistence false\n" + ("user root\n" if os.geteuid() == 0 else "") +
+                    (extra or "allow_anonymous true\n"))
+        self.broker = subprocess.Popen(["mosquitto", "-c", conf], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(end_process, self.broker)
+
+        def listening():
+            try:
+                socket.create_connection(("127.0.0.1", 1883), 0.2).close()
+                return True
+            except OSError:
+                return False
+        wait_for(listening, "the broker")
+
+    def stop_broker(self):
+        end_process(self.broker)
+
+    def watcher(self):
+        w = Watcher()
+        self.addCleanup(w.close)
+        return w
+
+    # ---- the program -----------------------------------------------------------------
+
+    def program(self, mqtt="Enabled=1\r\nHost=127.0.0.1\r\n", rows=("I=100", "1111", "0000"), receiver=True):
+        root = os.path.join(self.tmp, "prog")
+        if not os.path.exists(root):
+            exe = program_folder(ARGS.build, root, [(os.path.join(ARGS.build, "Plugins", "Network.xdll"), "Network.xdll")])
+            shutil.copytree(os.path.join(ARGS.build, "Schemes"), os.path.join(root, "Schemes"))
+            with open(os.path.join(root, "Plugins", "Network.ini"), "w") as f:
+                f.write("[General]\nProtocol=DDP\nHost=127.0.0.1\n")
+            with open(os.path.join(root, "Settings.ini"), "w", newline="") as f:
+                f.write("[Settings]\r\nPlugIn=%s\r\n[Colour]\r\nGamma=1.0\r\n[MQTT]\r\n%s[>Sestava<]\r\n%s\r\n[><]\r\n"
+                        % (os.path.join(root, "Plugins", "Network.xdll"), mqtt, "\r\n".join(rows)))
+            os.mkdir(os.path.join(self.tmp, "runtime"), 0o700)
+        exe = os.path.join(root, "blinkora")
+        env = dict(os.environ, XDG_RUNTIME_DIR=os.path.join(self.tmp, "runtime"), HOME=self.tmp, LANGUAGE="cs")
+        env.pop("DISPLAY", None)
+        self.env = env
+        if receiver and not hasattr(self, "ddp"):
+            self.ddp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            self.addCleanup(self.ddp.close)
+            self.ddp.bind(("127.0.0.1", 4048))
+            self.ddp.settimeout(0.1)
+        proc = subprocess.Popen([exe, "--headless"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(end_process, proc)
+        self.exe = exe
+        wait_for(lambda: self.blinkora("--mqtt-status").returncode == 0, "the program on the bus")
+        return proc
+
+    @staticmethod
+    def end(proc):
+        """Ends proc with SIGTERM; what it said on standard error."""
+        proc.send_signal(signal.SIGTERM)
+        return proc.communicate(timeout=15)[1]
+
+    def blinkora(self, *args, stdin=None):
+        return subprocess.run([self.exe, *args], env=self.env, capture_output=True, text=True, timeout=20, input=stdin)
+
+    def base(self, w):
+        wait_for(lambda: any(t.endswith("/status") for t in w.topics()), "the program's status topic")
+        return next(t for t in w.topics() if t.endswith("/status"))[: -len("/status")]
+
+    def strip(self, seconds=0.4):
+        """The receiver's newest whole frame, as (r, g, b) of each LED."""
+        frames = ddp_frames(self.ddp, seconds)
+        if not frames:
+            return None
+        data = frames[-1][1]
+        return [tuple(data[i:i + 3]) for i in range(0, len(data), 3)]
+
+    def command(self, w, base, payload, topic="/light/set"):
+        w.client.publish(base + topic, payload if isinstance(payload, str) else json.dumps(payload))
+
+    # ---- the cases ---------------------------------------------------------------------
+
+    def test_discovery_payloads_follow_home_assistants_schema(self):
+        self.start_broker()
+        w = self.watcher()
+        self.program()
+        base = self.base(w)
+        wait_for(lambda: sum(1 for t in w.topics() if t.endswith("/config")) >= 8, "every entity announced")
+        configs = {t: json.loads(p) for t, p in w.topics().items() if t.startswith("homeassistant/") and p}
+        components = {}
+        device = None
+        for topic, config in configs.items():
+            levels = topic.split("/")
+            self.assertEqual((len(levels), levels[0], levels[-1]), (5, "homeassistant", "config"), topic)
+            component, node, obj = levels[1:4]
+            self.assertRegex(node, TOPIC_LEVEL)
+            self.assertRegex(obj, TOPIC_LEVEL)
+            components.setdefault(component, []).append(obj)
+            self.assertTrue(REQUIRED[component] <= set(config), (topic, config))
+            for key, value in config.items():
+                self.assertIn(key, SCHEMA[component], (topic, key))
+                self.assertIsInstance(value, SCHEMA[component][key], (topic, key))
+            for key in ("command_topic", "state_topic", "availability_topic"):
+                if key in config:
+                    self.assertTrue(config[key].startswith(base + "/") and not re.search(r"[+#]", config[key]), config[key])
+            self.assertEqual(config["availability_topic"], base + "/status")
+            self.assertTrue(set(config["device"]["identifiers"]) and config["device"]["name"] == "Blinkora")
+            self.assertIn("sw_version", config["device"])
+            self.assertTrue(config["unique_id"].startswith(config["device"]["identifiers"][0]))
+            device = device or config["device"]
+            self.assertEqual(config["device"], device)  # one device holds them all
+        self.assertEqual(sorted(components["sensor"]), ["bpm", "cpu", "level", "mode", "ram"])
+        self.assertEqual(sorted(components["select"]), ["output", "scheme"])
+        self.assertEqual(len({c["unique_id"] for c in configs.values()}), len(configs))
+        light = configs[next(t for t in configs if t.startswith("homeassistant/light/"))]
+        self.assertEqual((light["schema"], light["brightness_scale"], light["name"]), ("json", 100, None))
+        self.assertTrue(set(light["supported_color_modes"]) <= COLOR_MODES)
+        effects = light["effect_list"]
+        self.assertEqual(len(effects), len(set(effects)))
+        for name in ("Sestava dolů", "Hudba", "CPU a RAM", "rainbow", "chase", "solid", "Duha.cl"):
+            self.assertIn(name, effects)
+        scheme = configs[next(t for t in configs if t.endswith("/scheme/config"))]
+        self.assertIn("Duha.cl", scheme["options"])
+        self.assertEqual(configs[next(t for t in configs if t.endswith("/output/config"))]["options"], ["Network.xdll"])
+        # The sensors' units, and every state there with its retained first value.
+        units = {t.split("/")[3]: c.get("unit_of_measurement") for t, c in configs.items() if "/sensor/" in t}
+        self.assertEqual(units, {"level": "%", "bpm": "BPM", "cpu": "%", "ram": "%", "mode": None})
+        for sub in ("status", "light/state", "level", "bpm", "cpu", "ram", "mode", "scheme", "output"):
+            self.assertIsNotNone(w.last(base + "/" + sub), sub)
+        self.assertEqual(w.last(base + "/status"), "online")
+        self.assertEqual(w.last(base + "/output"), "Network.xdll")
+        # Discovery off: every entity taken out (an empty retained payload each).
+        self.assertEqual(self.blinkora("--mqtt", "Discovery=0").returncode, 0)
+        wait_for(lambda: all(p == "" for t, p in w.topics().items() if t.endswith("/config")), "the entities taken out")
+
+    def test_commands_reach_the_strip(self):
+        self.start_broker()
+        w = self.watcher()
+        self.program()
+        base = self.base(w)
+        white = (255, 255, 255)
+        # On, with nothing seen before and no mode saved to start: a white strip.
+        self.command(w, base, {"state": "ON"})
+        wait_for(lambda: self.strip() == [white] * 8, "a white strip")
+        wait_for(lambda: w.light()["state"] == "ON", "the light on")
+        self.command(w, base, {"state": "ON", "brightness": 50})
+        wait_for(lambda: self.strip() in ([(128, 128, 128)] * 8, [(127, 127, 127)] * 8), "the strip at half")
+        wait_for(lambda: w.light()["brightness"] == 50, "the brightness in the state")
+        self.command(w, base, {"state": "ON", "color": {"r": 255, "g": 0, "b": 0}, "brightness": 100})
+        wait_for(lambda: self.strip() == [(255, 0, 0)] * 8, "a red strip")
+        wait_for(lambda: w.light()["color"] == {"r": 255, "g": 0, "b": 0} and w.light()["effect"] is None, "red in the state")
+        self.command(w, base, {"state": "ON", "effect": "rainbow"})
+        wait_for(lambda: w.light()["effect"] == "rainbow", "the rainbow in the state")
+        frames = ddp_frames(self.ddp, 0.6)
+        self.assertGreater(len({f for _, f in frames}), 3)  # it moves
+        self.command(w, base, {"state": "ON", "effect": "Sestava dolů"})
+        wait_for(lambda: w.last(base + "/mode") == "down", "the light show running")
+        wait_for(lambda: self.strip(0.25) is not None, "the show on the strip")
+        self.command(w, base, {"state": "OFF"})
+        wait_for(lambda: self.strip() == [(0, 0, 0)] * 8, "a dark strip")
+        wait_for(lambda: w.light()["state"] == "OFF" and w.last(base + "/mode") == "off", "the light off")
+        # On again: what ran last comes back.
+        self.command(w, base, {"state": "ON"})
+        wait_for(lambda: w.last(base + "/mode") == "down" and w.light()["effect"] == "Sestava dolů", "the show back")
+        # A scheme from its select: opened and run, its name the select's state.
+        self.command(w, base, "Duha.cl", "/scheme/set")
+        wait_for(lambda: w.last(base + "/scheme") == "Duha.cl" and w.light()["effect"] == "Duha.cl", "the scheme running")
+        self.command(w, base, "Network.xdll", "/output/set")
+        wait_for(lambda: w.last(base + "/output") == "Network.xdll", "the output")
+
+    def test_states_follow_the_bus_and_a_show_publishes_a_few_messages(self):
+        self.start_broker()
+        w = self.watcher()
+        self.program(rows=("I=10", "1111", "0000"))
+        base = self.base(w)
+        self.assertEqual(self.blinkora("--brightness", "30").returncode, 0)
+        wait_for(lambda: w.light()["brightness"] == 30, "the bus's brightness in the state")
+        self.assertEqual(self.blinkora("--start", "down").returncode, 0)
+        wait_for(lambda: w.last(base + "/mode") == "down" and w.light()["state"] == "ON", "the bus's start")
+        since = time.monotonic()
+        time.sleep(3)
+        # 100 states a second on the strip, and the light's state is the mode: it changes not.
+        self.assertGreater(len(ddp_frames(self.ddp, 0.5)), 30)
+        self.assertLessEqual(w.count(since), 3)
+        self.assertEqual(self.blinkora("--stop").returncode, 0)
+        wait_for(lambda: w.last(base + "/mode") == "off", "the bus's stop")
+        self.assertEqual(self.blinkora("--send", "E=chase").returncode, 0)
+        wait_for(lambda: w.light()["effect"] == "chase" and w.last(base + "/mode") == "effect", "the effect sent on the bus")
+        self.assertIn("Připojeno k brokeru 127.0.0.1:1883", self.blinkora("--mqtt-status").stdout)
+
+    def test_availability_on_a_clean_end_and_on_sigkill(self):
+        self.start_broker()
+        w = self.watcher()
+        proc = self.program()
+        base = self.base(w)
+        wait_for(lambda: w.last(base + "/status") == "online", "online")
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+        wait_for(lambda: w.last(base + "/status") == "offline", "offline after a clean end")
+        self.assertEqual(w.light()["state"], "OFF")
+        proc = self.program()
+        wait_for(lambda: w.last(base + "/status") == "online", "online again")
+        proc.kill()
+        proc.wait(5)
+        wait_for(lambda: w.last(base + "/status") == "offline", "offline by the last will")
+        # A late subscriber (Home Assistant starting later) finds it retained.
+        late = self.watcher()
+        wait_for(lambda: late.last(base + "/status") == "offline", "the retained last will")
+
+    def test_back_after_the_broker_restarts(self):
+        self.start_broker()
+        self.program()
+        w = self.watcher()
+        base = self.base(w)
+        self.stop_broker()
+        w.close()
+        time.sleep(1.5)
+        self.start_broker()
+        restarted = time.monotonic()
+        w = self.watcher()
+        # The broker kept nothing (no persistence): all of it published again.
+        wait_for(lambda: w.last(base + "/status") == "online", "back online", timeout=10)
+        took = time.monotonic() - restarted
+        self.assertLess(took, 6.0)
+        wait_for(lambda: sum(1 for t in w.topics() if t.endswith("/config")) >= 8, "the discovery again")
+        self.assertIsNotNone(w.light())
+
+    def test_a_wrong_password_is_said_once_and_a_right_one_connects(self):
+        passwords = os.path.join(self.tmp, "passwords")
+        open(passwords, "w").close()
+        subprocess.run(["mosquitto_passwd", "-b", passwords, "ha", "tajne"], check=True)
+        self.start_broker("allow_anonymous false\npassword_file %s\n" % passwords)
+        proc = self.program("Enabled=1\r\nHost=127.0.0.1\r\nUser=ha\r\nPassword=spatne\r\n")
+        wait_for(lambda: "odmítl přihlášení" in self.blinkora("--mqtt-status").stdout, "the refusal in the status")
+        time.sleep(4)  # several tries
+        status = self.blinkora("--mqtt-status").stdout
+        self.assertIn("PasswordSet=1", status)
+        self.assertNotIn("spatne", status)
+        # The password from standard input, never an argument.
+        refused = self.blinkora("--mqtt", "Password=tajne")
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("--mqtt-password", refused.stderr)
+        self.assertEqual(self.blinkora("--mqtt-password", stdin="tajne\n").returncode, 0)
+        wait_for(lambda: "Připojeno" in self.blinkora("--mqtt-status").stdout, "connected with the right password")
+        settings = open(os.path.join(self.tmp, "prog", "Settings.ini")).read()
+        self.assertIn("Password=tajne", settings)
+        self.assertEqual(os.stat(os.path.join(self.tmp, "prog", "Settings.ini")).st_mode & 0o077, 0)
+        said = self.end(proc)
+        self.assertEqual(said.count("odmítl přihlášení"), 1, said)
+        self.assertNotIn("tajne", said)
+
+    def test_junk_is_ignored_with_a_line_said(self):
+        self.start_broker()
+        w = self.watcher()
+        proc = self.program()
+        base = self.base(w)
+        self.command(w, base, {"state": "ON", "color": {"r": 0, "g": 0, "b": 255}})
+        wait_for(lambda: self.strip() == [(0, 0, 255)] * 8, "a blue strip")
+        before = w.light()
+        junk = ["junk", '{"state": "MAYBE"}', '{"state": "ON", "brightness": 500}', '{"state": "ON", "effect": "nope"}',
+                '{"state": "ON", "color": {"r": 1}}', "[1, 2]", "\xff\xfe"]
+        for payload in junk:
+            self.command(w, base, payload)
+        self.command(w, base, "no-such.cl", "/scheme/set")
+        errors = lambda: sum(1 for _, t, _, _ in w.messages if t == base + "/error")  # noqa: E731
+        wait_for(lambda: errors() == len(junk) + 1, "every refusal told")
+        time.sleep(0.3)
+        self.assertEqual(self.strip(), [(0, 0, 255)] * 8)
+        self.assertEqual(w.light(), before)
+        said = self.end(proc)
+        lines = [line for line in said.splitlines() if "MQTT" in line]
+        self.assertLessEqual(len(lines), 3, said)  # a burst is one line, the rest counted
+        self.assertIn("není to objekt JSON", said)
+        # A command kept by the broker (retained: an old one) is not acted on when the
+        # program connects again.
+        w.client.publish(base + "/light/set", json.dumps({"state": "ON", "color": {"r": 255, "g": 0, "b": 0}}), retain=True)
+        time.sleep(0.2)
+        told = errors()
+        self.program()
+        wait_for(lambda: errors() > told, "the retained command refused")
+        self.assertIn("retained", w.last(base + "/error"))
+        self.assertNotEqual(self.strip(0.6), [(255, 0, 0)] * 8)
+
+
+if __name__ == "__main__":
+    run_suite(sys.modules[__name__])
