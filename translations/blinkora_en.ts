@@ -158,6 +158,42 @@
         <source>Zpoždění je celé číslo od 0 do %1 ms, ne „%2“</source>
         <translation>The delay is a whole number from 0 to %1 ms, not “%2”</translation>
     </message>
+    <message>
+        <source>MQTT: chybí počítač brokera (Host)</source>
+        <translation>MQTT: the broker&apos;s host is missing (Host)</translation>
+    </message>
+    <message>
+        <source>MQTT: „%1“ není jméno ani adresa počítače</source>
+        <translation>MQTT: “%1” is no host name or address</translation>
+    </message>
+    <message>
+        <source>MQTT: port je číslo od 1 do 65535, ne %1</source>
+        <translation>MQTT: the port is a number from 1 to 65535, not %1</translation>
+    </message>
+    <message>
+        <source>MQTT: jméno ani heslo nesmí obsahovat znak NUL</source>
+        <translation>MQTT: neither the user nor the password may hold a NUL</translation>
+    </message>
+    <message>
+        <source>MQTT: soubor certifikační autority „%1“ nelze číst</source>
+        <translation>MQTT: the certificate authority file “%1” cannot be read</translation>
+    </message>
+    <message>
+        <source>MQTT: řádek „%1“ není KLÍČ=HODNOTA</source>
+        <translation>MQTT: the line “%1” is not KEY=VALUE</translation>
+    </message>
+    <message>
+        <source>MQTT: %1 je 1 nebo 0, ne „%2“</source>
+        <translation>MQTT: %1 is 1 or 0, not “%2”</translation>
+    </message>
+    <message>
+        <source>MQTT: port je číslo od 1 do 65535, ne „%1“</source>
+        <translation>MQTT: the port is a number from 1 to 65535, not “%1”</translation>
+    </message>
+    <message>
+        <source>MQTT: neznámé nastavení „%1“; nastavení jsou %2</source>
+        <translation>MQTT: no setting “%1”; the settings are %2</translation>
+    </message>
 </context>
 <context>
     <name>ConditionRules</name>
@@ -380,6 +416,10 @@
         <source>Plugin %1 při minulém běhu shodil program při volání %2; Blinkora běží bez něj, dokud ho znovu nevyberete.</source>
         <translation>Plug-in %1 crashed the program in its %2 call the last time; Blinkora runs without it until you choose it again.</translation>
     </message>
+    <message>
+        <source>MQTT: „%1“ nemůže začínat témata: bez „+“, „#“ a prázdných úrovní, nejvýš 200 znaků</source>
+        <translation>MQTT: “%1” cannot begin the topics: no “+”, “#” or empty levels, at most 200 characters</translation>
+    </message>
 </context>
 <context>
     <name>FormParts</name>
@@ -555,6 +595,152 @@
     <message>
         <source>CPU a RAM</source>
         <translation>CPU and RAM</translation>
+    </message>
+</context>
+<context>
+    <name>Mqtt</name>
+    <message>
+        <source>broker odmítl přihlášení: špatné jméno nebo heslo</source>
+        <translation>the broker refused the login: wrong user name or password</translation>
+    </message>
+    <message>
+        <source>broker odmítl přihlášení: špatné jméno či heslo, nebo účet nemá oprávnění</source>
+        <translation>the broker refused the login: wrong user name or password, or the account is not allowed</translation>
+    </message>
+    <message>
+        <source>broker odmítl identifikátor klienta</source>
+        <translation>the broker refused the client identifier</translation>
+    </message>
+    <message>
+        <source>broker odmítl spojení (%1)</source>
+        <translation>the broker refused the connection (%1)</translation>
+    </message>
+    <message>
+        <source>takové jméno počítače se nenašlo</source>
+        <translation>no such host name was found</translation>
+    </message>
+    <message>
+        <source>TLS selhalo: certifikát brokera se neověřil, nebo broker TLS nemluví</source>
+        <translation>TLS failed: the broker&apos;s certificate was not verified, or the broker does not speak TLS</translation>
+    </message>
+    <message>
+        <source>spojení se přerušilo</source>
+        <translation>the connection was lost</translation>
+    </message>
+    <message>
+        <source>broker přestal odpovídat</source>
+        <translation>the broker stopped answering</translation>
+    </message>
+    <message>
+        <source>na tomto portu žádný broker nenaslouchá</source>
+        <translation>no broker listens on this port</translation>
+    </message>
+    <message>
+        <source>počítač brokera je nedostupný</source>
+        <translation>the broker&apos;s host cannot be reached</translation>
+    </message>
+    <message>
+        <source>MQTT: klienta nelze vytvořit: %1</source>
+        <translation>MQTT: the client cannot be made: %1</translation>
+    </message>
+    <message>
+        <source>TLS nelze nastavit: %1</source>
+        <translation>TLS cannot be set up: %1</translation>
+    </message>
+    <message>
+        <source>MQTT: spojení s brokerem %1 skončilo: %2</source>
+        <translation>MQTT: the connection to the broker %1 ended: %2</translation>
+    </message>
+    <message>
+        <source>MQTT: nelze se připojit k brokeru %1: %2</source>
+        <translation>MQTT: cannot connect to the broker %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>MqttService</name>
+    <message>
+        <source>Vypnuto</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Připojeno k brokeru %1, témata %2/…</source>
+        <translation>Connected to the broker %1, topics %2/…</translation>
+    </message>
+    <message>
+        <source>Připojuje se k brokeru %1…</source>
+        <translation>Connecting to the broker %1…</translation>
+    </message>
+    <message>
+        <source>Úroveň zvuku</source>
+        <translation>Sound level</translation>
+    </message>
+    <message>
+        <source>Tempo</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>Zatížení procesoru</source>
+        <translation>Processor load</translation>
+    </message>
+    <message>
+        <source>Zaplnění paměti</source>
+        <translation>Memory in use</translation>
+    </message>
+    <message>
+        <source>Režim</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Schéma</source>
+        <translation>Scheme</translation>
+    </message>
+    <message>
+        <source>Výstup</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>MQTT: příkaz uložený v brokeru (retained) na %1 se neprovádí</source>
+        <translation>MQTT: a command kept by the broker (retained) on %1 is not carried out</translation>
+    </message>
+    <message>
+        <source>(a dalších odmítnutých: %1)</source>
+        <translation>(and more refused: %1)</translation>
+    </message>
+    <message>
+        <source>MQTT: příkaz světla „%1“ odmítnut: %2</source>
+        <translation>MQTT: the light&apos;s command “%1” refused: %2</translation>
+    </message>
+    <message>
+        <source>není to objekt JSON</source>
+        <translation>it is no JSON object</translation>
+    </message>
+    <message>
+        <source>„state“ musí být &quot;ON&quot; nebo &quot;OFF&quot;</source>
+        <translation>“state” must be &quot;ON&quot; or &quot;OFF&quot;</translation>
+    </message>
+    <message>
+        <source>„brightness“ je celé číslo od 0 do 100</source>
+        <translation>“brightness” is a whole number from 0 to 100</translation>
+    </message>
+    <message>
+        <source>„color“ chce r, g a b, každé celé číslo od 0 do 255</source>
+        <translation>“color” needs r, g and b, each a whole number from 0 to 255</translation>
+    </message>
+    <message>
+        <source>efekt „%1“ není v seznamu efektů</source>
+        <translation>the effect “%1” is not in the effect list</translation>
+    </message>
+    <message>
+        <source>MQTT: příkaz světla nelze provést: %1</source>
+        <translation>MQTT: the light&apos;s command cannot be carried out: %1</translation>
+    </message>
+    <message>
+        <source>MQTT: schéma „%1“ nelze spustit: %2</source>
+        <translation>MQTT: the scheme “%1” cannot be started: %2</translation>
+    </message>
+    <message>
+        <source>MQTT: výstup „%1“ nelze vybrat: %2</source>
+        <translation>MQTT: the output “%1” cannot be chosen: %2</translation>
     </message>
 </context>
 <context>
@@ -951,6 +1137,26 @@ Key: %2
     <message>
         <source>Nastaví zpoždění režimu hudby v ms (reproduktory daleko od zvuku, Bluetooth).</source>
         <translation>Sets the music mode&apos;s delay in ms (speakers far from the sound, Bluetooth).</translation>
+    </message>
+    <message>
+        <source>heslo brokera se na příkazovém řádku nepředává (argumenty vidí každý účet počítače): použijte --mqtt-password, které ho přečte ze standardního vstupu</source>
+        <translation>the broker&apos;s password is not given on the command line (every account of the machine sees the arguments): use --mqtt-password, which reads it from standard input</translation>
+    </message>
+    <message>
+        <source>Heslo brokera MQTT: </source>
+        <translation>The MQTT broker&apos;s password: </translation>
+    </message>
+    <message>
+        <source>Nastaví broker MQTT pro Home Assistant v běžícím programu (lze opakovat): KLÍČ=HODNOTA, klíče Enabled, Host, Port, User, TLS, CaFile, Prefix, Discovery (--mqtt Host=homeassistant.local --mqtt Enabled=1).</source>
+        <translation>Sets the running program&apos;s MQTT broker for Home Assistant (may be repeated): KEY=VALUE, the keys Enabled, Host, Port, User, TLS, CaFile, Prefix, Discovery (--mqtt Host=homeassistant.local --mqtt Enabled=1).</translation>
+    </message>
+    <message>
+        <source>Přečte heslo brokera MQTT ze standardního vstupu (na terminálu bez ozvěny) a předá ho běžícímu programu; prázdné heslo to uložené smaže.</source>
+        <translation>Reads the MQTT broker&apos;s password from standard input (without echo on a terminal) and hands it to the running program; an empty password deletes the saved one.</translation>
+    </message>
+    <message>
+        <source>Vypíše nastavení brokera MQTT běžícího programu (bez hesla) a stav spojení.</source>
+        <translation>Prints the running program&apos;s MQTT broker settings (without the password) and how the connection is.</translation>
     </message>
 </context>
 <context>
@@ -1922,6 +2128,14 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
         <source>Zavřít</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Home Assistant…</source>
+        <translation>Home Assistant…</translation>
+    </message>
+    <message>
+        <source>Připojení k brokeru MQTT, přes který Blinkoru ovládá Home Assistant</source>
+        <translation>The connection to the MQTT broker through which Home Assistant controls Blinkora</translation>
+    </message>
 </context>
 <context>
     <name>blinkora::TAddItm</name>
@@ -2158,6 +2372,85 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     <message>
         <source>E-m@il NEBYL odeslán !!! Vyskytla se chyba !!!</source>
         <translation>The e-m@il was NOT sent!!! An error occurred!!!</translation>
+    </message>
+</context>
+<context>
+    <name>blinkora::TfrmMqtt</name>
+    <message>
+        <source>Home Assistant (MQTT)</source>
+        <translation>Home Assistant (MQTT)</translation>
+    </message>
+    <message>
+        <source>Připojit se k brokeru MQTT</source>
+        <translation>Connect to an MQTT broker</translation>
+    </message>
+    <message>
+        <source>např. homeassistant.local</source>
+        <translation>e.g. homeassistant.local</translation>
+    </message>
+    <message>
+        <source>Broker:</source>
+        <translation>Broker:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Uživatel:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Heslo:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Smazat uložené heslo</source>
+        <translation>Delete the saved password</translation>
+    </message>
+    <message>
+        <source>Šifrovat (TLS)</source>
+        <translation>Encrypt (TLS)</translation>
+    </message>
+    <message>
+        <source>prázdné: certifikáty systému</source>
+        <translation>empty: the system&apos;s certificates</translation>
+    </message>
+    <message>
+        <source>Vybrat soubor certifikační autority</source>
+        <translation>Choose the certificate authority file</translation>
+    </message>
+    <message>
+        <source>Certifikační autorita brokera</source>
+        <translation>The broker&apos;s certificate authority</translation>
+    </message>
+    <message>
+        <source>Certifikáty (*.crt *.pem);;Všechny soubory (*)</source>
+        <translation>Certificates (*.crt *.pem);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Certifikační autorita:</source>
+        <translation>Certificate authority:</translation>
+    </message>
+    <message>
+        <source>Předpona témat:</source>
+        <translation>Topic prefix:</translation>
+    </message>
+    <message>
+        <source>Ohlásit se Home Assistantu (discovery)</source>
+        <translation>Announce to Home Assistant (discovery)</translation>
+    </message>
+    <message>
+        <source>Použít</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Zavřít</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>uloženo; prázdné pole ho ponechá</source>
+        <translation>saved; an empty field keeps it</translation>
     </message>
 </context>
 </TS>

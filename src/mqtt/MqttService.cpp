@@ -422,7 +422,7 @@ void MqttService::refuse(const QString& why)
         ++unsaid_;
         return;
     }
-    say(unsaid_ ? why + " " + QCoreApplication::translate("MqttService", "(a %n dalších odmítnutých)", nullptr, unsaid_) : why);
+    say(unsaid_ ? why + " " + QCoreApplication::translate("MqttService", "(a dalších odmítnutých: %1)").arg(unsaid_) : why);
     unsaid_ = 0;
     saidSince_.start();
 }

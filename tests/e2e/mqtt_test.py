@@ -341,12 +341,43 @@ class MqttTest(unittest.TestCase):
         self.assertIn("--mqtt-password", refused.stderr)
         self.assertEqual(self.blinkora("--mqtt-password", stdin="tajne\n").returncode, 0)
         wait_for(lambda: "Připojeno" in self.blinkora("--mqtt-status").stdout, "connected with the right password")
-        settings = open(os.path.join(self.tmp, "prog", "Settings.ini")).read()
+        with open(os.path.join(self.tmp, "prog", "Settings.ini")) as f:
+            settings = f.read()
         self.assertIn("Password=tajne", settings)
         self.assertEqual(os.stat(os.path.join(self.tmp, "prog", "Settings.ini")).st_mode & 0o077, 0)
         said = self.end(proc)
         self.assertEqual(said.count("odmítl přihlášení"), 1, said)
         self.assertNotIn("tajne", said)
+
+    def certificates(self, name):
+        """An authority of the test's own and a certificate it signed for localhost: the
+        authority's file."""
+        d = os.path.join(self.tmp, name)
+        os.mkdir(d)
+        run = lambda *a: subprocess.run(["openssl", *a], cwd=d, check=True, capture_output=True)  # noqa: E731
+        run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.crt", "-days", "2", "-subj", "/CN=" + name)
+        run("req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost")
+        with open(os.path.join(d, "san"), "w") as f:
+            f.write("subjectAltName=DNS:localhost\n")
+        run("x509", "-req", "-in", "server.csr", "-CA", "ca.crt", "-CAkey", "ca.key", "-CAcreateserial", "-out", "server.crt",
+            "-days", "2", "-extfile", "san")
+        return d
+
+    def test_tls_with_the_brokers_authority_and_refused_with_another(self):
+        ours, other = self.certificates("BrokerCA"), self.certificates("OtherCA")
+        self.start_broker("allow_anonymous true\nlistener 8883 127.0.0.1\ncafile {0}/ca.crt\ncertfile {0}/server.crt\n"
+                          "keyfile {0}/server.key\n".format(ours))
+        self.program("Enabled=1\r\nHost=localhost\r\nPort=8883\r\nTLS=1\r\nCaFile=%s/ca.crt\r\n" % ours, receiver=False)
+        wait_for(lambda: "Připojeno k brokeru localhost:8883" in self.blinkora("--mqtt-status").stdout, "connected over TLS")
+        w = self.watcher()
+        self.assertEqual(self.blinkora("--brightness", "70").returncode, 0)
+        wait_for(lambda: (w.light() or {}).get("brightness") == 70, "the state over TLS")
+        # An authority that did not sign the broker's certificate: refused, and said why.
+        self.assertEqual(self.blinkora("--mqtt", "CaFile=%s/ca.crt" % other).returncode, 0)
+        wait_for(lambda: "TLS" in self.blinkora("--mqtt-status").stdout.splitlines()[-1], "the TLS refusal")
+        refused = self.blinkora("--mqtt", "CaFile=/no/such.crt")
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn("/no/such.crt", refused.stderr)
 
     def test_junk_is_ignored_with_a_line_said(self):
         self.start_broker()

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -335,4 +336,47 @@ TEST_F(AutosaveTest, EveryChangeIsOnDiskAMomentLaterAndABurstIsOneSave)
     engine->Commands.SetRows({"3"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return fileText().contains("[>Sestava<]\r\n3\r\n"); }, 3000));
     SetErrorReporter({});
+}
+
+class BrokerSettingsTest : public EngineFixture {};
+
+// [MQTT] is in the file only once the broker was set up; the password makes the file its
+// owner's alone; every way in that sets it is checked, all or nothing.
+TEST_F(BrokerSettingsTest, AreCheckedKeptAndTheirPasswordIsTheOwnersAlone)
+{
+    start();
+    Engine& engine = *this->engine;
+    EXPECT_FALSE(engine.SettingsLines().join('\n').contains("[MQTT]"));
+    CommandLayer& c = engine.Commands;
+    const struct {
+        QStringList lines;
+        const char* why;  // a part of the refusal
+    } refused[] = {
+        {{"Enabled=1", "Host="}, "Host"},
+        {{"Host=a b"}, "„a b“"},
+        {{"Port=0"}, "65535"},
+        {{"Port=x"}, "„x“"},
+        {{"Prefix=a/+/b"}, "„a/+/b“"},
+        {{"Prefix=/a"}, "„/a“"},
+        {{"TLS=yes"}, "„yes“"},
+        {{"CaFile=/no/such.crt"}, "/no/such.crt"},
+        {{"Colour=red"}, "Colour"},
+        {{"Host"}, "KLÍČ=HODNOTA"},
+        {{"Host=good", "Port=99999"}, "65535"},  // all or none: the good host is not kept
+    };
+    for (const auto& r : refused) {
+        const CommandOutcome out = CommandLayer::Run([&] { c.SetMqttText(r.lines); });
+        EXPECT_FALSE(out.done) << r.lines.join(' ').toStdString();
+        EXPECT_TRUE(out.message.contains(QString::fromUtf8(r.why))) << out.message.toStdString();
+        EXPECT_EQ(engine.Mqtt, MqttSettings{});
+    }
+    const QString path = SettingsFile();
+    c.SetMqttText({"Enabled=1", "Host=ha.local", "Port=8883", "User=ha", "Password=tajne", "TLS=1", "Prefix=doma/led"});
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);  // saved at once
+    EXPECT_EQ(c.MqttText(), (QStringList{"Enabled=1", "Host=ha.local", "Port=8883", "User=ha", "PasswordSet=1", "TLS=1", "CaFile=",
+                                         "Prefix=doma/led", "Discovery=1"}));
+    Engine again;
+    again.LoadSettings(path);
+    EXPECT_EQ(again.Mqtt, engine.Mqtt);
+    EXPECT_EQ(again.Mqtt.Password, "tajne");
 }

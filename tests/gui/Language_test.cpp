@@ -177,6 +177,13 @@ TEST_F(EnglishTest, NoTextOfTheWindowItsPagesMenusOrDialogsIsLeftInCzech)
         static_cast<QDialog*>(w)->reject();
     });
     QTest::mouseDClick(form->StrPanel, Qt::LeftButton);
+    // The broker's dialog, made when it opens.
+    whenModal([&](QWidget* w) {
+        texts << textsOf(w);
+        static_cast<QDialog*>(w)->reject();
+    });
+    QTest::mouseClick(form->settingsPage->MqttButton, Qt::LeftButton);
+    EXPECT_TRUE(texts.contains("Home Assistant (MQTT)"));
     EXPECT_EQ(leftInCzech(texts, czech).join(" | ").toStdString(), "");
     // And the translation is the one in force: a few texts the user meets first.
     EXPECT_TRUE(texts.contains("Program settings"));
