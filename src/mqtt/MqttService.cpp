@@ -144,12 +144,6 @@ MqttService::MqttService(CommandLayer& commands, QObject* parent)
         if (client_->Connected()) publishDiscovery();  // the device's link to the page
     });
 
-    // "On" with nothing seen yet starts the mode saved to start with the program, or
-    // else lights the strip white: a light switched on shows light.
-    if (const ModeRow* row = ModeRowOfPlayItem(engine_.Window.Play))
-        last_ = {EffectEntry::Start, QString::fromLatin1(row->starts.front().name)};
-    else
-        last_ = {EffectEntry::Effect, QStringLiteral("E=solid")};
 }
 
 MqttService::~MqttService() { Close(); }
@@ -471,6 +465,14 @@ void MqttService::lightCommand(const QByteArray& payload)
         } else if (effect) {
             restore({effect->kind, effect->arg});
         } else if (!lightOn()) {
+            // With nothing seen yet: the mode saved to start with the program, or else
+            // white, since a light switched on shows light.
+            if (last_.arg.isEmpty()) {
+                if (const ModeRow* row = ModeRowOfPlayItem(engine_.Window.Play))
+                    last_ = {EffectEntry::Start, QString::fromLatin1(row->starts.front().name)};
+                else
+                    last_ = {EffectEntry::Effect, QStringLiteral("E=solid")};
+            }
             restore(last_);
         }
     });

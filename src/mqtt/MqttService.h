@@ -100,7 +100,8 @@ private:
     QStringList schemeNames() const;
     QStringList pluginNames() const;
 
-    // What "on" brings back: the mode, the scheme, the effect or the colour last seen.
+    // What "on" brings back: the mode, the scheme, the effect or the colour last seen
+    // (none yet: arg empty).
     struct Look {
         EffectEntry::Kind kind = EffectEntry::Start;
         QString arg;
