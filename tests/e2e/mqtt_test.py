@@ -349,6 +349,14 @@ class MqttTest(unittest.TestCase):
         self.assertEqual(said.count("odmítl přihlášení"), 1, said)
         self.assertNotIn("tajne", said)
 
+    def test_no_such_host_and_no_broker_are_said_with_their_reasons(self):
+        self.program("Enabled=1\r\nHost=no-such-host.invalid\r\n", receiver=False)
+        wait_for(lambda: "jméno počítače se nenašlo" in self.blinkora("--mqtt-status").stdout, "no such host")
+        self.assertEqual(self.blinkora("--mqtt", "Host=127.0.0.1").returncode, 0)
+        wait_for(lambda: "žádný broker nenaslouchá" in self.blinkora("--mqtt-status").stdout, "no broker on the port")
+        self.start_broker()
+        wait_for(lambda: "Připojeno" in self.blinkora("--mqtt-status").stdout, "connected once the broker is there", timeout=10)
+
     def certificates(self, name):
         """An authority of the test's own and a certificate it signed for localhost: the
         authority's file."""
