@@ -1,9 +1,12 @@
 """The processor time of a state: a light show at 100 states a second (I=10) into the network
 plug-in, E1.31 unicast to 127.0.0.1, whose packets a socket receives and counts, at 8 and
-at 4,096 LEDs — headless with no client on the session bus and with one subscribed to the
-program's PropertiesChanged, and the window on a private X server — each beside the floor
-measured in the same run: a bare Qt timer at 100 Hz that sends the same packets with one
-call (bench_floor). All threads counted. Run: python3 bench/state_cost.py --build B [--seconds S]"""
+at 4,096 LEDs — headless with no client on the session bus, with one subscribed to the
+program's PropertiesChanged (gdbus monitor) and with one that asked for every state
+(WatchStates), and the window on a private X server — each beside its floor measured in
+the same run and judged as a multiple of it: headless, a bare Qt timer at 100 Hz that sends
+the same packets with one call (bench_floor); the window, the same loop in a bare Qt window
+of the main window's size whose strip is repainted once a frame (bench_window_floor). All
+threads counted. Run: python3 bench/state_cost.py --build B [--seconds S]"""
 import argparse
 import os
 import shutil
@@ -107,41 +110,58 @@ def main():
             proc.wait(10)
             return used
 
+        def judged(figure, used, base, most):
+            ratio = used / base if base > 0 else float("inf")
+            report.add(figure, "%.2f %% (%.1f x)" % (used, ratio), "<= %g x floor" % most, ratio <= most)
+
+        watcher = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e", "bus_watcher.py")
         for leds in (8, 4096):
             exe = folder("headless%d" % leds, leds)
-            target = 0.5 if leds == 8 else 1.0
-            for subscribed in (False, True):
+            rows = []
+            for client in ("none", "monitor", "watcher"):
                 proc = subprocess.Popen([exe, "--headless"], env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
-                monitor = None
-                if subscribed:
+                other = None
+                if client != "none":
                     time.sleep(0.5)
-                    monitor = subprocess.Popen(["gdbus", "monitor", "--session", "--dest", "cz.blinkora.Blinkora"],
-                                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    argv = (["gdbus", "monitor", "--session", "--dest", "cz.blinkora.Blinkora"] if client == "monitor"
+                            else ["/usr/bin/python3", watcher])
+                    other = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 used, rate, size = measure(proc, sink, args.seconds)
-                if monitor:
-                    monitor.terminate()
-                    monitor.wait(5)
+                if other:
+                    other.terminate()
+                    other.wait(5)
                 proc.terminate()
                 proc.wait(10)
-                report.add("headless, %s LEDs at 100 states a second into E1.31, %s: processor time"
-                           % ("{:,}".format(leds), "a bus client subscribed" if subscribed else "no bus client"),
-                           "%.2f %%" % used, "<= %g %%" % target, used <= target)
+                rows.append((client, used))
+            base = floor(rate, size)
+            for client, used in rows:
+                judged("headless, %s LEDs at 100 states a second into E1.31, %s: processor time"
+                       % ("{:,}".format(leds), {"none": "no bus client", "monitor": "a bus client subscribed",
+                                                "watcher": "a bus client watching every state"}[client]), used, base, 1.5)
             report.add("  its floor: a Qt timer at 100 Hz sending the same %.0f packets a second of %.0f bytes"
-                       % (rate, size), "%.2f %%" % floor(rate, size), "-", True)
+                       % (rate, size), "%.2f %%" % base, "-", True)
 
         desk = Desktop()
         for leds in (8, 4096):
             exe = folder("window%d" % leds, leds)
-            target = 1.5 if leds == 8 else 2.0
             proc = subprocess.Popen([exe], env=dict(desk.env, DBUS_SESSION_BUS_ADDRESS=bus[0]),
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             desk.wait_for(lambda: desk.find_window(TITLE), "main window")
             used, rate, size = measure(proc, sink, args.seconds)
             proc.terminate()
             proc.wait(10)
-            report.add("the window, %s LEDs at 100 states a second into E1.31: processor time"
-                       % "{:,}".format(leds), "%.2f %%" % used, "<= %g %%" % target, used <= target)
+            per_tick = max(1, round(rate / 100))
+            bare = subprocess.Popen([os.path.join(args.build, "bench", "bench_window_floor"), str(leds), str(per_tick),
+                                     str(round(size)), str(PORT)], env=dict(desk.env, DBUS_SESSION_BUS_ADDRESS=bus[0]))
+            desk.wait_for(lambda: desk.find_window("window floor"), "the floor's window")
+            base, _, _ = measure(bare, sink, args.seconds)
+            bare.send_signal(signal.SIGTERM)
+            bare.wait(10)
+            judged("the window, %s LEDs at 100 states a second into E1.31: processor time" % "{:,}".format(leds),
+                   used, base, 2.5)
+            report.add("  its floor: the same loop in a bare window repainting its strip once a frame",
+                       "%.2f %%" % base, "-", True)
         report.show()
     finally:
         if desk:

@@ -42,9 +42,26 @@ bool busMayAnswer()
 
 BusService::BusService(CommandLayer& commands, QObject* parent) : QObject(parent), commands_(commands), bus_(kConnection)
 {
-    connect(&commands_, &CommandLayer::stateShown, this, [this] {
-        if (registered_) propertiesChanged("CurrentFormat", currentFormat());
+    // CurrentFormat's change a moment later, the newest always: at most four times a second.
+    told_.setSingleShot(true);
+    told_.setInterval(kToldMs);
+    connect(&told_, &QTimer::timeout, this, [this] {
+        const QString now = currentFormat();
+        if (now == toldFormat_) return;
+        toldFormat_ = now;
+        propertiesChanged("CurrentFormat", now);
     });
+    connect(&commands_, &CommandLayer::stateSent, this, [this] {
+        if (registered_ && !told_.isActive()) told_.start();
+    });
+    // Every frame to the clients that asked, while one of them is on the bus.
+    connect(&commands_, &CommandLayer::stateShown, this, [this] {
+        if (!registered_ || watchers_.isEmpty()) return;
+        QDBusMessage signal = QDBusMessage::createSignal(kBusPath, kBusInterface, "StateChanged");
+        signal << currentFormat();
+        bus_.send(signal);
+    });
+    commands_.WantFrames([this] { return registered_ && !watchers_.isEmpty(); });
     connect(&commands_, &CommandLayer::modeChanged, this, [this](const QString& now) { propertiesChanged("Mode", now); });
     connect(&commands_, &CommandLayer::paletteChanged, this, [this] { propertiesChanged("Palette", palette()); });
     connect(&commands_, &CommandLayer::coloursChanged, this, [this] { propertiesChanged("Colors", colours()); });
@@ -96,13 +113,17 @@ BusService::Registration BusService::connectBus()
     bus_.connect(QString(), "/org/freedesktop/DBus/Local", "org.freedesktop.DBus.Local", "Disconnected", &lost_,
                  SLOT(start()));
     if (!bus_.registerService(kBusService)) return Registration::NameTaken;
-    registered_ = bus_.registerObject(kBusPath, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
+    registered_ = bus_.registerObject(kBusPath, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllInvokables |
+                                                        QDBusConnection::ExportAllSignals | QDBusConnection::ExportAllProperties);
     return Registration::Registered;
 }
 
 void BusService::busLost()
 {
     registered_ = false;
+    // Whoever watched was on the bus that went.
+    watchers_.clear();
+    if (leaving_) leaving_->setWatchedServices({});
     if (!lostSaid_) {
         lostSaid_ = true;
         say(QCoreApplication::translate("BusService", "spojení se sběrnicí sezení se ztratilo; příkazy ze skriptů přijdou, až se obnoví"));
@@ -194,6 +215,31 @@ void BusService::SetDelay(const QString& ms) { call("delay", {{"ms", ms}}); }
 void BusService::OpenScheme(const QString& name) { call("openscheme", {{"name", name}}); }
 
 void BusService::SaveScheme(const QString& name, const QString& mode) { call("savescheme", {{"name", name}, {"mode", mode}}); }
+
+void BusService::WatchStates()
+{
+    if (!calledFromDBus()) return;
+    const QString client = message().service();
+    if (!leaving_) {
+        leaving_ = new QDBusServiceWatcher(this);
+        leaving_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        connect(leaving_, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& name) {
+            watchers_.remove(name);
+            leaving_->removeWatchedService(name);
+        });
+    }
+    leaving_->setConnection(bus_);
+    if (!watchers_.contains(client)) leaving_->addWatchedService(client);
+    watchers_.insert(client);
+}
+
+void BusService::UnwatchStates()
+{
+    if (!calledFromDBus()) return;
+    const QString client = message().service();
+    watchers_.remove(client);
+    if (leaving_) leaving_->removeWatchedService(client);
+}
 
 void BusService::SetMqtt(const QStringList& settings) { call("mqtt", {{"settings", settings}}); }
 

@@ -8,7 +8,9 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusError>
+#include <QDBusServiceWatcher>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -106,6 +108,18 @@ public slots:
     // Password, TLS, CaFile, Prefix, Discovery), all or none.
     void SetMqtt(const QStringList& settings);
 
+public:
+    // Every state once a frame (the last of a frame always) as StateChanged, to whoever
+    // asked: sent only while a client that called WatchStates is on the bus and has not
+    // called UnwatchStates. CurrentFormat's PropertiesChanged comes at most four times a
+    // second (kept for the scripts that listen to it).
+    // (Invokables, not slots: the slots are the command table's rows.)
+    Q_INVOKABLE void WatchStates();
+    Q_INVOKABLE void UnwatchStates();
+
+signals:
+    void StateChanged(const QString& format);
+
 private:
     Registration connectBus();
     void busLost();
@@ -119,6 +133,14 @@ private:
     QTimer lost_;   // started by the bus's own Disconnected signal
     QTimer retry_;  // while there is no bus
     bool registered_ = false;
+    QTimer told_;          // CurrentFormat's change, at most every kToldMs
+    QString toldFormat_;   // as last told
+    QSet<QString> watchers_;  // the clients that asked for StateChanged
+    QDBusServiceWatcher* leaving_ = nullptr;
+public:
+    static constexpr int kToldMs = 250;
+
+private:
     bool lostSaid_ = false;
 };
 

@@ -27,13 +27,14 @@ CommandLayer::CommandLayer(Engine& engine) : engine_(engine)
     frame_.setInterval(16);
     frame_.setSingleShot(true);
     connect(&frame_, &QTimer::timeout, this, [this] {
-        if (!framePending_) return;
+        if (!framePending_ || !looked()) return;
         framePending_ = false;
         emit stateShown();
         frame_.start();
     });
     connect(&engine_.Output, &LedOutput::stateSent, this, [this] {
         emit stateSent();
+        if (!looked()) return;
         if (frame_.isActive()) {
             framePending_ = true;
             return;
@@ -285,6 +286,13 @@ const CommandRow* CommandRowOf(const QString& name)
     for (const CommandRow& row : CommandTable())
         if (name == QLatin1String(row.name)) return &row;
     return nullptr;
+}
+
+void CommandLayer::WantFrames(std::function<bool()> looking) { lookers_.push_back(std::move(looking)); }
+
+bool CommandLayer::looked() const
+{
+    return std::any_of(lookers_.begin(), lookers_.end(), [](const std::function<bool()>& f) { return f(); });
 }
 
 QString CommandNames(CommandWay way)

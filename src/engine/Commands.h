@@ -232,6 +232,11 @@ public:
     QString ModeName() const;
     // The sound's values now (bass, middle, treble, beat, tempo), worked out when asked for.
     const SoundValues& SoundValuesNow();
+    // Who looks at the states once a frame (stateShown): each adds a test of whether it
+    // looks now (a window, a watcher on the bus, a viewer of the web page). While none
+    // does, no frame is counted and stateShown is never sent: a state costs no more than
+    // its way to the plug-ins.
+    void WantFrames(std::function<bool()> looking);
     // The engine as it is, to read: whatever changes it goes through the calls above.
     const Engine& View() const { return engine_; }
 
@@ -239,7 +244,7 @@ signals:
     // A state was sent (CurrentFormat holds it).
     void stateSent();
     // At most once per screen frame, the last state of a frame always: for whoever only
-    // looks (a display, a subscriber).
+    // looks (a display, a subscriber), and only while one looks (WantFrames).
     void stateShown();
     // The running mode's name changed ("" when none runs); once for each change.
     void modeChanged(const QString& name);
@@ -280,6 +285,8 @@ private:
     Engine& engine_;
     QTimer frame_;
     bool framePending_ = false;
+    std::vector<std::function<bool()>> lookers_;
+    bool looked() const;
     int lastKey_ = 0;
     QString lastMode_;
 };

@@ -127,6 +127,7 @@ MqttService::MqttService(CommandLayer& commands, QObject* parent)
     connect(&commands_, &CommandLayer::stateShown, this, [this, lightAndMode] {
         if (engine_.Modes.current() == Mode::None) lightAndMode();
     });
+    commands_.WantFrames([this] { return client_->Connected(); });
     connect(&commands_, &CommandLayer::pluginChanged, this, [this, &output] {
         if (!client_->Connected()) return;
         touch(output);

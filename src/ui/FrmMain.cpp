@@ -145,6 +145,7 @@ void TMainForm::buildFrame()
         PaintLEDs();
         StrPanel->updateCaption();
     });
+    commands.WantFrames([] { return true; });
     // Both strips show a new background or palette at once: the main strip also while the
     // external window draws the LEDs and no state repaints it.
     auto repaintStrips = [this] {

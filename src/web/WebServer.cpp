@@ -900,6 +900,7 @@ WebServer::WebServer(CommandLayer& commands, QObject* parent) : QObject(parent),
     connect(&commands, &CommandLayer::stateShown, this, [this] {
         if (d_->viewers.load()) d_->broadcast(d_->api.FormatMessage());
     });
+    commands.WantFrames([this] { return d_->viewers.load() > 0; });
     connect(&commands, &CommandLayer::backgroundChanged, this, [this] {
         d_->changed();
         if (d_->viewers.load()) d_->broadcast(d_->api.FormatMessage());

@@ -76,6 +76,14 @@ class HeadlessTest(unittest.TestCase):
     def states(self):
         return [c.split(" ", 2)[2] for c in self.calls() if c.startswith("Recorder.xdll SetLED ")]
 
+    def watcher(self):
+        """A client that asked for every state (WatchStates): its output, one state a line."""
+        w = subprocess.Popen(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)), "bus_watcher.py")],
+                             stdout=subprocess.PIPE, text=True, env=self.env)
+        self.addCleanup(lambda: w.poll() is None and w.kill())
+        self.assertEqual(w.stdout.readline().strip(), "watching")
+        return w
+
     def gdbus(self, method, *args):
         return subprocess.run(["gdbus", "call", "--session", "--dest", SERVICE, "--object-path", PATH,
                                "--method", IFACE + "." + method, *args], capture_output=True, text=True, env=self.env)
@@ -160,6 +168,7 @@ class HeadlessTest(unittest.TestCase):
         monitor = subprocess.Popen(["gdbus", "monitor", "--session", "--dest", SERVICE], stdout=subprocess.PIPE,
                                    text=True, env=self.env)
         self.addCleanup(monitor.kill)
+        watcher = self.watcher()
         time.sleep(0.3)
 
         self.assertEqual(self.gdbus("SendFormat", "1?1").returncode, 0)
@@ -188,7 +197,9 @@ class HeadlessTest(unittest.TestCase):
         self.assertEqual(proc.wait(10), 0)
         monitor.terminate()
         signals = monitor.communicate()[0]
-        self.assertIn("'CurrentFormat': <'101'>", signals)
+        watcher.terminate()
+        self.assertIn("101", watcher.communicate()[0].splitlines())  # every state to who asked for them
+        self.assertIn("'CurrentFormat': <", signals)  # the property's change, a moment later
         self.assertIn("'Mode': <'up'>", signals)
         self.assertIn("'Mode': <''>", signals)
 
@@ -198,6 +209,7 @@ class HeadlessTest(unittest.TestCase):
                                    text=True, env=self.env)
         self.addCleanup(monitor.kill)
         proc = self.start()
+        watcher = self.watcher()
         time.sleep(1.0)
         self.assertEqual(self.gdbus("Stop").returncode, 0)
         last = self.states()[-1]
@@ -205,10 +217,15 @@ class HeadlessTest(unittest.TestCase):
         proc.send_signal(signal.SIGTERM)
         proc.wait(10)
         monitor.terminate()
-        told = [l for l in monitor.communicate()[0].splitlines() if "'CurrentFormat'" in l]
+        changed = [l for l in monitor.communicate()[0].splitlines() if "'CurrentFormat'" in l]
+        watcher.terminate()
+        told = watcher.communicate()[0].splitlines()[1:]
         self.assertGreater(len(self.states()), 500)  # the show ran at about 1,000 steps a second
         self.assertLess(len(told), 100)  # not one signal per state: about 60 a second at most
-        self.assertIn("<'%s'>" % last, told[-2] + told[-1])  # the last state of the show was told
+        self.assertIn(last, told[-2:])  # the last state of the show was told
+        # The property's change at most four times a second, the newest last.
+        self.assertLessEqual(len(changed), 8)
+        self.assertIn("<'%s'>" % last, changed[-1])
 
     def test_the_command_line_calls_and_a_second_start(self):
         other = os.path.join(self.tmp, "other.cl")
