@@ -1,6 +1,7 @@
 #include "PluginHost.h"
 
 #include "engine/PluginCrash.h"
+#include "platform/Doorbell.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -146,7 +147,12 @@ struct PluginHost::Calls {
         bool release = false;  // SetLEDRelease, not a state
     };
     std::mutex m;
-    std::condition_variable wake, idle;
+    // The worker sleeps on a doorbell, not on a condition variable: a condition variable
+    // wakes its waiter into a mutex marked as contended, whose unlock then costs a system
+    // call for every state. Rung only while the worker waits or to end a wait; a spare
+    // ring is one more look at the queue, no more.
+    Doorbell wake;
+    std::condition_variable idle;
     std::deque<Item> queue;
     std::size_t bytes = 0;
     std::uint64_t pushed = 0;
@@ -210,7 +216,7 @@ struct PluginHost::Calls {
         const bool wakeIt = waiting;
         // Woken after the lock is let go, so that the worker does not wake only to wait for it.
         lock.unlock();
-        if (wakeIt) wake.notify_one();
+        if (wakeIt) wake.Ring();
     }
     void pushRelease(TTestPlugIn* plugin)
     {
@@ -221,7 +227,7 @@ struct PluginHost::Calls {
         ++undelivered;
         const bool wakeIt = waiting;
         lock.unlock();
-        if (wakeIt) wake.notify_one();
+        if (wakeIt) wake.Ring();
     }
     static std::shared_ptr<Calls> start()
     {
@@ -242,12 +248,12 @@ struct PluginHost::Calls {
         c.posted = false;
         c.holdAfter.reset();
         c.onHeld = {};
-        c.wake.notify_one();
+        c.wake.Ring();
         const auto left = std::max(Clock::duration::zero(), end - Clock::now());
         c.waitIdle(lock, std::chrono::duration_cast<std::chrono::milliseconds>(left), [&c] { return !c.busy && c.queue.empty(); });
         c.quit = true;
         c.drop(c.queue.size());
-        c.wake.notify_one();
+        c.wake.Ring();
         const bool released = !c.busy;
         lock.unlock();
         if (released)
@@ -268,9 +274,13 @@ struct PluginHost::Calls {
         pthread_setname_np(pthread_self(), "blinkora-leds");
         std::unique_lock<std::mutex> lock(m);
         for (;;) {
-            waiting = true;
-            wake.wait(lock, [this] { return quit || takable(); });
-            waiting = false;
+            while (!quit && !takable()) {
+                waiting = true;
+                lock.unlock();
+                wake.Wait();
+                lock.lock();
+                waiting = false;
+            }
             if (quit) return;
             Item item = std::move(queue.front());
             queue.pop_front();
@@ -414,14 +424,14 @@ bool PluginHost::CallWhenIdle(const TTestPlugIn* plugin, const std::function<voi
         c.holdAfter = c.pushed;
         if (!c.waitIdle(lock, std::chrono::milliseconds(waitMs), [&c] { return c.heldTaken(); })) {
             c.holdAfter.reset();
-            c.wake.notify_one();
+            c.wake.Ring();
             return false;
         }
     }
     call();
     std::lock_guard<std::mutex> lock(c.m);
     c.holdAfter.reset();
-    c.wake.notify_one();
+    c.wake.Ring();
     return true;
 }
 
@@ -465,7 +475,7 @@ void PluginHost::settingsWhenIdle()
     calls_->holdAfter.reset();
     calls_->settingsFor = nullptr;
     calls_->onHeld = {};
-    calls_->wake.notify_one();
+    calls_->wake.Ring();
 }
 
 bool PluginHost::WaitDelivered(int ms) const

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include <pulse/pulseaudio.h>
+#include <unistd.h>
 
 #include "platform/PulseLoop.h"
 
@@ -186,6 +189,23 @@ struct StreamBase {
 // While a wanted stream has no server, it is looked for once a second.
 constexpr int kRetryMs = 1000;
 
+// Whether a sound server may answer now, without asking the library (which reads its
+// configuration and tries its sockets each time): a server named in the environment or
+// the configuration, or the socket of the user's (or the system's) server there. A board
+// with no sound server then costs a look at two paths a second, not a connection attempt.
+bool serverMayAnswer()
+{
+    if (!qEnvironmentVariableIsEmpty("PULSE_SERVER")) return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + "/pulse/native")) return true;
+    if (QFileInfo::exists(QStringLiteral("/run/user/%1/pulse/native").arg(::getuid()))) return true;
+    if (QFileInfo::exists(QStringLiteral("/var/run/pulse/native"))) return true;
+    // A server set in the user's configuration (default-server): the library decides.
+    // (No server is ever started on demand: the connection asks for none.)
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + "/.config");
+    return QFileInfo::exists(config + "/pulse/client.conf");
+}
+
 }  // namespace
 
 struct TAudioIn::Stream : StreamBase<TAudioIn> {
@@ -204,6 +224,7 @@ TAudioIn::TAudioIn(QObject* parent) : QObject(parent), closeTimer_(new QTimer(th
     connect(closeTimer_, &QTimer::timeout, this, [this] { close(); });
     retry_->setInterval(kRetryMs);
     connect(retry_, &QTimer::timeout, this, [this] {
+        if (wanted_ && !serverMayAnswer()) return;
         if (!wanted_ || open() != Opened::NoServer) retry_->stop();
     });
 }
@@ -407,6 +428,7 @@ TAudioOut::TAudioOut(QObject* parent) : QObject(parent), retry_(new QTimer(this)
     retry_->setInterval(kRetryMs);
     connect(retry_, &QTimer::timeout, this, [this] {
         if (!wanted_) return retry_->stop();
+        if (!serverMayAnswer()) return;
         const Opened opened = open();
         if (opened == Opened::NoServer) return;
         retry_->stop();
