@@ -8,16 +8,13 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <arpa/inet.h>
-#include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "FloorPackets.h"
 
 namespace {
 class Strip : public QWidget {
@@ -47,21 +44,7 @@ int main(int argc, char** argv)
     const int bytes = argc > 3 ? std::atoi(argv[3]) : 134;
     const int port = argc > 4 ? std::atoi(argv[4]) : 5568;
     std::signal(SIGTERM, [](int) { QApplication::quit(); });
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(std::uint16_t(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::vector<std::vector<char>> data(std::size_t(packets), std::vector<char>(std::size_t(bytes), 1));
-    std::vector<iovec> iov(data.size());
-    std::vector<mmsghdr> msgs(data.size());
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        iov[i] = {data[i].data(), data[i].size()};
-        msgs[i].msg_hdr.msg_name = &to;
-        msgs[i].msg_hdr.msg_namelen = sizeof to;
-        msgs[i].msg_hdr.msg_iov = &iov[i];
-        msgs[i].msg_hdr.msg_iovlen = 1;
-    }
+    FloorPackets packetsOfAState(packets, bytes, port);
     QWidget window;
     window.setWindowTitle("window floor");
     window.resize(654, 425);
@@ -74,14 +57,11 @@ int main(int argc, char** argv)
     QObject::connect(&tick, &QTimer::timeout, [&] {
         odd = !odd;
         for (std::size_t k = 0; k < strip.state.size(); ++k) strip.state[k] = (k % 2 == 0) == odd ? '1' : '0';
-        data[0][0] ^= 1;
-        ::sendmmsg(fd, msgs.data(), unsigned(msgs.size()), 0);
+        packetsOfAState.Send();
     });
     tick.start(10);
     QTimer frame;
     QObject::connect(&frame, &QTimer::timeout, [&] { strip.update(); });
     frame.start(16);
-    const int code = app.exec();
-    ::close(fd);
-    return code;
+    return app.exec();
 }
