@@ -598,6 +598,17 @@
     </message>
 </context>
 <context>
+    <name>MosquittoLibrary</name>
+    <message>
+        <source>libmosquitto se nepodařilo načíst: %1</source>
+        <translation>libmosquitto could not be loaded: %1</translation>
+    </message>
+    <message>
+        <source>libmosquitto se nepodařilo načíst: chybí v ní některé funkce</source>
+        <translation>libmosquitto could not be loaded: some of its functions are missing</translation>
+    </message>
+</context>
+<context>
     <name>Mqtt</name>
     <message>
         <source>broker odmítl přihlášení: špatné jméno nebo heslo</source>
@@ -654,6 +665,10 @@
     <message>
         <source>MQTT: nelze se připojit k brokeru %1: %2</source>
         <translation>MQTT: cannot connect to the broker %1: %2</translation>
+    </message>
+    <message>
+        <source>MQTT: %1</source>
+        <translation>MQTT: %1</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "MqttClient.h"
 
-#include <mosquitto.h>
+#include "platform/Convert.h"
+#include "platform/MosquittoLibrary.h"
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -18,6 +19,10 @@
 
 namespace blinkora {
 namespace {
+
+// The library, opened by the first connection (on its thread: nothing of it is loaded at
+// the program's start).
+const MosquittoLibrary& M() { return Mosquitto(); }
 
 enum Kind { KindConnected, KindDisconnected, KindProblem };
 
@@ -37,7 +42,7 @@ QString reasonOf(int rc, int error, int connack)
         // What mosquitto answers a wrong password with, too.
         case 5: return QCoreApplication::translate("Mqtt", "broker odmítl přihlášení: špatné jméno či heslo, nebo účet nemá oprávnění");
         case 2: return QCoreApplication::translate("Mqtt", "broker odmítl identifikátor klienta");
-        default: return QCoreApplication::translate("Mqtt", "broker odmítl spojení (%1)").arg(QString::fromUtf8(mosquitto_connack_string(connack)));
+        default: return QCoreApplication::translate("Mqtt", "broker odmítl spojení (%1)").arg(QString::fromUtf8(M().connack_string(connack)));
         }
     }
     switch (rc) {
@@ -54,15 +59,10 @@ QString reasonOf(int rc, int error, int connack)
         case 0: return QCoreApplication::translate("Mqtt", "spojení se přerušilo");
         default: return QString::fromLocal8Bit(std::strerror(error));
         }
-    default: return QString::fromUtf8(mosquitto_strerror(rc));
+    default: return QString::fromUtf8(M().strerror(rc));
     }
 }
 
-void initLibrary()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { mosquitto_lib_init(); });
-}
 
 }  // namespace
 
@@ -123,7 +123,7 @@ struct MqttClient::Worker {
             out.swap(mailbox);
         }
         for (const Message& msg : out)
-            mosquitto_publish(m, nullptr, msg.topic.constData(), int(msg.payload.size()), msg.payload.constData(), msg.retain ? 1 : 0,
+            M().publish(m, nullptr, msg.topic.constData(), int(msg.payload.size()), msg.payload.constData(), msg.retain ? 1 : 0,
                               msg.retain);
     }
 
@@ -131,9 +131,9 @@ struct MqttClient::Worker {
     int serve()
     {
         for (;;) {
-            const int sock = mosquitto_socket(m);
+            const int sock = M().socket_(m);
             if (sock < 0) return MOSQ_ERR_CONN_LOST;
-            pollfd fds[2] = {{wake, POLLIN, 0}, {sock, short(POLLIN | (mosquitto_want_write(m) ? POLLOUT : 0)), 0}};
+            pollfd fds[2] = {{wake, POLLIN, 0}, {sock, short(POLLIN | (M().want_write(m) ? POLLOUT : 0)), 0}};
             // Once a second at most, for the keep-alive.
             if (::poll(fds, 2, 1000) < 0 && errno != EINTR) return MOSQ_ERR_ERRNO;
             if (fds[0].revents & POLLIN) {
@@ -146,10 +146,10 @@ struct MqttClient::Worker {
             }
             if (up) sendMailbox();
             if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
-                if (const int rc = mosquitto_loop_read(m, 1); rc != MOSQ_ERR_SUCCESS) return rc;
-            if (mosquitto_socket(m) >= 0 && (fds[1].revents & POLLOUT))
-                if (const int rc = mosquitto_loop_write(m, 1); rc != MOSQ_ERR_SUCCESS) return rc;
-            if (const int rc = mosquitto_loop_misc(m); rc != MOSQ_ERR_SUCCESS) return rc;
+                if (const int rc = M().loop_read(m, 1); rc != MOSQ_ERR_SUCCESS) return rc;
+            if (M().socket_(m) >= 0 && (fds[1].revents & POLLOUT))
+                if (const int rc = M().loop_write(m, 1); rc != MOSQ_ERR_SUCCESS) return rc;
+            if (const int rc = M().loop_misc(m); rc != MOSQ_ERR_SUCCESS) return rc;
         }
     }
 
@@ -164,55 +164,62 @@ struct MqttClient::Worker {
             topic = lastTopic;
             payload = lastPayload;
         }
-        if (!topic.isEmpty()) mosquitto_publish(m, nullptr, topic.constData(), int(payload.size()), payload.constData(), 1, true);
-        mosquitto_disconnect(m);
+        if (!topic.isEmpty()) M().publish(m, nullptr, topic.constData(), int(payload.size()), payload.constData(), 1, true);
+        M().disconnect(m);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (mosquitto_socket(m) >= 0 && mosquitto_want_write(m) && std::chrono::steady_clock::now() < until) {
-            pollfd fd{mosquitto_socket(m), POLLOUT, 0};
+        while (M().socket_(m) >= 0 && M().want_write(m) && std::chrono::steady_clock::now() < until) {
+            pollfd fd{M().socket_(m), POLLOUT, 0};
             ::poll(&fd, 1, 100);
-            if (mosquitto_loop_write(m, 1) != MOSQ_ERR_SUCCESS) break;
+            if (M().loop_write(m, 1) != MOSQ_ERR_SUCCESS) break;
         }
     }
 
     void run()
     {
-        m = mosquitto_new(conn.clientId.toUtf8().constData(), true, this);
+        try {
+            M();
+        } catch (const AppError& e) {
+            tell(KindProblem, QCoreApplication::translate("Mqtt", "MQTT: %1").arg(QString::fromUtf8(e.what())));
+            finish();
+            return;
+        }
+        m = M().new_(conn.clientId.toUtf8().constData(), true, this);
         if (!m) {
             tell(KindProblem, QCoreApplication::translate("Mqtt", "MQTT: klienta nelze vytvořit: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
             finish();
             return;
         }
-        mosquitto_connect_callback_set(m, [](mosquitto* m, void* obj, int rc) {
+        M().connect_callback_set(m, [](mosquitto* m, void* obj, int rc) {
             auto* w = static_cast<Worker*>(obj);
             if (rc != 0) {
                 w->connack = rc;
                 return;
             }
             w->up = true;
-            for (const QString& s : w->conn.subscriptions) mosquitto_subscribe(m, nullptr, s.toUtf8().constData(), 1);
+            for (const QString& s : w->conn.subscriptions) M().subscribe(m, nullptr, s.toUtf8().constData(), 1);
             w->tell(KindConnected, {});
         });
-        mosquitto_message_callback_set(m, [](mosquitto*, void* obj, const mosquitto_message* msg) {
+        M().message_callback_set(m, [](mosquitto*, void* obj, const mosquitto_message* msg) {
             auto* w = static_cast<Worker*>(obj);
             QByteArray topic(msg->topic), payload(static_cast<const char*>(msg->payload), msg->payloadlen);
             const bool retained = msg->retain;
             w->post([topic, payload, retained](MqttClient& c) { emit c.message(topic, payload, retained); });
         });
         const QByteArray host = conn.host.toUtf8(), user = conn.user.toUtf8(), password = conn.password.toUtf8();
-        if (!conn.user.isEmpty()) mosquitto_username_pw_set(m, user.constData(), conn.password.isEmpty() ? nullptr : password.constData());
+        if (!conn.user.isEmpty()) M().username_pw_set(m, user.constData(), conn.password.isEmpty() ? nullptr : password.constData());
         QString setupProblem;
         if (conn.tls) {
             const QByteArray ca = conn.caFile.toLocal8Bit();
             int rc = MOSQ_ERR_SUCCESS;
             if (conn.caFile.isEmpty()) {
-                rc = mosquitto_int_option(m, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+                rc = M().int_option(m, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
             } else {
-                rc = mosquitto_tls_set(m, ca.constData(), nullptr, nullptr, nullptr, nullptr);
+                rc = M().tls_set(m, ca.constData(), nullptr, nullptr, nullptr, nullptr);
             }
-            if (rc != MOSQ_ERR_SUCCESS) setupProblem = QCoreApplication::translate("Mqtt", "TLS nelze nastavit: %1").arg(QString::fromUtf8(mosquitto_strerror(rc)));
+            if (rc != MOSQ_ERR_SUCCESS) setupProblem = QCoreApplication::translate("Mqtt", "TLS nelze nastavit: %1").arg(QString::fromUtf8(M().strerror(rc)));
         }
         if (!conn.willTopic.isEmpty())
-            mosquitto_will_set(m, conn.willTopic.constData(), int(conn.willPayload.size()), conn.willPayload.constData(), 1, true);
+            M().will_set(m, conn.willTopic.constData(), int(conn.willPayload.size()), conn.willPayload.constData(), 1, true);
         const QString where = QStringLiteral("%1:%2").arg(conn.host).arg(conn.port);
         int retryMs = kFirstRetryMs;
         while (!stopping()) {
@@ -221,7 +228,7 @@ struct MqttClient::Worker {
             connack = -1;
             if (setupProblem.isEmpty()) {
                 errno = 0;
-                rc = mosquitto_connect(m, host.constData(), conn.port, conn.keepaliveSeconds);
+                rc = M().connect_(m, host.constData(), conn.port, conn.keepaliveSeconds);
                 if (rc == MOSQ_ERR_SUCCESS) rc = serve();
             }
             const int error = errno;
@@ -242,7 +249,7 @@ struct MqttClient::Worker {
 
     void finish()
     {
-        if (m) mosquitto_destroy(m);
+        if (m) M().destroy(m);
         m = nullptr;
         std::lock_guard lock(mutex);
         finished = true;
@@ -257,7 +264,6 @@ MqttClient::~MqttClient() { Close(); }
 void MqttClient::Open(const MqttConnection& connection)
 {
     Close();
-    initLibrary();
     worker_ = std::make_shared<Worker>(this, connection);
     worker_->thread = std::thread([w = worker_] { w->run(); });
 }
@@ -333,11 +339,5 @@ void MqttClient::handle(int kind, const QString& text)
     }
 }
 
-QString MqttClient::LibraryVersion()
-{
-    int major = 0, minor = 0, revision = 0;
-    mosquitto_lib_version(&major, &minor, &revision);
-    return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision);
-}
 
 }  // namespace blinkora

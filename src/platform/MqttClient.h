@@ -52,9 +52,6 @@ public:
     // While there is no connection they wait for it.
     void Publish(const QByteArray& topic, const QByteArray& payload, bool retain = true);
 
-    // The libmosquitto version, for the about texts ("2.0.11").
-    static QString LibraryVersion();
-
 signals:
     void connected();
     // The connection ended (why: the reason, in the program's language).
