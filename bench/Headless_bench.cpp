@@ -115,8 +115,8 @@ int main(int argc, char** argv)
     }
     std::sort(latency.begin(), latency.end());
     const double startMs = double(first - began) / 1e6;
-    bench::Report("headless: start to first SetLED", bench::Format("%.1f ms", startMs), "< 30 ms", first && startMs < 30);
-    bench::Report("headless: resident memory after start", bench::Format("%.1f MB", rss), "< 20 MB", rss > 0 && rss < 20);
+    bench::Report("headless: start to first SetLED (web server on)", bench::Format("%.1f ms", startMs), "<= 25 ms", first && startMs <= 25);
+    bench::Report("headless: resident memory after start (web server on)", bench::Format("%.1f MB", rss), "<= 20 MB", rss > 0 && rss <= 20);
     bench::Report("headless: processor time while idle", bench::Format("%.3f %%", idle), "< 0.15 %", idle < 0.15);
     bench::Report("bus calls seen", bench::Format("%.0f of 1000", double(latency.size())), "all", latency.size() == 1000u);
     if (!latency.empty()) {
