@@ -227,6 +227,28 @@ class HeadlessTest(unittest.TestCase):
         self.assertLessEqual(len(changed), 8)
         self.assertIn("<'%s'>" % last, changed[-1])
 
+    def test_a_watcher_that_leaves_the_bus_gets_no_more_states(self):
+        self.settings(b"[Settings]\r\nPlay=1\r\n[>Sestava<]\r\nI=10\r\n1\r\n0\r\n[><]\r\n")
+        proc = self.start()
+        watcher = self.watcher()
+        wait_for(lambda: len(self.states()) > 20, "the show running")
+
+        def signals_for(seconds):
+            monitor = subprocess.Popen(["gdbus", "monitor", "--session", "--dest", SERVICE], stdout=subprocess.PIPE,
+                                       text=True, env=self.env)
+            time.sleep(seconds)
+            monitor.terminate()
+            return monitor.communicate()[0]
+        self.assertIn("StateChanged", signals_for(0.5))
+        watcher.kill()  # gone from the bus without a word
+        watcher.wait()
+        time.sleep(0.3)
+        after = signals_for(1.0)
+        self.assertNotIn("StateChanged", after)
+        self.assertLessEqual(after.count("'CurrentFormat'"), 5)  # four a second, the newest last
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+
     def test_the_command_line_calls_and_a_second_start(self):
         other = os.path.join(self.tmp, "other.cl")
         with open(other, "w") as f:

@@ -380,3 +380,28 @@ TEST_F(BrokerSettingsTest, AreCheckedKeptAndTheirPasswordIsTheOwnersAlone)
     EXPECT_EQ(again.Mqtt, engine.Mqtt);
     EXPECT_EQ(again.Mqtt.Password, "tajne");
 }
+
+// A frame is counted only while someone looks: without a looker no state reaches
+// stateShown (nothing runs per frame), with one every burst ends on its last state.
+class FramesTest : public EngineFixture {};
+
+TEST_F(FramesTest, AreCountedOnlyWhileSomeoneLooks)
+{
+    start();
+    CommandLayer& c = engine->Commands;
+    int shown = 0;
+    QObject::connect(&c, &CommandLayer::stateShown, [&] { ++shown; });
+    for (const char* s : {"1000", "0100", "0010"}) c.SendFormat(s);
+    QTest::qWait(50);
+    EXPECT_EQ(shown, 0);
+    bool looking = true;
+    c.WantFrames([&] { return looking; });
+    for (const char* s : {"1000", "0100", "0001"}) c.SendFormat(s);
+    QTest::qWait(50);
+    EXPECT_EQ(shown, 2);  // the first at once, the last of the burst a frame later
+    looking = false;
+    c.SendFormat("1111");
+    QTest::qWait(50);
+    EXPECT_EQ(shown, 2);
+}
+
