@@ -1,7 +1,6 @@
 #include "PluginHost.h"
 
 #include "engine/PluginCrash.h"
-#include "platform/Doorbell.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -147,12 +146,7 @@ struct PluginHost::Calls {
         bool release = false;  // SetLEDRelease, not a state
     };
     std::mutex m;
-    // The worker sleeps on a doorbell, not on a condition variable: a condition variable
-    // wakes its waiter into a mutex marked as contended, whose unlock then costs a system
-    // call for every state. Rung only while the worker waits or to end a wait; a spare
-    // ring is one more look at the queue, no more.
-    Doorbell wake;
-    std::condition_variable idle;
+    std::condition_variable wake, idle;
     std::deque<Item> queue;
     std::size_t bytes = 0;
     std::uint64_t pushed = 0;
@@ -216,7 +210,7 @@ struct PluginHost::Calls {
         const bool wakeIt = waiting;
         // Woken after the lock is let go, so that the worker does not wake only to wait for it.
         lock.unlock();
-        if (wakeIt) wake.Ring();
+        if (wakeIt) wake.notify_one();
     }
     void pushRelease(TTestPlugIn* plugin)
     {
@@ -227,7 +221,7 @@ struct PluginHost::Calls {
         ++undelivered;
         const bool wakeIt = waiting;
         lock.unlock();
-        if (wakeIt) wake.Ring();
+        if (wakeIt) wake.notify_one();
     }
     static std::shared_ptr<Calls> start()
     {
@@ -248,12 +242,12 @@ struct PluginHost::Calls {
         c.posted = false;
         c.holdAfter.reset();
         c.onHeld = {};
-        c.wake.Ring();
+        c.wake.notify_one();
         const auto left = std::max(Clock::duration::zero(), end - Clock::now());
         c.waitIdle(lock, std::chrono::duration_cast<std::chrono::milliseconds>(left), [&c] { return !c.busy && c.queue.empty(); });
         c.quit = true;
         c.drop(c.queue.size());
-        c.wake.Ring();
+        c.wake.notify_one();
         const bool released = !c.busy;
         lock.unlock();
         if (released)
@@ -274,13 +268,9 @@ struct PluginHost::Calls {
         pthread_setname_np(pthread_self(), "blinkora-leds");
         std::unique_lock<std::mutex> lock(m);
         for (;;) {
-            while (!quit && !takable()) {
-                waiting = true;
-                lock.unlock();
-                wake.Wait();
-                lock.lock();
-                waiting = false;
-            }
+            waiting = true;
+            wake.wait(lock, [this] { return quit || takable(); });
+            waiting = false;
             if (quit) return;
             Item item = std::move(queue.front());
             queue.pop_front();
@@ -424,14 +414,14 @@ bool PluginHost::CallWhenIdle(const TTestPlugIn* plugin, const std::function<voi
         c.holdAfter = c.pushed;
         if (!c.waitIdle(lock, std::chrono::milliseconds(waitMs), [&c] { return c.heldTaken(); })) {
             c.holdAfter.reset();
-            c.wake.Ring();
+            c.wake.notify_one();
             return false;
         }
     }
     call();
     std::lock_guard<std::mutex> lock(c.m);
     c.holdAfter.reset();
-    c.wake.Ring();
+    c.wake.notify_one();
     return true;
 }
 
@@ -475,7 +465,7 @@ void PluginHost::settingsWhenIdle()
     calls_->holdAfter.reset();
     calls_->settingsFor = nullptr;
     calls_->onHeld = {};
-    calls_->wake.Ring();
+    calls_->wake.notify_one();
 }
 
 bool PluginHost::WaitDelivered(int ms) const
