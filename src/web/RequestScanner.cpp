@@ -114,7 +114,9 @@ int RequestScanner::feed(QByteArrayView bytes, const std::function<bool(const Re
             break;
         }
         if (end < 0) {
-            if (head_.size() > limits_.headBytes) {
+            // A head of the longest length may still end with the next bytes ("\n\r\n" at
+            // most): refused only once no ending can be complete within the limit.
+            if (head_.size() >= limits_.headBytes + 3) {
                 state_ = State::Ended;
                 return 431;
             }

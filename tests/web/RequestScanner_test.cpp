@@ -79,6 +79,16 @@ TEST(RequestScannerTest, EachLimitAndMalformedRequestHasItsStatus)
         for (int step : {0, 1}) EXPECT_EQ(scan(c.bytes, step, small).status, c.status) << c.bytes.left(60).constData();
     // Four headers and ten bytes of body are within them.
     EXPECT_EQ(scan("POST / HTTP/1.1\r\nA: 1\r\nB: 2\r\nC: 3\r\nContent-Length: 10\r\n\r\n0123456789", 1, small).status, 0);
+    // A head of exactly the longest length is one, however its ending arrives: the bytes
+    // past the limit may still be the empty line that ends it.
+    for (const QByteArray& ending : {QByteArray("\n\n"), QByteArray("\r\n\r\n"), QByteArray("\n\r\n")}) {
+        // The head is what comes before the empty line (a line's own '\r' included).
+        QByteArray head = "GET / HTTP/1.1\r\nX: ";
+        head += QByteArray(200 - head.size() - (ending.startsWith('\r') ? 1 : 0), 'a');
+        const QByteArray exact = head + ending;
+        for (int step : {0, 1, 2, 3}) EXPECT_EQ(scan(exact, step, small).status, 0) << step << " " << ending.size();
+        for (int step : {0, 1, 2, 3}) EXPECT_EQ(scan("b" + exact, step, small).status, 431) << step << " " << ending.size();
+    }
 }
 
 TEST(RequestScannerTest, ARefusedHeadOrAnUpgradeEndsTheScan)
