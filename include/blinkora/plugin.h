@@ -96,6 +96,16 @@ BLINKORA_EXPORT void SetLEDColors(const unsigned char* rgb, int count);
  * the thread of SetLED, after the last state; the next SetLED takes the strip again. */
 BLINKORA_EXPORT void SetLEDRelease(void);
 
+/* Optional: return nonzero when SetLED, SetLEDColors and SetLEDRelease always return at
+ * once: no blocking input or output (write a socket without waiting: MSG_DONTWAIT), no
+ * name lookup, no lock that another thread holds for longer than a moment. Asked once,
+ * right after GetName. The host then makes these calls on the thread that sends the state
+ * whenever no earlier call of the plug-in is still queued or running, which spares a
+ * thread switch a state; otherwise on its output thread as above. They still come one at
+ * a time, in the order sent, never while SetLEDSettings runs, but then on either thread.
+ * A plug-in whose calls can wait must return 0 or not export it: a call that waits on
+ * the sending thread holds up the program. */
+BLINKORA_EXPORT int SetLEDNeverWaits(void);
 /* Optional, the three together: the plug-in's settings as data, so that a host without a
  * window (a headless run, the bus, the command line, the web page) can read and change
  * them without the dialog of SetLEDSettings. Called on the main thread, like

@@ -242,7 +242,9 @@ void sendAll(const Packets& packets, int fd, const sockaddr_storage& to, socklen
         }
     }
     for (std::size_t at = 0; at < messages.size();) {
-        const int n = ::sendmmsg(fd, messages.data() + at, unsigned(messages.size() - at), 0);
+        // Never waiting for room in the socket's buffer: a frame the kernel cannot take now
+        // is dropped (said as an outage), as a lighting network drops a late one.
+        const int n = ::sendmmsg(fd, messages.data() + at, unsigned(messages.size() - at), MSG_DONTWAIT);
         if (n <= 0) {
             if (!s.outage)
                 std::fprintf(stderr, "%s: %s\n", GetName(),
@@ -406,6 +408,11 @@ void SetLEDColors(const unsigned char* rgb, int count)
     sendFrame();
     sent();
 }
+
+// The state calls return at once: the sockets are written without waiting, names are
+// looked up only when the settings change (never beside a state call), and the keep-alive
+// holds the lock for one send.
+int SetLEDNeverWaits(void) { return 1; }
 
 void SetLEDRelease(void)
 {

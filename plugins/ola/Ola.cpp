@@ -198,6 +198,9 @@ void SetLED(const char* format) { sender().send(format); }
 
 void SetLEDColors(const unsigned char* rgb, int count) { sender().sendColours(rgb, count); }
 
+// A state only replaces the newest in the sender's mailbox (its thread talks to olad).
+int SetLEDNeverWaits(void) { return 1; }
+
 void SetLEDSettings(void)
 {
     if (!qApp) return;

@@ -30,9 +30,9 @@ void InstallPluginCrashHandler(const QString& recordPath);
 
 struct PluginCrash {
     std::string file;  // the plug-in's library
-    std::string call;  // Init, GetName, SetLED, SetLEDColors or SetLEDSettings
+    std::string call;  // Init, GetName, SetLEDNeverWaits, SetLED, SetLEDColors or SetLEDSettings
     // A crash while it was being loaded: it is left out at the next start alone.
-    bool inLoad() const { return call == "Init" || call == "GetName"; }
+    bool inLoad() const { return call == "Init" || call == "GetName" || call == "SetLEDNeverWaits"; }
 };
 std::optional<PluginCrash> ReadPluginCrash(const QString& recordPath);
 void ForgetPluginCrash(const QString& recordPath);

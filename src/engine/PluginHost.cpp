@@ -191,6 +191,24 @@ struct PluginHost::Calls {
 
     // A state for plugin, in its turn (see SetLED); a plug-in that has fallen behind gets
     // the newest in place of those it has not taken.
+    // One state's calls: SetLED, then SetLEDColors with the colours when it has them.
+    static void callState(TTestPlugIn* plugin, const char* format, std::size_t size, const std::vector<unsigned char>& rgb)
+    {
+        {
+            const PluginCallScope scope(plugin->FileName, "SetLED");
+            if (format[size] == '\0') {
+                plugin->SetLEDProc(format);
+            } else {
+                const std::string state(format, size);  // a cut of a longer state
+                plugin->SetLEDProc(state.c_str());
+            }
+        }
+        if (plugin->SetLEDColorsProc && rgb.size() >= size * 3) {
+            const PluginCallScope scope(plugin->FileName, "SetLEDColors");
+            plugin->SetLEDColorsProc(rgb.data(), int(rgb.size() / 3));
+        }
+    }
+
     void push(TTestPlugIn* plugin, const char* format, std::size_t size, std::vector<unsigned char> rgb)
     {
         const auto now = Clock::now();
@@ -202,6 +220,18 @@ struct PluginHost::Calls {
                 say(QCoreApplication::translate("PluginHost", "plugin %1 nestíhá přebírat stavy LED: dostává vždy ten nejnovější")
                         .arg(QString::fromStdString(plugin->FileName)));
             drop(queue.size());
+        }
+        if (plugin->NeverWaits && !busy && queue.empty() && !holdAfter && !quit) {
+            // Nothing of it waits or runs, and the call returns at once: made here, in its
+            // turn, without waking the worker (the same order, the same calls).
+            ++pushed;
+            busy = true;
+            lock.unlock();
+            callState(plugin, format, size, rgb);
+            lock.lock();
+            busy = false;
+            if (idleWaiters) idle.notify_all();
+            return;
         }
         const std::size_t added = size + rgb.size();
         queue.push_back({plugin, std::string(format, size), std::move(rgb), now, ++pushed});
@@ -283,14 +313,7 @@ struct PluginHost::Calls {
                     item.plugin->SetLEDReleaseProc();
                 }
             } else {
-                {
-                    const PluginCallScope scope(item.plugin->FileName, "SetLED");
-                    item.plugin->SetLEDProc(item.state.c_str());
-                }
-                if (item.plugin->SetLEDColorsProc && item.rgb.size() >= item.state.size() * 3) {
-                    const PluginCallScope scope(item.plugin->FileName, "SetLEDColors");
-                    item.plugin->SetLEDColorsProc(item.rgb.data(), int(item.rgb.size() / 3));
-                }
+                callState(item.plugin, item.state.c_str(), item.state.size(), item.rgb);
             }
             lock.lock();
             busy = false;
@@ -547,6 +570,10 @@ void PluginHost::LoadPlugins(const std::vector<std::string>& pluginFolders)
             name = getName();
         }
         plugin->Name = name ? name : "";
+        if (auto neverWaits = reinterpret_cast<SetLEDNeverWaitsFn>(::dlsym(handle, "SetLEDNeverWaits"))) {
+            const PluginCallScope scope(plugin->FileName, "SetLEDNeverWaits");
+            plugin->NeverWaits = neverWaits() != 0;
+        }
         plugin->SetLEDProc = setLed;
         plugin->SetLEDSettingsProc = setLedSettings;
         plugin->SetLEDColorsProc = reinterpret_cast<SetLEDColorsFn>(::dlsym(handle, "SetLEDColors"));

@@ -18,6 +18,7 @@ using SetLEDColorsFn = void (*)(const unsigned char* rgb, int count);
 using SetLEDReleaseFn = void (*)();
 using GetLEDSettingsTextFn = const char* (*)();
 using SetLEDSettingsTextFn = const char* (*)(const char*);
+using SetLEDNeverWaitsFn = int (*)();
 
 // One loaded plug-in; filled at load and never changed afterwards.
 class TTestPlugIn {
@@ -37,6 +38,9 @@ public:
     GetLEDSettingsTextFn GetLEDSettingsInfoProc = nullptr;
     SetLEDSettingsTextFn SetLEDSettingsTextProc = nullptr;
     bool HasSettingsText() const { return GetLEDSettingsTextProc && GetLEDSettingsInfoProc && SetLEDSettingsTextProc; }
+    // Whether its state calls return at once (its SetLEDNeverWaits said so at load): they
+    // are then made on the sending thread while nothing of it is queued or running.
+    bool NeverWaits = false;
 };
 
 // The LEDs an output gets, counted from 1, both ends included; 0 to 0: every LED.
@@ -65,7 +69,9 @@ std::string UpperAscii(std::string s);
 
 // Every plug-in call but the load's is made so that the program never waits for a
 // plug-in: SetLED runs on a thread of the host's own, which hands the plug-ins their
-// states one at a time, in order, while the program goes on. A plug-in that falls more
+// states one at a time, in order, while the program goes on. A plug-in whose state calls
+// never wait (SetLEDNeverWaits) gets a state on the thread that sends it when nothing of
+// it is queued or running, and so costs no thread switch a state; otherwise, the same. A plug-in that falls more
 // than a second behind gets the newest state in place of those not yet handed over, so
 // nothing grows without bound. SetLEDSettings runs on the thread that asks (it opens the
 // plug-in's window) once the plug-in has taken every state sent before, and no state

@@ -7,6 +7,10 @@
  *   RECORDER_STDOUT=1     every call also prints a line on standard output
  *   RECORDER_NO_NAME=1    GetName returns a null pointer
  * and with RECORDER_TIMES=1 every line begins with the monotonic clock in nanoseconds.
+ * With RECORDER_NEVER_WAITS=1 (or =file, that copy alone) it says that its state calls
+ * never wait (SetLEDNeverWaits),
+ * and with RECORDER_THREADS=1 each SetLED line ends in "@main" or "@other": the thread the
+ * call came on.
  * A call that comes while another is still running records "Overlap" first: the host
  * must never make two calls into one plug-in at once.
  * Built with RECORDER_COLOURS it also exports SetLEDColors and records the colours it
@@ -88,8 +92,24 @@ void SetLED(const char* format)
         while (nanosleep(&t, &t) != 0) {
         }
     }
-    record("SetLED", format);
+    if (getenv("RECORDER_THREADS")) {
+        const size_t size = strlen(format) + 8;
+        char* marked = malloc(size);
+        if (marked) {
+            snprintf(marked, size, "%s%s", format, gettid() == getpid() ? "@main" : "@other");
+            record("SetLED", marked);
+            free(marked);
+        }
+    } else {
+        record("SetLED", format);
+    }
     leave();
+}
+
+int SetLEDNeverWaits(void)
+{
+    const char* which = getenv("RECORDER_NEVER_WAITS");
+    return which && (strcmp(which, "1") == 0 || strcmp(which, fileName) == 0);
 }
 
 #ifdef RECORDER_COLOURS

@@ -179,3 +179,65 @@ TEST(PluginHost, APluginWithoutANameIsStillLoaded)
     ASSERT_EQ(host.PluginList.size(), 1u);
     EXPECT_EQ(host.PluginList[0]->Name, "");
 }
+
+// A plug-in whose state calls never wait gets each state on the sending thread while
+// nothing of it is queued or running, at once; behind a call still queued for it (a
+// release) it waits its turn. Every state arrives once, in order, never beside another
+// call; a further output that may wait gets the same states on a thread of its own.
+TEST(PluginHost, APluginThatNeverWaitsIsCalledOnTheSendingThreadInTurn)
+{
+    RecordingLog log;
+    struct Unset {
+        ~Unset()
+        {
+            qunsetenv("RECORDER_NEVER_WAITS");
+            qunsetenv("RECORDER_THREADS");
+        }
+    } unset;
+    qputenv("RECORDER_NEVER_WAITS", "fast.xdll");
+    qputenv("RECORDER_THREADS", "1");
+    QTemporaryDir tmp;
+    const QString root = tmp.path() + "/";
+    ASSERT_TRUE(QFile::copy(TEST_PLUGIN_DIR "/ColourRecorder.xdll", root + "fast.xdll"));
+    ASSERT_TRUE(QFile::copy(TEST_PLUGIN_DIR "/Recorder.xdll", root + "slow.xdll"));
+    PluginHost host;
+    host.LoadPlugins(root.toStdString());
+    ASSERT_EQ(host.PluginList.size(), 2u);
+    EXPECT_TRUE(host.PluginList[0]->NeverWaits);
+    EXPECT_FALSE(host.PluginList[1]->NeverWaits);
+    auto sent = [&] {
+        QStringList out = readLog(log.path);
+        out.erase(std::remove_if(out.begin(), out.end(), [](const QString& l) { return l.contains(" Init ") || l.endsWith(" GetName"); }),
+                  out.end());
+        return out;
+    };
+
+    host.SetLED("1");
+    host.SetLED("10", {255, 0, 0, 0, 0, 0});
+    EXPECT_EQ(sent(), (QStringList{"fast.xdll SetLED 1@main", "fast.xdll SetLED 10@main", "fast.xdll SetLEDColors ff0000 000000"}));
+
+    for (int i = 0; i < 50; ++i) {
+        if (i % 10 == 0) host.Release();
+        host.SetLED(std::to_string(i).c_str());
+    }
+    ASSERT_TRUE(host.WaitDelivered(2000));
+    QStringList states;
+    for (const QString& line : sent().mid(3))
+        if (!line.contains("SetLEDColors")) states << line.section(' ', 1).section('@', 0, 0);
+    QStringList expected;
+    for (int i = 0; i < 50; ++i) {
+        if (i % 10 == 0) expected << "SetLEDRelease";
+        expected << "SetLED " + QString::number(i);
+    }
+    EXPECT_EQ(states, expected);
+
+    host.SetExtras({{1, {}}});
+    const qsizetype before = sent().size();
+    host.SetLED("11");
+    ASSERT_TRUE(host.WaitDelivered(2000));
+    QStringList last = sent().mid(before);
+    std::sort(last.begin(), last.end());
+    EXPECT_EQ(last, (QStringList{"fast.xdll SetLED 11@main", "slow.xdll SetLED 11@other"}));
+    EXPECT_FALSE(readLog(log.path).join('\n').contains("Overlap"));
+    host.UnloadPlugins();
+}
