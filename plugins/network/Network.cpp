@@ -104,6 +104,7 @@ struct State {
     int syncUniverse = 63999;
     int priority = 100;
     QString sourceName = "Blinkora";
+    std::string sourceNameUtf8 = "Blinkora";  // as every E1.31 packet carries it
     std::array<std::uint8_t, 16> cid{};
     int fd = -1;
     sockaddr_storage to{};
@@ -272,7 +273,7 @@ void addUniverses(Packets& packets, const std::vector<std::vector<std::uint8_t>>
         std::uint8_t& seq = s.sequence[universe];
         ++seq;
         packets.emplace_back(universe, artNet ? ArtDmxPacket(seq, std::uint16_t(universe), universes[i])
-                                              : E131Packet(s.cid, s.sourceName.toStdString(), std::uint8_t(s.priority),
+                                              : E131Packet(s.cid, s.sourceNameUtf8, std::uint8_t(s.priority),
                                                            seq, std::uint16_t(universe), universes[i],
                                                            sync ? std::uint16_t(s.syncUniverse) : 0));
     }
@@ -358,6 +359,7 @@ void load()
     s.priority = IniInteger(ini, "Priority", 100, 0, 200, GetName());
     s.channelsPerUniverse = IniInteger(ini, "ChannelsPerUniverse", 510, 3, 512, GetName());
     s.sourceName = ini.value("SourceName", "Blinkora").toString();
+    s.sourceNameUtf8 = s.sourceName.toStdString();
     if (!parseRange(ini.value("Range").toString(), s.rangeFrom, s.rangeTo)) s.rangeFrom = s.rangeTo = 0;
     for (Receiver& r : s.receivers)
         if (r.fd >= 0) ::close(r.fd);

@@ -13,11 +13,15 @@ SequencePlayer::SequencePlayer(ModeSwitch& modes, LedOutput& output)
 {
     Tmr->setObjectName("Tmr");
     Tmr->OnTimer = [this] { TmrTimer(); };
+    loadRows(rows_);
 }
 
 void SequencePlayer::loadRows(const QStringList& rows)
 {
     rows_ = rows;
+    rowTexts_.clear();
+    rowTexts_.reserve(std::size_t(rows_.size()));
+    for (const QString& row : rows_) rowTexts_.push_back(row.toStdString());
     emit rowsLoaded();
 }
 
@@ -85,7 +89,7 @@ void SequencePlayer::step(TPlayDirection direction)
     }
     const std::int32_t before = SequenceIndex;
     const StepOutcome out =
-        SequenceStep([this](int i) { return rows_[i].toStdString(); }, int(rows_.size()), SequenceIndex, direction);
+        SequenceStep([this](int i) { return rowTexts_[std::size_t(i)]; }, int(rowTexts_.size()), SequenceIndex, direction);
     if (out.period) Tmr->setInterval(*out.period);
     std::optional<QString> error;
     if (out.error) error = QString::fromStdString(*out.error);

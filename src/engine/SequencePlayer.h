@@ -55,6 +55,7 @@ private:
     std::vector<std::uint8_t> frameRgb_;
     std::string frameLit_;
     QStringList rows_ = {"I=250", "00000000", "11111111"};
+    std::vector<std::string> rowTexts_;  // the rows as each step reads them, made at each load
     bool errorShown_ = false;
 };
 

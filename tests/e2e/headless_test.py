@@ -558,18 +558,24 @@ class HeadlessTest(unittest.TestCase):
         shutil.copy(os.path.join(ARGS.plugins, "Crash.xdll"), os.path.join(self.root, "Plugins", "Crash.xdll"))
         self.settings(b"[Settings]\r\nPlay=-1\r\n[Web]\r\nEnabled=0\r\n")
         record = os.path.join(self.root, "PluginCrash")
-        # A crash in SetLED: the plug-in and the call are said, and the end is a crash.
+        # A crash in SetLED, on the plug-ins' thread and, for a plug-in whose calls never
+        # wait, on the main thread: the plug-in and the call are said, and the end is a crash.
         self.env["CRASH_IN"] = "SetLED"
-        proc = self.start()
-        self.gdbus("SendFormat", "1010")
-        proc.wait(10)
-        err = proc.communicate()[1]
-        self.assertNotEqual(proc.returncode, 0)
-        with open(record) as f:
-            call, crash = f.read().splitlines()
-        self.assertEqual(call, "SetLED")
-        self.assertTrue(crash.endswith("/Plugins/Crash.xdll"), crash)
-        self.assertIn("plugin %s spadl při volání SetLED" % crash, err)
+        for never_waits in (False, True):
+            if never_waits:
+                os.remove(record)  # else the next start leaves it out
+                self.env["CRASH_NEVER_WAITS"] = "1"
+            proc = self.start()
+            self.gdbus("SendFormat", "1010")
+            proc.wait(10)
+            err = proc.communicate()[1]
+            self.assertNotEqual(proc.returncode, 0)
+            with open(record) as f:
+                call, crash = f.read().splitlines()
+            self.assertEqual(call, "SetLED")
+            self.assertTrue(crash.endswith("/Plugins/Crash.xdll"), crash)
+            self.assertIn("plugin %s spadl při volání SetLED" % crash, err)
+        del self.env["CRASH_NEVER_WAITS"]
         self.settings(b"[Settings]\r\nPlay=-1\r\nPlugIn=%s\r\n[Web]\r\nEnabled=0\r\n" % crash.encode())
         # The next start: said, and the states reach no plug-in; the saved choice is kept.
         proc = self.start()
@@ -584,18 +590,20 @@ class HeadlessTest(unittest.TestCase):
         with open(os.path.join(self.root, "Settings.ini"), "rb") as f:
             self.assertIn(b"PlugIn=" + crash.encode() + b"\r\n", f.read())
         # A crash while it is loaded: left out at the next start alone.
-        os.remove(record)
-        self.env["CRASH_IN"] = "Init"
-        proc = subprocess.Popen([self.exe, "--headless"], env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, text=True)
-        proc.wait(10)
-        self.assertIn("spadl při volání Init", proc.communicate()[1])
-        proc = self.start()
-        self.assertIsNone(proc.poll())
-        proc.send_signal(signal.SIGTERM)
-        proc.wait(10)
-        self.assertIn("tentokrát se nenačítá", proc.communicate()[1])
-        self.assertFalse(os.path.exists(record))
+        for load_call in ("Init", "SetLEDNeverWaits"):
+            if os.path.exists(record):
+                os.remove(record)
+            self.env["CRASH_IN"] = load_call
+            proc = subprocess.Popen([self.exe, "--headless"], env=self.env, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, text=True)
+            proc.wait(10)
+            self.assertIn("spadl při volání " + load_call, proc.communicate()[1])
+            proc = self.start()
+            self.assertIsNone(proc.poll())
+            proc.send_signal(signal.SIGTERM)
+            proc.wait(10)
+            self.assertIn("tentokrát se nenačítá", proc.communicate()[1])
+            self.assertFalse(os.path.exists(record))
 
     @staticmethod
     def api(port, method, verb, body=None):

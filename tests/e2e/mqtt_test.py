@@ -322,7 +322,8 @@ class MqttTest(unittest.TestCase):
         took = time.monotonic() - restarted
         self.assertLess(took, 6.0)
         wait_for(lambda: sum(1 for t in w.topics() if t.endswith("/config")) >= 8, "the discovery again")
-        self.assertIsNotNone(w.light())
+        # The states follow the discovery (the light's within its 250 ms).
+        wait_for(lambda: w.light() is not None, "the light's state again", timeout=3)
 
     def test_a_wrong_password_is_said_once_and_a_right_one_connects(self):
         passwords = os.path.join(self.tmp, "passwords")

@@ -1,5 +1,7 @@
-/* A plug-in that crashes the program in the call that CRASH_IN names (Init or SetLED),
- * as a faulty plug-in does: a write through a null pointer. */
+/* A plug-in that crashes the program in the call that CRASH_IN names (Init,
+ * SetLEDNeverWaits or SetLED), as a faulty plug-in does: a write through a null pointer.
+ * With CRASH_NEVER_WAITS=1 it says that its state calls never wait, so that SetLED comes
+ * on the sending thread. */
 #include <blinkora/plugin.h>
 #include <stdlib.h>
 #include <string.h>
@@ -25,3 +27,8 @@ void SetLED(const char* format)
     crashIn("SetLED");
 }
 void SetLEDSettings(void) {}
+int SetLEDNeverWaits(void)
+{
+    crashIn("SetLEDNeverWaits");
+    return getenv("CRASH_NEVER_WAITS") != NULL;
+}
