@@ -75,8 +75,12 @@ int runWindow(int argc, char** argv, const QString& file)
     TMainForm* mainForm = parts->window();
     // On the bus and on the network once the window has drawn its first frame (or a moment
     // after the start, when it starts hidden in the tray): a call that comes meanwhile waits
-    // for the name, as after a restart of the bus.
-    AfterFirstFrame(mainForm, [&parts] { parts->program.Open(); });
+    // for the name, as after a restart of the bus. The desktop learns the scheme kinds then
+    // too (a first start runs the desktop's database tools for it).
+    AfterFirstFrame(mainForm, [&parts, mainForm] {
+        parts->program.Open();
+        mainForm->RegisterSchemeTypes();
+    });
 
     QObject::connect(mainForm, &TMainForm::closed, &app, [] { QCoreApplication::exit(0); });
     InstallQuitSignals([mainForm] { mainForm->CloseFromSystem(); });

@@ -298,7 +298,6 @@ void TMainForm::FormCreate(const std::function<void(const Engine::StartSteps&)>&
     // The engine's start sequence, with the window's own steps at their places.
     Engine::StartSteps steps;
     steps.first = [this] {
-        RegisterSchemeTypes();
         SetTrayPicture();
         CreateExternWindow();
     };

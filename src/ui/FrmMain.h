@@ -117,7 +117,8 @@ public:
     MessageTimer* Timer1;
     MessageTimer* TabTMR;
 
-    // Start sequence steps.
+    // Start sequence steps. The scheme kinds are registered with the desktop once the
+    // window has drawn its first frame (nothing of the window waits for it).
     void RegisterSchemeTypes();
     void SetTrayPicture();
     void CreateExternWindow();

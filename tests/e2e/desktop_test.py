@@ -328,7 +328,10 @@ class DesktopTest(unittest.TestCase):
         data = os.path.join(self.desk.tmp, ".local", "share")
         files = [os.path.join(data, "mime", "packages", "blinkora.xml"),
                  os.path.join(data, "applications", "blinkora.desktop")]
-        self.desk.wait_for(lambda: all(os.path.exists(f) for f in files), "the registration")
+        # Registered after the window's first frame: the files, then the desktop's databases.
+        done = files + [os.path.join(data, "mime", "application", "x-blinkora-cpuram.xml"),
+                        os.path.join(data, "applications", "mimeinfo.cache")]
+        self.desk.wait_for(lambda: all(os.path.exists(f) for f in done), "the registration")
         sample = os.path.join(self.desk.tmp, "Zatez.CRL")
         with open(sample, "w") as f:
             f.write("11111111 CPU > 94;\r\n")
