@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace blinkora {
@@ -26,10 +27,9 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b)
 // A value of 0 … 1 as a byte, rounded (drawing a frame is all arithmetic: no calls).
 inline Rgb byte(double v) { return Rgb(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
 
-Rgb hsv(double hue, double value)
+// h: the hue in sixths of a turn, 0 <= h < 6.
+Rgb hsvSixths(double h, double value)
 {
-    double h = hue / 60.0;
-    h -= 6.0 * std::floor(h / 6.0);
     const int sector = std::min(int(h), 5);
     const double f = h - sector, c = value, x = value * ((sector & 1) ? 1 - f : f);
     double r = 0, g = 0, b = 0;
@@ -42,6 +42,13 @@ Rgb hsv(double hue, double value)
     default: r = c, b = x; break;
     }
     return byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+Rgb hsv(double hue, double value)
+{
+    double h = hue / 60.0;
+    h -= 6.0 * std::floor(h / 6.0);
+    return hsvSixths(h, value);
 }
 
 // A colour at level (0 … 1), in 256ths, rounded.
@@ -73,6 +80,34 @@ Rgb along(const std::vector<Rgb>& colours, double f, bool wrap)
     const std::size_t i = std::min(std::size_t(x), colours.size() - (wrap ? 1 : 2));
     return between(colours[i], colours[(i + 1) % colours.size()], x - double(i));
 }
+
+// along() for one list of colours and many places on it, each colour's channels taken
+// apart once (the same arithmetic, so the same colours).
+class Ramp {
+public:
+    Ramp(const std::vector<Rgb>& colours, bool wrap) : colours_(colours), wrap_(wrap)
+    {
+        for (Rgb c : colours) channels_.push_back({double((c >> 16) & 0xFF), double((c >> 8) & 0xFF), double(c & 0xFF)});
+    }
+    Rgb at(double f) const
+    {
+        if (colours_.size() < 2) return along(colours_, f, wrap_);
+        f = std::clamp(f, 0.0, 1.0);
+        const double spans = double(colours_.size() - (wrap_ ? 0 : 1));
+        const double x = f * spans;
+        const std::size_t i = std::min(std::size_t(x), colours_.size() - (wrap_ ? 1 : 2));
+        const double t = x - double(i);
+        const auto& a = channels_[i];
+        const auto& b = channels_[(i + 1) % channels_.size()];
+        auto ch = [&](int k, int shift) { return Rgb(a[k] * (1 - t) + b[k] * t + 0.5) << shift; };
+        return ch(0, 16) | ch(1, 8) | ch(2, 0);
+    }
+
+private:
+    const std::vector<Rgb>& colours_;
+    bool wrap_;
+    std::vector<std::array<double, 3>> channels_;
+};
 
 // The range of a rule value, and its name.
 struct RuleRange {
@@ -348,13 +383,26 @@ void DrawEffect(const Effect& e, double ms, const EffectInputs& in, int leds, st
         break;
     }
     case EffectKind::Rainbow: {
-        const double turn = ms / 5000.0 * speed;
-        for (int i = 0; i < n; ++i) put(i, hsv((double(i) / n + turn) * 360.0, 1.0));
+        // The part of a turn first, so that each LED's hue needs no reduction of its own.
+        double turn = ms / 5000.0 * speed;
+        turn -= std::floor(turn);
+        for (int i = 0; i < n; ++i) {
+            double h = (double(i) / n + turn) * 6.0;
+            if (h >= 6.0) h -= 6.0;
+            put(i, hsvSixths(h, 1.0));
+        }
         break;
     }
     case EffectKind::Gradient: {
-        const double offset = ms / 1000.0 * 10.0 * speed;
-        for (int i = 0; i < n; ++i) put(i, along(e.colours, std::fmod(i + offset, double(n)) / n, speed > 0));
+        // The shift within one length of the strip first; each LED's place is then at most
+        // one length further round.
+        const double offset = std::fmod(ms / 1000.0 * 10.0 * speed, double(n));
+        const Ramp ramp(e.colours, speed > 0);
+        for (int i = 0; i < n; ++i) {
+            double place = i + offset;
+            if (place >= n) place -= n;
+            put(i, ramp.at(place / n));
+        }
         break;
     }
     case EffectKind::Breathe: {
