@@ -625,6 +625,15 @@ function chosenPlugin() { return (state.plugins?.plugins || []).find((p) => p.fi
 function showPlugin() {
   const p = chosenPlugin();
   const keys = $('plugin-keys');
+  // What is being edited and not yet saved stays when the list comes anew (another page or
+  // a choice of an output sent it): only a saved change or another plug-in replaces it.
+  const edits = new Map();
+  if (p && keys.dataset.plugin === p.file)
+    for (const input of keys.querySelectorAll('[data-key]')) {
+      const value = input.type === 'checkbox' ? (input.checked ? '1' : '0') : input.value;
+      if (value !== input.dataset.was) edits.set(input.dataset.key, value);
+    }
+  keys.dataset.plugin = p ? p.file : '';
   keys.replaceChildren();
   $('plugin-settings').hidden = !p || !(p.keys || []).length;
   $('plugin-about').textContent = p ? (p.output === 1 ? t('Vybraný plugin.') : p.output > 1 ? t('Další výstup, LEDky %1.', p.range) : t('Nevybraný plugin.')) : '';
@@ -665,6 +674,10 @@ function showPlugin() {
     input.title = k.meaning;
     input.dataset.key = k.key;
     input.dataset.was = value;
+    if (edits.has(k.key) && edits.get(k.key) !== value) {
+      if (input.type === 'checkbox') input.checked = edits.get(k.key) === '1';
+      else input.value = edits.get(k.key);
+    }
     box.append(label, input);
     keys.appendChild(box);
   }

@@ -302,6 +302,14 @@ async function ddpReceiver() {
   return { frames, last: () => frames.at(-1), close: () => socket.close() };
 }
 
+// A finger's tap on a control, once it is scrolled to the middle of the screen, clear of the
+// bar of mode buttons at its bottom (the browser's own scrolling may leave it under the bar).
+async function tap(page, selector) {
+  await page.waitForSelector(selector);
+  await page.$eval(selector, (e) => e.scrollIntoView({ block: 'center' }));
+  await page.tap(selector);
+}
+
 // A slider moved by a finger: its value, then the events the browser fires.
 async function slide(page, selector, value) {
   await page.$eval(selector, (input, v) => {
@@ -333,15 +341,15 @@ test('on a phone every control of the page works by touch, the strip follows on 
     // The output: the network plug-in chosen and set to DDP on the page, a red strip on it.
     await until('the plug-ins listed', async () => (await page.$$('#plugin option')).length === 2);
     await page.selectOption('#plugin', 'Network.xdll');
-    await page.tap('#plugin-choose');
+    await tap(page, '#plugin-choose');
     await until('the plug-in chosen', async () => (await own.api('GET', 'plugins')).body.outputs[0] === 'Network.xdll');
     await until('its settings shown', async () => (await page.$$('#plugin-keys [data-key="Protocol"]')).length === 1);
     await page.selectOption('#plugin-key-Protocol', 'DDP');
     await page.fill('#plugin-key-Host', '127.0.0.1');
-    await page.tap('#plugin-save');
+    await tap(page, '#plugin-save');
     await until('DDP set', async () => (await own.api('GET', 'plugins')).body.plugins.find((p) => p.file === 'Network.xdll').settings.Protocol === 'DDP');
     await page.fill('#format', 'RRRRRRRR');
-    await page.tap('#send-form button');
+    await tap(page, '#send-form button');
     await until('red on the receiver', async () => receiver.last()?.slice(0, 3).join() === '255,0,0');
 
     // The brightness slider: the receiver's red dims at once, with no new state.
@@ -364,13 +372,13 @@ test('on a phone every control of the page works by touch, the strip follows on 
 
     // The colour list: LED 1's colour picked, one added, one taken out; the strip's '1' follows.
     await page.fill('#format', '1000000000');
-    await page.tap('#send-form button');
+    await tap(page, '#send-form button');
     await page.fill('#color-list input[data-index="0"]', '#0000ff');
     await until('LED 1 blue on the receiver', async () => receiver.last()?.slice(0, 3).join() === '0,0,255');
     const colours = (await state()).colorList.length;
-    await page.tap('#color-add');
+    await tap(page, '#color-add');
     await until('a colour added', async () => (await state()).colorList.length === colours + 1);
-    await page.tap(`#color-list button[data-index="${colours}"]`);
+    await tap(page, `#color-list button[data-index="${colours}"]`);
     await until('a colour taken out', async () => (await state()).colorList.length === colours);
     assert.equal((await state()).colorList[0].text, 'clBlue');
     // A palette letter.
@@ -380,16 +388,16 @@ test('on a phone every control of the page works by touch, the strip follows on 
     // An effect played from the panel: a rainbow moving on the receiver.
     await page.selectOption('#effect', 'rainbow');
     await slide(page, '#effect-speed', 400);
-    await page.tap('#effect-play');
+    await tap(page, '#effect-play');
     const played = receiver.frames.length;
     await until('the rainbow moving', async () => new Set(receiver.frames.slice(played).map((f) => f.slice(0, 3).join())).size >= 5);
     // A parameter following a value goes into a mode's lines.
     await page.selectOption('#effect-params [data-follow="speed"]', 'BPM');
     assert.equal(await page.textContent('#effect-row'), 'E=rainbow,speed=BPM');
     await page.selectOption('#effect-lines', 'music');
-    await page.tap('#effect-line');
+    await tap(page, '#effect-line');
     await page.type('#lines-music', 'SND > 0;');
-    await page.tap('[data-save="music"]');
+    await tap(page, '[data-save="music"]');
     await until('the line saved', async () => (await state()).lines.music.at(-1) === 'E=rainbow,speed=BPM SND > 0;');
 
     // The rows, then the modes from the bar at the bottom (within reach while scrolled).
@@ -397,24 +405,24 @@ test('on a phone every control of the page works by touch, the strip follows on 
     await until('no rows', async () => (await page.$$('#rows li')).length === 0);
     for (const row of ['I=80', 'GGGG000000', '0000GGGGG0', '1']) {
       await page.fill('#row', row);
-      await page.tap('#row-add');
+      await tap(page, '#row-add');
     }
     await until('four rows', async () => (await page.$$('#rows li')).length === 4);
-    await page.tap('#rows li:nth-child(2) button');
-    await page.tap('#row-up');
+    await tap(page, '#rows li:nth-child(2) button');
+    await tap(page, '#row-up');
     await until('moved up', async () => (await state()).rows.join() === 'GGGG000000,I=80,0000GGGGG0,1');
-    await page.tap('#row-down');
-    await page.tap('#rows li:nth-child(3) button');
+    await tap(page, '#row-down');
+    await tap(page, '#rows li:nth-child(3) button');
     await page.fill('#row', '0000GGGGGG');
-    await page.tap('#row-change');
-    await page.tap('#rows li:nth-child(4) button');
-    await page.tap('#row-delete');
+    await tap(page, '#row-change');
+    await tap(page, '#rows li:nth-child(4) button');
+    await tap(page, '#row-delete');
     await until('the rows', async () => (await state()).rows.join() === 'I=80,GGGG000000,0000GGGGGG');
     await page.$eval('#schemes-title', (h) => h.scrollIntoView());
     const bar = await page.$eval('#stop', (b) => b.getBoundingClientRect().bottom);
     assert.ok(bar <= 844, `the mode bar ends at ${bar}`);
     for (const mode of ['up', 'keyboard', 'music', 'cpuram', 'down']) {
-      await page.tap(`button[data-mode="${mode}"]`);
+      await tap(page, `button[data-mode="${mode}"]`);
       await until(mode, async () => (await state()).mode === mode);
     }
     // The running light show's interval.
@@ -422,30 +430,30 @@ test('on a phone every control of the page works by touch, the strip follows on 
     await page.fill('#interval', '60');
     await page.dispatchEvent('#interval', 'change');
     await until('the interval', async () => (await state()).interval === 60);
-    await page.tap('#stop');
+    await tap(page, '#stop');
     await until('stopped', async () => (await state()).mode === '');
     await until('the interval field out of use', async () => page.isDisabled('#interval'));
 
     // A scheme saved from the rows and opened again after they changed.
     await page.selectOption('#scheme-mode', 'down');
     await page.fill('#scheme-name', 'Telefon');
-    await page.tap('#scheme-save-button');
+    await tap(page, '#scheme-save-button');
     await until('the scheme listed and chosen', async () => (await page.inputValue('#scheme')) === 'Telefon.cl');
     const before = (await state()).rows;
     await own.api('POST', 'rows', { rows: ['1'] });
-    await page.tap('#scheme-open');
+    await tap(page, '#scheme-open');
     await until('the scheme opened', async () => (await state()).rows.join() === before.join());
     // A name with a path is refused, its reason beside the controls.
     await page.fill('#scheme-name', '../ven');
-    await page.tap('#scheme-save-button');
+    await tap(page, '#scheme-save-button');
     await until('the refusal', async () => (await page.textContent('#message')) !== '');
 
     // Two outputs: LEDs 1-5 to the receiver, 6-10 to the recorder.
     await page.fill('#outputs', 'Network.xdll@1-5,Recorder.xdll@6-10');
-    await page.tap('#outputs-set');
+    await tap(page, '#outputs-set');
     await until('two outputs', async () => (await own.api('GET', 'plugins')).body.outputs.join() === 'Network.xdll@1-5,Recorder.xdll@6-10');
     await page.fill('#format', 'RRRRR11010');
-    await page.tap('#send-form button');
+    await tap(page, '#send-form button');
     await until('the recorder\'s five', async () => own.states().at(-1) === '11010');
     await until('the receiver\'s five', async () => receiver.last()?.length === 15);
 
