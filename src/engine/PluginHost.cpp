@@ -302,6 +302,13 @@ struct PluginHost::Calls {
             wake.wait(lock, [this] { return quit || takable(); });
             waiting = false;
             if (quit) return;
+            // States that waited past the bound while the plug-in was in earlier calls are
+            // passed over for a newer one, after the last send too: it is never more than
+            // that behind (a release, and what a settings window holds, keep their place).
+            const auto now = Clock::now();
+            while (queue.size() > 1 && !queue[0].release && !queue[1].release && now - queue[0].queued > kMaxBehind &&
+                   (!holdAfter || queue[1].seq <= *holdAfter))
+                drop(1);
             Item item = std::move(queue.front());
             queue.pop_front();
             bytes -= item.state.size() + item.rgb.size();
