@@ -56,7 +56,7 @@ const ENGLISH = {
   'Středy': 'Middle',
   'Výšky': 'Treble',
   'Tempo (BPM)': 'Tempo (BPM)',
-  'Poslední klávesa': 'Last key',
+  'Stisk klávesy': 'Key pressed',
   'Efekt': 'Effect',
   'Řádek:': 'Row:',
   '▶ Přehrát': '▶ Play',
@@ -292,9 +292,10 @@ function showPalette(palette) {
   }
 }
 
-// The live values: a meter for each percentage, the tempo and the last key as numbers.
+// The live values: a meter for each percentage, the tempo as a number, and a mark while a
+// key is pressed (the program never says which one).
 const VALUES = [['SND', 'Zvuk'], ['BAS', 'Basy'], ['STR', 'Středy'], ['VYS', 'Výšky'], ['CPU', 'CPU'], ['RAM', 'RAM'],
-  ['BPM', 'Tempo (BPM)'], ['KEY', 'Poslední klávesa']];
+  ['BPM', 'Tempo (BPM)'], ['KEY', 'Stisk klávesy']];
 function showValues(v) {
   const box = $('values');
   for (const [name, label] of VALUES) {
@@ -319,7 +320,7 @@ function showValues(v) {
     const value = Number(v[name] ?? 0);
     const meter = row.querySelector('meter');
     if (meter) meter.value = Math.min(100, Math.max(0, value));
-    row.querySelector('output').textContent = String(value);
+    row.querySelector('output').textContent = name === 'KEY' ? (value ? '●' : '○') : String(value);
   }
 }
 

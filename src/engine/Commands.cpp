@@ -58,8 +58,9 @@ CommandLayer::CommandLayer(Engine& engine) : engine_(engine)
     connect(this, &CommandLayer::paletteChanged, this, &CommandLayer::optionsChanged);
     connect(&engine_, &Engine::webChanged, this, &CommandLayer::webChanged);
     connect(&engine_, &Engine::webTokenRenewed, this, &CommandLayer::webTokenRenewed);
+    // Marked before it is told, so that whoever hears it reads that a key came.
+    connect(&engine_.Keyboard, &KeyboardMode::keySeen, this, [this] { lastKeyAt_.start(); });
     connect(&engine_.Keyboard, &KeyboardMode::keySeen, this, &CommandLayer::keySeen);
-    connect(&engine_.Keyboard, &KeyboardMode::keySeen, this, [this](int code) { lastKey_ = code; });
     connect(&engine_.Keyboard, &KeyboardMode::sourceOpened, this, &CommandLayer::keySourceOpened);
     connect(&engine_.Music, &MusicMode::levelChanged, this, &CommandLayer::soundLevelChanged);
     connect(&engine_.Music, &MusicMode::settingsLoaded, this, &CommandLayer::musicSettingsLoaded);
@@ -620,7 +621,7 @@ CommandLayer::LiveValues CommandLayer::Live()
     v.bpm = int(std::lround(bands.bpm));
     v.cpu = engine_.CpuRam.CpuLoad;
     v.ram = engine_.CpuRam.RamLoad;
-    v.key = lastKey_;
+    v.keyCame = lastKeyAt_.isValid() && lastKeyAt_.elapsed() < kKeyCameMs ? 1 : 0;
     return v;
 }
 

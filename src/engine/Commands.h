@@ -4,6 +4,7 @@
 // state through these calls, each with its checks and one text for its error, read it
 // through View() (a const engine: the compiler refuses any change made past the layer),
 // and hear what changed through the signals here. Every call runs on the main thread.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -146,13 +147,16 @@ public:
     void OpenScheme(const QString& name);
     void SaveScheme(const QString& name, const QString& modeName);
     // The live values: the sound level (SND, % of the meter's maximum), the bands BAS STR
-    // VYS (%), the tempo BPM, the loads CPU and RAM (%), the last key seen (its code).
+    // VYS (%), the tempo BPM, the loads CPU and RAM (%), and whether a key came within the
+    // last kKeyCameMs (1 or 0). Which key it was never leaves the program: these go to the
+    // web page and other machines, and what is typed on the desktop is nobody's to read.
+    static constexpr int kKeyCameMs = 250;
     struct LiveValues {
         int snd = 0;
         int bas = 0, str = 0, vys = 0;
         int bpm = 0;
         int cpu = 0, ram = 0;
-        int key = 0;
+        int keyCame = 0;
         bool operator==(const LiveValues&) const = default;
     };
     LiveValues Live();
@@ -287,7 +291,7 @@ private:
     bool framePending_ = false;
     std::vector<std::function<bool()>> lookers_;
     bool looked() const;
-    int lastKey_ = 0;
+    QElapsedTimer lastKeyAt_;
     QString lastMode_;
 };
 

@@ -107,7 +107,7 @@ QJsonObject WebApi::State()
     o["interval"] = intervalOf(engine_);
     const CommandLayer::LiveValues v = commands_.Live();
     o["values"] = QJsonObject{{"SND", v.snd}, {"BAS", v.bas}, {"STR", v.str}, {"VYS", v.vys},
-                              {"BPM", v.bpm}, {"CPU", v.cpu}, {"RAM", v.ram}, {"KEY", v.key}};
+                              {"BPM", v.bpm}, {"CPU", v.cpu}, {"RAM", v.ram}, {"KEY", v.keyCame}};
     return o;
 }
 

@@ -283,6 +283,7 @@ struct WebServer::Private {
     static constexpr int kValuesMs = 50;
     QElapsedTimer valuesSent;
     QTimer valuesDue;
+    QTimer keyOver;
     CommandLayer::LiveValues lastValues;
     bool valuesSentOnce = false;
     void valuesChanged()
@@ -303,7 +304,7 @@ struct WebServer::Private {
         valuesSentOnce = true;
         valuesSent.start();
         broadcast(QJsonObject{{"type", "values"}, {"SND", v.snd}, {"BAS", v.bas}, {"STR", v.str}, {"VYS", v.vys},
-                              {"BPM", v.bpm}, {"CPU", v.cpu}, {"RAM", v.ram}, {"KEY", v.key}});
+                              {"BPM", v.bpm}, {"CPU", v.cpu}, {"RAM", v.ram}, {"KEY", v.keyCame}});
     }
     WebWorker* worker = nullptr;
     // What the server listens as, and why it does not though it should.
@@ -934,7 +935,14 @@ WebServer::WebServer(CommandLayer& commands, QObject* parent) : QObject(parent),
     connect(&d_->valuesDue, &QTimer::timeout, this, [this] { d_->sendValues(); });
     for (auto signal : {&CommandLayer::soundLevelChanged, &CommandLayer::loadMeasured})
         connect(&commands, signal, this, [this] { d_->valuesChanged(); });
-    connect(&commands, &CommandLayer::keySeen, this, [this] { d_->valuesChanged(); });
+    // A key came, and a moment later it is over: both are told, never which key it was.
+    d_->keyOver.setSingleShot(true);
+    d_->keyOver.setInterval(CommandLayer::kKeyCameMs + 10);
+    connect(&d_->keyOver, &QTimer::timeout, this, [this] { d_->valuesChanged(); });
+    connect(&commands, &CommandLayer::keySeen, this, [this] {
+        d_->valuesChanged();
+        if (d_->viewers.load()) d_->keyOver.start();
+    });
     // The output's values set anywhere: every page shows them.
     connect(&commands, &CommandLayer::outputSettingsChanged, this, [this] {
         d_->changed();

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/Errors.h"
+#include "platform/KeyState.h"
 #include "engine/Effects.h"
 #include "web/WebApi.h"
 #include "web/WebFixture.h"
@@ -286,6 +287,37 @@ TEST_F(WebServerTest, TheLiveValuesAreSentWhileWatchedAtMostTwentyTimesASecond)
     EXPECT_GE(sent, 3);
     EXPECT_EQ(viewer.messages.last()["type"], "values");
     EXPECT_EQ(viewer.messages.last()["SND"].toInt(), 100);
+}
+
+// What is typed on the desktop while the keyboard mode runs never reaches a page: the live
+// values and the state say that a key came, and soon after that it is over, never which key
+// or in what order ("secret" typed gives the same as any six keys).
+TEST_F(WebServerTest, TheLiveValuesSayThatAKeyCameButNeverWhichOne)
+{
+    startWeb();
+    KeyState::instance().ResetForTesting(true);
+    engine->Keyboard.GainText = "1000";
+    engine->Commands.Start("keyboard");
+    Viewer viewer(liveUrl(), {}, bearer());
+    ASSERT_TRUE(viewer.open());
+    viewer.waitFor("state");
+    for (const int code : {83, 69, 67, 82, 69, 84}) {
+        KeyState::instance().Press(code);
+        ASSERT_TRUE(spinUntil([&] {
+            for (const QJsonObject& m : viewer.messages)
+                if (m["type"] == "values" && m["KEY"].toInt() == 1) return true;
+            return false;
+        }));
+        EXPECT_LE(request("GET", "/api/state").json()["values"].toObject()["KEY"].toInt(), 1);
+    }
+    // Once the keys are over, so is the mark.
+    ASSERT_TRUE(spinUntil([&] { return viewer.messages.last()["type"] == "values" && viewer.messages.last()["KEY"].toInt() == 0; }));
+    for (const QJsonObject& m : viewer.messages)
+        if (m["type"] == "values" || m["type"] == "state") {
+            const QJsonValue key = m["type"] == "values" ? m["KEY"] : m["values"]["KEY"];
+            EXPECT_TRUE(key.toInt() == 0 || key.toInt() == 1) << key.toInt();
+        }
+    engine->Commands.Stop();
 }
 
 // The scheme files by name: the current rows saved as a new scheme, listed, opened again;
