@@ -15,6 +15,7 @@
 #include "engine/SchemeFile.h"
 #include "engine/SettingsFile.h"
 #include "platform/AppPaths.h"
+#include "platform/ProfileFile.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -758,7 +759,8 @@ void CommandLayer::SetOutputValue(OutputValue which, const QString& value)
     }
     case OutputValue::Gamma: {
         const double gamma = QString(v).replace(',', '.').toDouble(&ok);
-        if (!ok || gamma < 1.0 || gamma > 3.0)
+        // "nan" and "inf" read as numbers, and NaN compares false with any bound.
+        if (!ok || !std::isfinite(gamma) || gamma < 1.0 || gamma > 3.0)
             refuse(QCoreApplication::translate("Commands", "Gama je číslo od 1,0 do 3,0, ne „%1“").arg(value));
         SetGamma(gamma);
         break;
@@ -774,6 +776,9 @@ void CommandLayer::SetOutputValue(OutputValue which, const QString& value)
     case OutputValue::OffFormat:
         if (value.contains(QChar(0)))
             refuse(QCoreApplication::translate("Commands", "Stav obsahuje znak NUL; ten žádnou diodu nepopisuje."));
+        // Kept as a line of Settings.ini: a line break would start lines of its own there.
+        if (ProfileFile::BreaksLine(value))
+            refuse(QCoreApplication::translate("Commands", "Stav obsahuje konec řádku; stav je jeden řádek."));
         if (std::size_t(value.toStdString().size()) > kMaxLeds)
             refuse(QCoreApplication::translate("Commands", "Stav má víc než %1 LEDek.").arg(kMaxLeds));
         SetOffFormat(value);
@@ -897,8 +902,12 @@ void CommandLayer::SetMqtt(const MqttSettings& settings)
     if (m.Host.contains(blank)) refuse(QCoreApplication::translate("Commands", "MQTT: „%1“ není jméno ani adresa počítače").arg(m.Host));
     if (m.Port < 1 || m.Port > 65535) refuse(QCoreApplication::translate("Commands", "MQTT: port je číslo od 1 do 65535, ne %1").arg(m.Port));
     if (const QString why = MqttPrefixProblem(m.Prefix); !why.isEmpty()) refuse(why);
-    if (m.User.contains(QChar(0)) || m.Password.contains(QChar(0)))
-        refuse(QCoreApplication::translate("Commands", "MQTT: jméno ani heslo nesmí obsahovat znak NUL"));
+    // Each is a line of Settings.ini, read back without the blanks at its ends.
+    static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f\\x{2028}\\x{2029}]"));
+    if (m.User.contains(control) || m.Password.contains(control) || m.CaFile.contains(control))
+        refuse(QCoreApplication::translate("Commands", "MQTT: jméno, heslo ani soubor autority nesmí obsahovat konec řádku ani jiný řídicí znak"));
+    if (m.User != m.User.trimmed() || m.Password != m.Password.trimmed())
+        refuse(QCoreApplication::translate("Commands", "MQTT: jméno ani heslo nesmí začínat ani končit mezerou"));
     if (!m.CaFile.isEmpty() && !QFileInfo(m.CaFile).isReadable())
         refuse(QCoreApplication::translate("Commands", "MQTT: soubor certifikační autority „%1“ nelze číst").arg(m.CaFile));
     engine_.SetMqtt(m);

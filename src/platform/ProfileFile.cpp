@@ -55,9 +55,20 @@ bool ProfileFile::ReadBool(const QString& section, const QString& key, bool fall
     return ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
+bool ProfileFile::BreaksLine(const QString& text)
+{
+    for (const QChar c : text)
+        if (c == u'\r' || c == u'\n' || c == QChar(0) || c == QChar(0x2028) || c == QChar(0x2029)) return true;
+    return false;
+}
+
 void ProfileFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    const QString line = key + '=' + value;
+    QString safe = value;
+    if (BreaksLine(safe))
+        for (QChar& c : safe)
+            if (BreaksLine(QString(c))) c = u' ';
+    const QString line = key + '=' + safe;
     qsizetype start = findSection(section);
     if (start < 0) {
         lines_ << '[' + section + ']' << line;

@@ -19,7 +19,12 @@ public:
     // A boolean key: an integer, any value but 0 being true; anything else gives fallback.
     bool ReadBool(const QString& section, const QString& key, bool fallback) const;
 
+    // A value is one line of the file: a line break (CR, LF, U+2028, U+2029) or NUL in it
+    // is written as a blank, so that no value can end its line and start a key or a section
+    // of its own (the ways in refuse such values with their reason before they get here).
     void WriteString(const QString& section, const QString& key, const QString& value);
+    // Whether text holds a character that cannot stand in a line of the file.
+    static bool BreaksLine(const QString& text);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
 

@@ -121,6 +121,22 @@ TEST_F(EngineTest, TheSettingsComeBackAsTheyWereSaved)
     EXPECT_EQ(again.SettingsLines().join('\n').toStdString(), engine.SettingsLines().join('\n').toStdString());
 }
 
+// Whatever a value holds, the file keeps it as one line: a line break in it can start no
+// section or key of its own (the ways in refuse such values; the file holds even so).
+TEST_F(EngineTest, AValueWithLineBreaksStaysOneLineOfTheFile)
+{
+    const QString path = dir.path() + "/Settings.ini";
+    engine.Output.OffFormat = "00000000\r\n[Web]\r\nLan=1\r\nToken=planted\r\n[Settings]";
+    engine.Output.setLedNumber(QString("8") + QChar(0x2028) + "[MQTT]" + QChar(0x2029) + "Enabled=1");
+    engine.SaveSettings(path);
+    Engine again;
+    again.LoadSettings(path);
+    EXPECT_FALSE(again.Web.Lan);
+    EXPECT_NE(again.Web.Token, "planted");
+    EXPECT_FALSE(again.Mqtt.Enabled);
+    EXPECT_EQ(again.Output.OffFormat, "00000000  [Web]  Lan=1  Token=planted  [Settings]");
+}
+
 TEST_F(EngineTest, TheLanguageOfTheFileIsKeptWhenItIsSavedAndNoneIsAdded)
 {
     EXPECT_FALSE(engine.SettingsLines().join('\n').contains("Language"));
@@ -363,6 +379,12 @@ TEST_F(BrokerSettingsTest, AreCheckedKeptAndTheirPasswordIsTheOwnersAlone)
         {{"Colour=red"}, "Colour"},
         {{"Host"}, "KLÍČ=HODNOTA"},
         {{"Host=good", "Port=99999"}, "65535"},  // all or none: the good host is not kept
+        // What would start lines of its own in Settings.ini, and what would not read back.
+        {{"User=ha\r\n[Web]\r\nLan=1"}, "řídicí znak"},
+        {{"Password=a\nb"}, "řídicí znak"},
+        {{"Prefix=doma\r\n[Web]"}, "„doma"},
+        {{"Prefix=doma\xe2\x80\xa8x"}, "řídicích"},
+        {{"Password= tajne"}, "mezerou"},
     };
     for (const auto& r : refused) {
         const CommandOutcome out = CommandLayer::Run([&] { c.SetMqttText(r.lines); });

@@ -224,6 +224,10 @@ TEST_F(WebServerTest, TheOutputsValuesAreSetAndCheckedFromOutside)
         {"gamma", "gamma", "1,8", 200, ""},                {"gamma", "gamma", "0.5", 400, "Gama je číslo od 1,0 do 3,0"},
         {"ledcount", "count", "150", 200, ""},             {"ledcount", "count", "-3", 400, "Počet LEDek je celé číslo od 0 do 65536"},
         {"offformat", "state", "0000", 200, ""},           {"interval", "ms", "50", 409, "Sestava neběží"},
+        // A value that would start lines of its own in Settings.ini, and no number at all.
+        {"offformat", "state", "00000000\r\n[Web]\r\nLan=1\r\nToken=x\r\n[Settings]", 400, "konec řádku"},
+        {"offformat", "state", "0000\xe2\x80\xa8[Web]", 400, "konec řádku"},
+        {"gamma", "gamma", "nan", 400, "Gama je číslo od 1,0 do 3,0"},     {"gamma", "gamma", "inf", 400, "Gama je číslo"},
         {"delay", "ms", "120", 200, ""},                   {"delay", "ms", "-5", 400, "Zpoždění je celé číslo od 0 do 10000 ms"},
     };
     for (const auto& c : cases) {
