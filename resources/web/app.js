@@ -67,6 +67,7 @@ const ENGLISH = {
   'Uložit podmínky': 'Save conditions',
   'Klíč neplatí (mohl být mezitím změněn).': 'The key is not valid (it may have been changed meanwhile).',
   'Chyba %1': 'Error %1',
+  'Schéma %1 už existuje. Nahradit ho?': 'The scheme %1 exists already. Replace it?',
   'Odpojeno, připojuji znovu…': 'Disconnected, connecting again…',
   'Připojeno': 'Connected',
   'Spojení se přerušilo.': 'The connection was broken.',
@@ -564,6 +565,7 @@ async function fetchJson(path) {
 async function loadSchemes(select) {
   const o = await fetchJson('/api/schemes');
   if (!o) return;
+  state.schemes = o.schemes;
   const box = $('scheme');
   // The one just saved (by its name, with or without its extension, and its mode), or the one chosen before.
   const saved = select && o.schemes.find((s) => s.mode === select.mode && (s.name === select.name || s.name.replace(/\.[^.]*$/, '') === select.name));
@@ -590,7 +592,13 @@ async function loadSchemes(select) {
 async function saveScheme(event) {
   event.preventDefault();
   const name = $('scheme-name').value.trim();
-  if (await command('savescheme', { name, mode: $('scheme-mode').value })) {
+  const mode = $('scheme-mode').value;
+  // A scheme of the user's of that name is replaced only when the user says so; a shipped
+  // one never (the program says why).
+  const same = (state.schemes || []).find((s) => !s.shipped && s.mode === mode &&
+    (s.name === name || s.name.replace(/\.[^.]*$/, '') === name));
+  if (same && !confirm(t('Schéma %1 už existuje. Nahradit ho?', same.name))) return;
+  if (await command(same ? 'replacescheme' : 'savescheme', { name, mode })) {
     $('scheme-name').value = '';
     loadSchemes({ name, mode: $('scheme-mode').value });
   }

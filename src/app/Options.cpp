@@ -159,7 +159,7 @@ Options::Options()
     helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({help, helpAll, version, headless, send, start, stop, open, plugin, outputs, pluginSet, plugins, brightness, gamma,
                        ledCount, offFormat, interval, pair, colours, palette, schemes, openScheme, saveScheme,
-                       effects, row, delay, mqtt, mqttPassword, mqttStatus});
+                       replaceScheme, effects, row, delay, mqtt, mqttPassword, mqttStatus});
     parser.addPositionalArgument(QCoreApplication::translate("Options", "SOUBOR"),
                                  QCoreApplication::translate("Options", "Soubor schématu (%1), který se otevře.").arg(schemeKinds()),
                                  QCoreApplication::translate("Options", "[SOUBOR]"));
@@ -207,7 +207,7 @@ bool Options::CallsInstance() const
            parser.isSet(outputs) || parser.isSet(pluginSet) || parser.isSet(plugins) || parser.isSet(brightness) ||
            parser.isSet(gamma) || parser.isSet(ledCount) || parser.isSet(offFormat) || parser.isSet(interval) ||
            parser.isSet(pair) || parser.isSet(colours) || parser.isSet(palette) || parser.isSet(schemes) ||
-           parser.isSet(openScheme) || parser.isSet(saveScheme) || parser.isSet(effects) || parser.isSet(row) ||
+           parser.isSet(openScheme) || parser.isSet(saveScheme) || parser.isSet(replaceScheme) || parser.isSet(effects) || parser.isSet(row) ||
            parser.isSet(delay) || parser.isSet(mqtt) || parser.isSet(mqttPassword) || parser.isSet(mqttStatus);
 }
 
@@ -266,13 +266,14 @@ int Options::CallInstance() const
     if (ok && parser.isSet(open))
         ok = blinkora::CallInstance("Open", QFileInfo(parser.value(open)).absoluteFilePath(), &error);
     if (ok && parser.isSet(openScheme)) ok = blinkora::CallInstance("OpenScheme", parser.value(openScheme), &error);
-    if (ok && parser.isSet(saveScheme)) {
-        const QString value = parser.value(saveScheme);
+    for (const auto& [option, method] : {std::pair{&saveScheme, "SaveScheme"}, std::pair{&replaceScheme, "ReplaceScheme"}}) {
+        if (!ok || !parser.isSet(*option)) continue;
+        const QString value = parser.value(*option);
         if (!value.contains(':')) {
-            error = QCoreApplication::translate("Options", "--save-scheme chce REŽIM:JMÉNO (například down:Večer), ne „%1“").arg(value);
+            error = QCoreApplication::translate("Options", "--%1 chce REŽIM:JMÉNO (například down:Večer), ne „%2“").arg(option->names().first(), value);
             ok = false;
         } else {
-            ok = blinkora::CallInstance("SaveScheme", QVariantList{value.section(':', 1), value.section(':', 0, 0)}, &error, false, nullptr);
+            ok = blinkora::CallInstance(method, QVariantList{value.section(':', 1), value.section(':', 0, 0)}, &error, false, nullptr);
         }
     }
     if (ok && parser.isSet(start)) ok = blinkora::CallInstance("Start", parser.value(start), &error);

@@ -53,6 +53,8 @@ struct Options {
                                   QCoreApplication::translate("Options", "JMÉNO")};
     QCommandLineOption saveScheme{"save-scheme", QCoreApplication::translate("Options", "Uloží seznam režimu běžícího programu jako nové schéma: REŽIM:JMÉNO (down:Večer)."),
                                   QCoreApplication::translate("Options", "REŽIM:JMÉNO")};
+    QCommandLineOption replaceScheme{"replace-scheme", QCoreApplication::translate("Options", "Jako --save-scheme, ale nahradí schéma téhož jména (dodané se nenahrazuje)."),
+                                     QCoreApplication::translate("Options", "REŽIM:JMÉNO")};
     QCommandLineOption effects{"effects", QCoreApplication::translate("Options", "Vypíše efekty (E=…) a jejich parametry.")};
     QCommandLineOption row{"row", QCoreApplication::translate("Options", "Nahradí řádky sestavy běžícího programu (lze opakovat, jeden řádek každé): --row I=100 --row E=chase."),
                            QCoreApplication::translate("Options", "ŘÁDEK")};

@@ -216,6 +216,8 @@ void BusService::OpenScheme(const QString& name) { call("openscheme", {{"name", 
 
 void BusService::SaveScheme(const QString& name, const QString& mode) { call("savescheme", {{"name", name}, {"mode", mode}}); }
 
+void BusService::ReplaceScheme(const QString& name, const QString& mode) { call("replacescheme", {{"name", name}, {"mode", mode}}); }
+
 void BusService::WatchStates()
 {
     if (!calledFromDBus()) return;

@@ -104,6 +104,8 @@ public slots:
     // as a new scheme.
     void OpenScheme(const QString& name);
     void SaveScheme(const QString& name, const QString& mode);
+    // The same over a scheme of that name (never a shipped one).
+    void ReplaceScheme(const QString& name, const QString& mode);
     // The broker's settings changed by "Key=value" lines (Enabled, Host, Port, User,
     // Password, TLS, CaFile, Prefix, Discovery), all or none.
     void SetMqtt(const QStringList& settings);

@@ -254,10 +254,16 @@ const std::vector<CommandRow>& CommandTable()
              c.OpenScheme(text(a, "name"));
              return QString();
          }},
-        {"savescheme", "SaveScheme", {{"name", A::Text}, {"mode", A::Text}}, "a name that is no file name, a mode of no list, a file that cannot be written, the end",
+        {"savescheme", "SaveScheme", {{"name", A::Text}, {"mode", A::Text}}, "a name that is no file name, a scheme of that name, a mode of no list, a file that cannot be written, the end",
          OnBus | OnWeb,
          [](CommandLayer& c, const QVariantMap& a) {
              c.SaveScheme(text(a, "name"), text(a, "mode"));
+             return QString();
+         }},
+        {"replacescheme", "ReplaceScheme", {{"name", A::Text}, {"mode", A::Text}},
+         "a name that is no file name or a shipped scheme's, a mode of no list, a file that cannot be written, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SaveScheme(text(a, "name"), text(a, "mode"), true);
              return QString();
          }},
         {"plugin", "ChoosePlugin", {{"name", A::Text}}, "a name of no plug-in, a plug-in that is a further output, the end",
@@ -595,7 +601,7 @@ void CommandLayer::OpenScheme(const QString& name)
     Open(path, true);
 }
 
-void CommandLayer::SaveScheme(const QString& name, const QString& modeName)
+void CommandLayer::SaveScheme(const QString& name, const QString& modeName, bool replace)
 {
     refuseWhileEnding();
     const ModeRow* row = ModeRowOfName(modeName);
@@ -607,6 +613,11 @@ void CommandLayer::SaveScheme(const QString& name, const QString& modeName)
     }
     QDir().mkpath(SchemesFolder());
     const QString file = name.endsWith(QString(".") + row->extension, Qt::CaseInsensitive) ? name : name + "." + row->extension;
+    if (IsShippedScheme(file))
+        throw CommandError(CommandError::Kind::Failed, QCoreApplication::translate("Commands", "Schéma „%1“ je dodané s programem a nepřepisuje se; uložte seznam pod jiným jménem.").arg(file));
+    // A scheme of the same name is replaced only when that is asked for (replacescheme).
+    if (!replace && schemeFiles().contains(file.toLower()))
+        throw CommandError(CommandError::Kind::Failed, QCoreApplication::translate("Commands", "Schéma „%1“ už existuje; nahrazuje ho replacescheme (ReplaceScheme, --replace-scheme).").arg(file));
     WriteSchemeFile(SchemesFolder() + file, row->runner(engine_).List());
 }
 

@@ -141,11 +141,11 @@ public:
     void SetPluginSettings(const QString& plugin, const QStringList& settings);
     // The scheme files: the user's, then the shipped ones no file of the user's hides, by
     // name ("Duha.cl"), each with the mode its kind is for; opened by name (no path: a name
-    // with a separator is refused), and the list of a mode saved as a new scheme (replacing
-    // one of the same name, as the window's "Uložit" does).
+    // with a separator is refused), and the list of a mode saved as a new scheme: one of the
+    // same name is replaced only with replace, and a shipped one never.
     QByteArray SchemesJson() const;
     void OpenScheme(const QString& name);
-    void SaveScheme(const QString& name, const QString& modeName);
+    void SaveScheme(const QString& name, const QString& modeName, bool replace = false);
     // The live values: the sound level (SND, % of the meter's maximum), the bands BAS STR
     // VYS (%), the tempo BPM, the loads CPU and RAM (%), and whether a key came within the
     // last kKeyCameMs (1 or 0). Which key it was never leaves the program: these go to the

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,11 +84,22 @@ void WriteSchemeFile(const QString& path, const QStringList& rows)
 
 void CheckSchemeName(const QString& name)
 {
-    // An empty name would be the hidden file ".cl".
-    if (name.isEmpty() || name.contains('/') || name.contains(QChar(0)) || name == "." || name == "..")
-        throw AppError(QCoreApplication::translate("SchemeFile", "Název schématu „%1“ nelze použít: nesmí být prázdný, obsahovat znak / ani být . nebo ..")
+    // A name is a file name that every list shows as it is: a leading dot would hide the
+    // file, blanks at either end or a name of blanks alone would not be told apart, and a
+    // line break or another control character would break the lists that name it (Home
+    // Assistant's effects, the bus's property, a line of the command line's output).
+    static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f\\x{2028}\\x{2029}]"));
+    if (name.trimmed().isEmpty() || name.contains('/') || name.contains(control) || name.startsWith('.') || name != name.trimmed())
+        throw AppError(QCoreApplication::translate("SchemeFile", "Název schématu „%1“ nelze použít: nesmí být prázdný, obsahovat znak / ani "
+                                                                 "řídicí znak, začínat tečkou ani začínat či končit mezerou")
                            .arg(name)
                            .toStdString());
+}
+
+bool IsShippedScheme(const QString& fileName)
+{
+    static const QStringList shipped = QString::fromUtf8(BLINKORA_SHIPPED_SCHEMES).split('|', Qt::SkipEmptyParts);
+    return shipped.contains(fileName, Qt::CaseInsensitive);
 }
 
 }  // namespace blinkora

@@ -22,6 +22,9 @@ void WriteSchemeFile(const QString& path, const QStringList& rows);
 // The typed name of a scheme decides a path: it must name a file inside the Schemes
 // folder, so a name with a path separator, or "." or "..", is refused (AppError).
 void CheckSchemeName(const QString& name);
+// Whether a file name is that of a scheme shipped with the program ("Duha.cl"): one that
+// is never written over, whatever layout the program folder has.
+bool IsShippedScheme(const QString& fileName);
 
 // A path as messages quote it: a very long one is shortened in the middle.
 QString QuotedPath(const QString& path);

@@ -47,6 +47,7 @@ bool parseHead(const QByteArray& text, RequestHead& head, int headerCount, int& 
         return false;
     }
     bool lengthSeen = false;
+    bool hostSeen = false;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray& line = lines[i];
         const qsizetype colon = line.indexOf(':');
@@ -57,6 +58,11 @@ bool parseHead(const QByteArray& text, RequestHead& head, int headerCount, int& 
         if (name == "transfer-encoding") {
             status = 411;
             return false;
+        }
+        // Which of two hosts the request names is anybody's guess (RFC 9112, 3.2: a 400).
+        if (name == "host") {
+            if (hostSeen) return false;
+            hostSeen = true;
         }
         if (name == "content-length") {
             bool ok = false;

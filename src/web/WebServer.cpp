@@ -175,6 +175,15 @@ std::pair<QByteArray, QByteArray> pathAndQuery(const QByteArray& target)
     return {url.path().toUtf8(), url.query(QUrl::FullyEncoded).toLatin1()};
 }
 
+// The code a close is answered with: the client's own where an endpoint may send it (RFC
+// 6455, 7.4.1), else Normal. 1005, 1006 and 1015 only say what happened and are never sent;
+// the unassigned and the applications' own codes are answered as a plain close.
+ws::CloseCode closeAnswer(ws::CloseCode code)
+{
+    const int c = code;
+    return (c >= 1000 && c <= 1003) || (c >= 1007 && c <= 1014) ? code : ws::Normal;
+}
+
 bool wantsClose(const RequestHead& head)
 {
     const QByteArray connection = head.value("connection").toLower();
@@ -756,7 +765,7 @@ void WebWorker::pumpFrames(Conn* c)
             drained(c);
             break;
         case ws::FrameReader::Event::Pong: break;
-        case ws::FrameReader::Event::Close: closeViewer(c, e.code >= 3000 || e.code < 1000 ? ws::Normal : e.code); break;
+        case ws::FrameReader::Event::Close: closeViewer(c, closeAnswer(e.code)); break;
         case ws::FrameReader::Event::Fail: closeViewer(c, e.code); break;
         }
     }

@@ -74,6 +74,7 @@ TEST(RequestScannerTest, EachLimitAndMalformedRequestHasItsStatus)
         {"G(T / HTTP/1.1\r\n\r\n", 400},
         {"GET / SPDY/3\r\n\r\n", 400},
         {"GET / HTTP/1.1\r\nNo colon here\r\n\r\n", 400},
+        {"GET / HTTP/1.1\r\nHost: a\r\nhost: b\r\n\r\n", 400},  // which of two hosts is meant
     };
     for (const auto& c : cases)
         for (int step : {0, 1}) EXPECT_EQ(scan(c.bytes, step, small).status, c.status) << c.bytes.left(60).constData();

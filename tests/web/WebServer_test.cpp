@@ -348,19 +348,34 @@ TEST_F(WebServerTest, SchemesAreListedSavedAndOpenedByName)
         const char* path;
         const char* body;
         const char* says;
+        int status = 400;
     } refused[] = {
         {"/api/openscheme", R"({"name":"Spatne.cl"})", "Řádek 1: 'fast' is not a valid integer value"},
         {"/api/openscheme", R"({"name":"../Settings.ini"})", "nesmí být prázdný, obsahovat znak /"},
         {"/api/openscheme", R"({"name":"Nic.cl"})", "Schéma „Nic.cl“ není mezi schématy"},
         {"/api/savescheme", R"({"name":"a/b","mode":"down"})", "nesmí být prázdný, obsahovat znak /"},
         {"/api/savescheme", R"({"name":"x","mode":"disco"})", "Neznámý režim „disco“"},
+        // Names no list would show as they are: a line break, blanks alone or around, a dot first.
+        {"/api/savescheme", R"({"name":"Večer\nx","mode":"down"})", "řídicí znak"},
+        {"/api/savescheme", R"({"name":" ","mode":"down"})", "nesmí být prázdný"},
+        {"/api/savescheme", R"({"name":" Večer","mode":"down"})", "mezerou"},
+        {"/api/savescheme", R"({"name":".hidden","mode":"down"})", "tečkou"},
+        // A scheme of that name is replaced only when asked, and a shipped one never.
+        {"/api/savescheme", R"({"name":"Moje","mode":"down"})", "„Moje.cl“ už existuje", 409},
+        {"/api/savescheme", R"({"name":"Duha.cl","mode":"down"})", "dodané s programem", 409},
+        {"/api/replacescheme", R"({"name":"Duha","mode":"down"})", "dodané s programem", 409},
     };
     for (const auto& r : refused) {
         const HttpAnswer a = post(r.path, r.body);
-        EXPECT_EQ(a.status, 400) << r.body;
+        EXPECT_EQ(a.status, r.status) << r.body;
         EXPECT_TRUE(a.error().contains(QString::fromUtf8(r.says))) << a.error().toStdString();
     }
     EXPECT_EQ(engine->Sequence.Rows(), QStringList({"I=40", "1100", "0011"}));
+    EXPECT_EQ(QDir(SchemesFolder()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^[. ]|\n")), QStringList());
+    engine->Commands.SetRows({"I=80", "1"});
+    EXPECT_EQ(post("/api/replacescheme", R"({"name":"Moje","mode":"down"})").status, 200);
+    EXPECT_EQ(post("/api/openscheme", R"({"name":"Moje.cl"})").status, 200);
+    EXPECT_EQ(engine->Sequence.Rows(), QStringList({"I=80", "1"}));
 }
 
 TEST_F(WebServerTest, ThePageIsServedFromTheProgramWithAPolicyOfItsOwn)
@@ -601,6 +616,32 @@ TEST_F(WebServerTest, TheLiveStreamSendsTheStateThenEveryChangeAndTakesCommands)
     const auto formats = std::count_if(b.messages.begin() + from, b.messages.end(), [](const QJsonObject& m) { return m["type"] == "format"; });
     EXPECT_LE(formats, 3);
     EXPECT_EQ(b.messages.back()["format"].toString(), "11110000");
+}
+
+// A viewer's close is answered with its own code where an endpoint may send it, and with a
+// plain close where the code only says what happened (1005, 1006, 1015) or is nobody's.
+TEST_F(WebServerTest, ACloseIsAnsweredOnlyWithACodeThatMayBeSent)
+{
+    startWeb();
+    const struct {
+        int sent, answered;
+    } cases[] = {{1000, 1000}, {1001, 1001}, {1008, 1008}, {1005, 1000}, {1006, 1000}, {1015, 1000}, {1004, 1000}, {2999, 1000}, {4000, 1000}};
+    for (const auto& c : cases) {
+        HttpClient client(port);
+        const HttpAnswer up = client.exchange("GET /api/live HTTP/1.1\r\nHost: " + host() + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                              "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        ASSERT_EQ(up.status, 101);
+        // A masked close with the code (mask 0: the payload as it is).
+        client.socket().write(QByteArray("\x88\x82\0\0\0\0", 6) + char(c.sent >> 8) + char(c.sent & 0xFF));
+        QByteArray in;
+        ASSERT_TRUE(spinUntil([&] {
+            in += client.socket().readAll();
+            const qsizetype at = in.indexOf("\x88\x02");
+            return at >= 0 && in.size() >= at + 4;
+        })) << c.sent;
+        const qsizetype at = in.indexOf("\x88\x02");
+        EXPECT_EQ(int(std::uint8_t(in[at + 2])) << 8 | std::uint8_t(in[at + 3]), c.answered) << c.sent;
+    }
 }
 
 TEST_F(WebServerTest, AViewerThatStopsReadingHoldsUpNobodyAndThenGetsTheNewestState)
