@@ -5,11 +5,14 @@
 #include <QFileInfo>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/AppPaths.h"
+#include "platform/Errors.h"
 
 namespace blinkora {
 namespace {
@@ -21,10 +24,14 @@ thread_local const char* tCall = nullptr;
 
 // Made before any crash: a handler may not allocate, translate or format.
 char gRecordPath[4096];
+char gRecordTemp[4096 + 8];  // the record is written here, then renamed into place
 char gCrashed[256];  // "Blinkora: plugin "
 char gInCall[256];   // " spadl při volání "
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 struct sigaction gPrevious[sizeof kSignals / sizeof kSignals[0]];
+
+// A record holds a call's name and a library's path.
+constexpr qint64 kMostRecordBytes = 8192;
 
 void put(int fd, const char* text) { (void)!::write(fd, text, std::strlen(text)); }
 
@@ -47,13 +54,18 @@ void onFatalSignal(int sig)
         put(2, number);
         put(2, ")\n");
         if (gRecordPath[0]) {
-            const int fd = ::open(gRecordPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            // A new file of its own, renamed over the record: whatever was planted at either
+            // name (a link to another file, a FIFO, a device) is replaced, never written to
+            // or waited for.
+            ::unlink(gRecordTemp);
+            const int fd = ::open(gRecordTemp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
             if (fd >= 0) {
                 put(fd, call);
                 put(fd, "\n");
                 put(fd, file);
                 put(fd, "\n");
                 ::close(fd);
+                ::rename(gRecordTemp, gRecordPath);
             }
         }
     }
@@ -88,6 +100,7 @@ PluginCallScope::~PluginCallScope()
 void InstallPluginCrashHandler(const QString& recordPath)
 {
     copy(gRecordPath, sizeof gRecordPath, QFile::encodeName(recordPath));
+    copy(gRecordTemp, sizeof gRecordTemp, QFile::encodeName(recordPath + ".new"));
     copy(gCrashed, sizeof gCrashed, ("Blinkora: " + QCoreApplication::translate("PluginCrash", "plugin") + ' ').toLocal8Bit());
     copy(gInCall, sizeof gInCall, (' ' + QCoreApplication::translate("PluginCrash", "spadl při volání") + ' ').toLocal8Bit());
     static const bool installed = [] {
@@ -105,9 +118,25 @@ void InstallPluginCrashHandler(const QString& recordPath)
 
 std::optional<PluginCrash> ReadPluginCrash(const QString& recordPath)
 {
-    QFile f(recordPath);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QList<QByteArray> lines = f.readAll().split('\n');
+    // The record is a small plain file the handler wrote: anything else at its name (a
+    // link, a FIFO that would hold the start for good, a device without end) is not read.
+    const int fd = ::open(QFile::encodeName(recordPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            ReportError(QCoreApplication::translate("PluginCrash", "Záznam o pádu pluginu %1 není obyčejný soubor; nečte se.").arg(recordPath));
+        return std::nullopt;
+    }
+    struct stat st {};
+    QByteArray bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMostRecordBytes) {
+        bytes.resize(kMostRecordBytes);
+        const ssize_t n = ::read(fd, bytes.data(), std::size_t(bytes.size()));
+        bytes.resize(n > 0 ? qsizetype(n) : 0);
+    } else {
+        ReportError(QCoreApplication::translate("PluginCrash", "Záznam o pádu pluginu %1 není obyčejný soubor do %2 bajtů; nečte se.").arg(recordPath).arg(kMostRecordBytes));
+    }
+    ::close(fd);
+    const QList<QByteArray> lines = bytes.split('\n');
     if (lines.size() < 2 || lines[0].isEmpty() || lines[1].isEmpty()) return std::nullopt;
     return PluginCrash{lines[1].toStdString(), lines[0].toStdString()};
 }

@@ -561,6 +561,11 @@ class HeadlessTest(unittest.TestCase):
         # A crash in SetLED, on the plug-ins' thread and, for a plug-in whose calls never
         # wait, on the main thread: the plug-in and the call are said, and the end is a crash.
         self.env["CRASH_IN"] = "SetLED"
+        # A link planted where the record goes is replaced by the record, never written through.
+        victim = os.path.join(self.tmp, "victim")
+        with open(victim, "w") as f:
+            f.write("keep me\n")
+        os.symlink(victim, record)
         for never_waits in (False, True):
             if never_waits:
                 os.remove(record)  # else the next start leaves it out
@@ -574,6 +579,9 @@ class HeadlessTest(unittest.TestCase):
                 call, crash = f.read().splitlines()
             self.assertEqual(call, "SetLED")
             self.assertTrue(crash.endswith("/Plugins/Crash.xdll"), crash)
+            self.assertFalse(os.path.islink(record))
+            with open(victim) as f:
+                self.assertEqual(f.read(), "keep me\n")
             self.assertIn("plugin %s spadl při volání SetLED" % crash, err)
         del self.env["CRASH_NEVER_WAITS"]
         self.settings(b"[Settings]\r\nPlay=-1\r\nPlugIn=%s\r\n[Web]\r\nEnabled=0\r\n" % crash.encode())

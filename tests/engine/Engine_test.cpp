@@ -16,6 +16,7 @@
 
 #include "engine/EngineFixture.h"
 #include "engine/LedState.h"
+#include "engine/PluginCrash.h"
 #include "engine/SettingsFile.h"
 #include "engine/SchemeFile.h"
 #include "engine/TextLines.h"
@@ -135,6 +136,47 @@ TEST_F(EngineTest, AValueWithLineBreaksStaysOneLineOfTheFile)
     EXPECT_NE(again.Web.Token, "planted");
     EXPECT_FALSE(again.Mqtt.Enabled);
     EXPECT_EQ(again.Output.OffFormat, "00000000  [Web]  Lan=1  Token=planted  [Settings]");
+}
+
+// The crash record is read only as the small plain file the program writes: a link (to
+// another file, to /dev/zero), a FIFO that would hold the start for good, or a file too
+// large is not read, and that is said.
+TEST_F(EngineTest, TheCrashRecordIsReadOnlyAsASmallPlainFile)
+{
+    const QString record = dir.path() + "/PluginCrash";
+    QFile plain(record);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("SetLED\n/p/Plugins/a.xdll\n");
+    plain.close();
+    const auto crash = ReadPluginCrash(record);
+    ASSERT_TRUE(crash);
+    EXPECT_EQ(crash->call, "SetLED");
+    EXPECT_EQ(crash->file, "/p/Plugins/a.xdll");
+    QFile::remove(record);
+    EXPECT_FALSE(ReadPluginCrash(record));  // none: nothing said
+    const auto planted = [&](const std::function<void()>& plant) {
+        QFile::remove(record);
+        plant();
+        testing::internal::CaptureStderr();
+        const auto got = ReadPluginCrash(record);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(got);
+        EXPECT_NE(said.find("nečte se"), std::string::npos) << said;
+    };
+    planted([&] { ASSERT_TRUE(QFile::link("/dev/zero", record)); });
+    planted([&] { ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0600), 0); });
+    planted([&] {
+        QFile big(record);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write("SetLED\n" + QByteArray(100000, 'a') + "\n");
+    });
+    planted([&] {
+        QFile victim(dir.path() + "/victim");
+        ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+        victim.write("SetLED\n/p/Plugins/a.xdll\n");
+        victim.close();
+        ASSERT_TRUE(QFile::link(dir.path() + "/victim", record));
+    });
 }
 
 TEST_F(EngineTest, TheLanguageOfTheFileIsKeptWhenItIsSavedAndNoneIsAdded)
