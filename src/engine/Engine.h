@@ -163,6 +163,9 @@ public:
     // as the command line does; throws, changing nothing, for a name of no scheme kind
     // and for a file that cannot be read.
     void OpenSchemeFile(const QString& path);
+    // The plug-in left unused since it crashed the last run, until the user chooses it
+    // again (empty: none).
+    const std::string& CrashedPlugin() const { return crashedPlugin_; }
 
 private:
     void autosave();

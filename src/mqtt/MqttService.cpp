@@ -61,17 +61,24 @@ MqttService::MqttService(CommandLayer& commands, QObject* parent)
     // One device per machine and user: two users of one machine are two devices.
     node_ = idPart(QSysInfo::machineHostName()) + "_" + idPart(userName());
     connect(client_.get(), &MqttClient::connected, this, [this] {
+        holds_.start();
         connected();
         emit statusChanged();
     });
     connect(client_.get(), &MqttClient::disconnected, this, [this](const QString& why) {
-        say(why);
+        holds_.stop();
+        sayOfConnection(why);
         emit statusChanged();
     });
     connect(client_.get(), &MqttClient::problemChanged, this, [this](const QString& why) {
-        say(why);
+        sayOfConnection(why);
         emit statusChanged();
     });
+    holds_.setSingleShot(true);
+    holds_.setInterval(kHoldsMs);
+    connect(&holds_, &QTimer::timeout, this, [this] { connectionSaid_ = false; });
+    announceLater_.setSingleShot(true);
+    connect(&announceLater_, &QTimer::timeout, this, [this] { announceAgain(); });
     connect(client_.get(), &MqttClient::message, this, [this](const QByteArray& topic, const QByteArray& payload, bool retained) {
         Guarded([&] { message(topic, payload, retained); });
     });
@@ -193,6 +200,7 @@ void MqttService::Apply()
     }
     applied_ = s;
     base_ = s.Prefix + "/" + node_;
+    connectionSaid_ = false;
     if (want) {
         MqttConnection c;
         c.host = s.Host.trimmed();
@@ -239,6 +247,28 @@ void MqttService::connected()
     publish(base_.toUtf8() + "/status", "online");
     publishDiscovery();
     touchAll(true);
+    announced_.start();
+}
+
+// Home Assistant started again and asks for everything: at most once in a while, however
+// often any client of the broker says so (each time costs a look at the scheme folders).
+void MqttService::announceAgain()
+{
+    if (!client_->Connected()) return;
+    if (announced_.isValid() && announced_.elapsed() < kRediscoveryGapMs) {
+        if (!announceLater_.isActive()) announceLater_.start(int(kRediscoveryGapMs - announced_.elapsed()));
+        return;
+    }
+    connected();
+}
+
+void MqttService::sayOfConnection(const QString& why)
+{
+    // Said once: what follows (the attempts to connect again, another drop soon after a
+    // reconnection) is the status's to tell, until a connection holds or the settings change.
+    if (connectionSaid_) return;
+    say(why);
+    connectionSaid_ = true;
 }
 
 // ---- Discovery ----------------------------------------------------------------------
@@ -395,7 +425,7 @@ void MqttService::message(const QByteArray& topic, const QByteArray& payload, bo
     const QByteArray base = base_.toUtf8();
     if (topic == kDiscoveryPrefix + "/status") {
         // Home Assistant has started again: everything once more.
-        if (payload == "online") connected();
+        if (payload == "online") announceAgain();
         return;
     }
     // A command kept by the broker is an old one: acting on it at every connection would
@@ -519,7 +549,16 @@ void MqttService::schemeCommand(const QString& name)
 
 void MqttService::outputCommand(const QString& name)
 {
-    const CommandOutcome done = CommandLayer::Run([&] { commands_.ChoosePlugin(name); });
+    const CommandOutcome done = CommandLayer::Run([&] {
+        // A plug-in that crashed the program comes back only by the user's own choice (the
+        // window, or a way in with the key): anyone who can write to the broker is not that.
+        const PluginHost& host = engine_.Output.Host;
+        const int index = host.FindPlugin(name.trimmed().toStdString());
+        if (index >= 0 && !engine_.CrashedPlugin().empty() && host.PluginList[std::size_t(index)]->FileName == engine_.CrashedPlugin())
+            throw CommandError(CommandError::Kind::Failed,
+                               QCoreApplication::translate("MqttService", "plugin při minulém běhu shodil program; znovu ho vybere jen okno nebo webový ovladač s klíčem"));
+        commands_.ChoosePlugin(name);
+    });
     if (!done.done) refuse(QCoreApplication::translate("MqttService", "MQTT: výstup „%1“ nelze vybrat: %2").arg(name, done.message));
     for (const auto& t : states_) touch(*t);
 }

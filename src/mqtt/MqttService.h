@@ -55,6 +55,11 @@ public:
     // The least time between two messages of the light, and of the sensors.
     static constexpr int kLightGapMs = 250;
     static constexpr int kSensorGapMs = 1000;
+    // Home Assistant's "online" announces everything again at most once in this long.
+    static constexpr int kRediscoveryGapMs = 5000;
+    // A connection that lasts this long holds: until then a broker that keeps dropping it
+    // is said once, not at every reconnection.
+    static constexpr int kHoldsMs = 30000;
 
 signals:
     void statusChanged();
@@ -75,6 +80,9 @@ private:
     void touchAll(bool force);
 
     void connected();
+    void announceAgain();
+    // A line on standard error about the connection: once, until a connection holds.
+    void sayOfConnection(const QString& why);
     void message(const QByteArray& topic, const QByteArray& payload, bool retained);
     void publish(const QByteArray& topic, const QByteArray& payload, bool retain = true);
     void publishDiscovery();
@@ -123,6 +131,10 @@ private:
     std::uint32_t colour_ = 0xFFFFFF;  // the last colour asked for
     QElapsedTimer saidSince_;
     int unsaid_ = 0;
+    QElapsedTimer announced_;
+    QTimer announceLater_;
+    QTimer holds_;
+    bool connectionSaid_ = false;  // a drop was said, and no connection has held since
 };
 
 }  // namespace blinkora

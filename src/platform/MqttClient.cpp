@@ -83,6 +83,8 @@ struct MqttClient::Worker {
         bool retain;
     };
     std::vector<Message> mailbox;  // the newest of each topic
+    std::vector<Message> inbox;    // from the broker: the newest of each topic
+    bool inboxPosted = false;      // the main thread has been told, and has not taken it yet
     bool stop = false;
     bool finished = false;
     QByteArray lastTopic, lastPayload;
@@ -201,9 +203,20 @@ struct MqttClient::Worker {
         });
         M().message_callback_set(m, [](mosquitto*, void* obj, const mosquitto_message* msg) {
             auto* w = static_cast<Worker*>(obj);
-            QByteArray topic(msg->topic), payload(static_cast<const char*>(msg->payload), msg->payloadlen);
-            const bool retained = msg->retain;
-            w->post([topic, payload, retained](MqttClient& c) { emit c.message(topic, payload, retained); });
+            // Nothing the program takes is this long: dropped before it is copied.
+            if (msg->payloadlen < 0 || msg->payloadlen > kMostPayload || !msg->topic) return;
+            const QByteArray topic(msg->topic);
+            std::lock_guard lock(w->mutex);
+            auto it = std::find_if(w->inbox.begin(), w->inbox.end(), [&](const Message& in) { return in.topic == topic; });
+            if (it == w->inbox.end()) {
+                if (int(w->inbox.size()) >= kMostTopicsWaiting) return;
+                it = w->inbox.insert(w->inbox.end(), Message{topic, {}, false});
+            }
+            it->payload = QByteArray(static_cast<const char*>(msg->payload), msg->payloadlen);
+            it->retain = msg->retain;
+            if (w->inboxPosted || !w->owner) return;
+            w->inboxPosted = true;
+            QMetaObject::invokeMethod(w->owner, [o = w->owner] { o->takeInbox(); }, Qt::QueuedConnection);
         });
         const QByteArray host = conn.host.toUtf8(), user = conn.user.toUtf8(), password = conn.password.toUtf8();
         if (!conn.user.isEmpty()) M().username_pw_set(m, user.constData(), conn.password.isEmpty() ? nullptr : password.constData());
@@ -257,7 +270,30 @@ struct MqttClient::Worker {
     }
 };
 
-MqttClient::MqttClient(QObject* parent) : QObject(parent) {}
+MqttClient::MqttClient(QObject* parent) : QObject(parent), takeLater_(new QTimer(this))
+{
+    takeLater_->setSingleShot(true);
+    connect(takeLater_, &QTimer::timeout, this, &MqttClient::takeInbox);
+}
+
+// On the main thread: what has come since the last time, at most once in kTakeGapMs (a
+// flood of commands is one command a frame, the newest).
+void MqttClient::takeInbox()
+{
+    if (!worker_) return;
+    if (taken_.isValid() && taken_.elapsed() < kTakeGapMs) {
+        if (!takeLater_->isActive()) takeLater_->start(int(kTakeGapMs - taken_.elapsed()));
+        return;
+    }
+    std::vector<Worker::Message> in;
+    {
+        std::lock_guard lock(worker_->mutex);
+        in.swap(worker_->inbox);
+        worker_->inboxPosted = false;
+    }
+    taken_.start();
+    for (const Worker::Message& m : in) emit message(m.topic, m.payload, m.retain);
+}
 
 MqttClient::~MqttClient() { Close(); }
 

@@ -7,6 +7,8 @@
 // comes back by itself after the broker or the network went away, a few seconds apart at
 // most, and says once why it cannot connect (a refused login, no such host, no broker).
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -47,6 +49,14 @@ public:
     // Why it is not connected (empty while connected or closed).
     QString Problem() const { return problem_; }
 
+    // What comes from the broker is not a queue: the newest message of each topic waits for
+    // the main thread, which takes them at most once in kTakeGapMs; a payload over
+    // kMostPayload bytes is dropped where it arrives, before it is copied. So no client of
+    // the broker can grow the program's memory or fill its main thread, however much it sends.
+    static constexpr int kMostPayload = 16 * 1024;
+    static constexpr int kMostTopicsWaiting = 16;
+    static constexpr int kTakeGapMs = 16;
+
     // Queued for the broker: a retained payload (a state) replaces one of the same topic
     // not yet sent; others (events) are sent each, the oldest dropped past 64 waiting.
     // While there is no connection they wait for it.
@@ -66,9 +76,12 @@ public:
 
 private:
     void handle(int kind, const QString& text);
+    void takeInbox();
     std::shared_ptr<Worker> worker_;
     bool connected_ = false;
     QString problem_;
+    QTimer* takeLater_ = nullptr;
+    QElapsedTimer taken_;
 };
 
 }  // namespace blinkora

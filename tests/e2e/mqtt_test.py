@@ -398,10 +398,12 @@ class MqttTest(unittest.TestCase):
         before = w.light()
         junk = ["junk", '{"state": "MAYBE"}', '{"state": "ON", "brightness": 500}', '{"state": "ON", "effect": "nope"}',
                 '{"state": "ON", "color": {"r": 1}}', "[1, 2]", "\xff\xfe"]
-        for payload in junk:
-            self.command(w, base, payload)
-        self.command(w, base, "no-such.cl", "/scheme/set")
         errors = lambda: sum(1 for _, t, _, _ in w.messages if t == base + "/error")  # noqa: E731
+        # One after another, as a person sends them (a flood is the newest of each topic).
+        for n, payload in enumerate(junk):
+            self.command(w, base, payload)
+            wait_for(lambda: errors() == n + 1, "the refusal of %r" % payload)
+        self.command(w, base, "no-such.cl", "/scheme/set")
         wait_for(lambda: errors() == len(junk) + 1, "every refusal told")
         time.sleep(0.3)
         self.assertEqual(self.strip(), [(0, 0, 255)] * 8)
@@ -419,6 +421,86 @@ class MqttTest(unittest.TestCase):
         wait_for(lambda: errors() > told, "the retained command refused")
         self.assertIn("retained", w.last(base + "/error"))
         self.assertNotEqual(self.strip(0.6), [(255, 0, 0)] * 8)
+
+
+    def test_a_flood_from_any_client_is_bounded_and_the_show_goes_on(self):
+        # Any client of the broker, with no key of Blinkora's: Home Assistant's "online" over
+        # and over, light commands as fast as they go, and payloads of a megabyte.
+        self.start_broker("allow_anonymous true\nmessage_size_limit 0\n")
+        w = self.watcher()
+        proc = self.program(rows=("I=10", "1111", "0000"))
+        base = self.base(w)
+        wait_for(lambda: sum(1 for t in w.topics() if t.endswith("/config")) >= 8, "every entity announced")
+        self.assertEqual(self.blinkora("--start", "down").returncode, 0)
+        flood = paho.Client(client_id="flood-%d" % os.getpid())
+        flood.connect("127.0.0.1", 1883)
+        flood.loop_start()
+        self.addCleanup(flood.loop_stop)
+        started = time.monotonic()
+        big = "x" * (1024 * 1024)
+        for i in range(20000):
+            flood.publish("homeassistant/status", "online")
+            flood.publish(base + "/light/set", json.dumps({"state": "ON", "brightness": i % 100}))
+            if i % 100 == 0:
+                flood.publish(base + "/light/set", big)
+                flood.publish(base + "/scheme/set", big)
+        flood.publish(base + "/light/set", json.dumps({"state": "ON", "brightness": 42})).wait_for_publish(30)
+        # Meanwhile the bus answers, the newest command wins, and the show goes on.
+        self.assertEqual(self.blinkora("--mqtt-status").returncode, 0)
+        wait_for(lambda: (w.light() or {}).get("brightness") == 42, "the newest command", timeout=30)
+        flooded = time.monotonic() - started
+        frames = ddp_frames(self.ddp, 0.5)
+        self.assertGreater(len(frames), 10)  # the light show's states, 100 a second
+        with open("/proc/%d/status" % proc.pid) as f:
+            rss_kb = int(next(line for line in f if line.startswith("VmRSS:")).split()[1])
+        self.assertLess(rss_kb, 150 * 1024)  # a megabyte payload is never kept, nor a queue of them
+        # Home Assistant's "online" announced everything again at most once in five seconds.
+        announced = sum(1 for t, topic, _, _ in w.messages if t >= started and topic.endswith("/light/light/config"))
+        self.assertLessEqual(announced, 2 + flooded / 5.0)
+        said = self.end(proc)
+        self.assertEqual(proc.returncode, 0, said)
+
+    def test_a_broker_that_keeps_dropping_the_connection_is_said_once(self):
+        self.start_broker()
+        w = self.watcher()
+        proc = self.program(receiver=False)
+        base = self.base(w)
+        node = base.split("/", 1)[1]
+        # A client with the program's own id takes its place at the broker, again and again:
+        # the program connects anew each time and is dropped soon after.
+        for _ in range(6):
+            wait_for(lambda: "Připojeno" in self.blinkora("--mqtt-status").stdout, "connected again", timeout=10)
+            thief = paho.Client(client_id="blinkora-" + node)
+            thief.connect("127.0.0.1", 1883)
+            thief.loop(0.3)
+            thief.disconnect()
+        wait_for(lambda: "Připojeno" in self.blinkora("--mqtt-status").stdout, "connected in the end", timeout=10)
+        said = self.end(proc)
+        lines = [line for line in said.splitlines() if "MQTT" in line]
+        self.assertEqual(len(lines), 1, said)
+
+    def test_a_plugin_that_crashed_is_chosen_again_only_by_the_user(self):
+        self.start_broker()
+        w = self.watcher()
+        proc = self.program(receiver=False)
+        base = self.base(w)
+        self.end(proc)
+        # The record of a crash in SetLED, as the program leaves it: the next start runs
+        # without that plug-in until the user chooses it again.
+        root = os.path.join(self.tmp, "prog")
+        with open(os.path.join(root, "PluginCrash"), "w") as f:
+            f.write("SetLED\n%s//Plugins/Network.xdll\n" % root)
+        self.program(receiver=False)
+        wait_for(lambda: w.last(base + "/output") == "None", "no output after the crash")
+        told = sum(1 for _, t, _, _ in w.messages if t == base + "/error")
+        self.command(w, base, "Network.xdll", "/output/set")
+        wait_for(lambda: sum(1 for _, t, _, _ in w.messages if t == base + "/error") > told, "the choice refused")
+        self.assertIn("shodil program", w.last(base + "/error"))
+        time.sleep(0.3)
+        self.assertEqual(w.last(base + "/output"), "None")
+        # The user's own choice (the bus, as the window) makes it current again.
+        self.assertEqual(self.blinkora("--plugin", "Network.xdll").returncode, 0)
+        wait_for(lambda: w.last(base + "/output") == "Network.xdll", "chosen by the user")
 
 
 if __name__ == "__main__":
