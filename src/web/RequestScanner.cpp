@@ -88,6 +88,7 @@ int RequestScanner::feed(QByteArrayView bytes, const std::function<bool(const Re
             bodyLeft_ -= taken;
             bytes = bytes.sliced(taken);
             if (bodyLeft_ == 0) {
+                queuedBytes_ += current_.body.size();
                 requests_.push_back(std::move(current_));
                 current_ = {};
                 state_ = State::Head;
@@ -147,6 +148,7 @@ Request RequestScanner::takeRequest()
 {
     Request r = std::move(requests_.front());
     requests_.pop_front();
+    queuedBytes_ -= r.body.size();
     return r;
 }
 

@@ -58,6 +58,8 @@ public:
     bool hasRequest() const { return !requests_.empty(); }
     Request takeRequest();
     qsizetype queued() const { return qsizetype(requests_.size()); }
+    // The bytes it holds: the head and body on their way, and the requests not yet taken.
+    qsizetype held() const { return head_.size() + current_.body.size() + queuedBytes_; }
     // After an upgrade: the bytes that followed its head (the new protocol's).
     QByteArray takeRest() { return std::exchange(rest_, {}); }
 
@@ -70,6 +72,7 @@ private:
     qint64 bodyLeft_ = 0;
     Request current_;
     std::deque<Request> requests_;
+    qsizetype queuedBytes_ = 0;
     QByteArray rest_;
 };
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -258,11 +259,12 @@ struct Conn : QObject {
     QTcpSocket* const socket;
     QString peer;        // the peer's key for its count
     bool owner = false;  // the user who runs the program, on loopback
+    bool remote = false; // from another machine
     RequestScanner scanner;
     int refusal = 0;     // the status the scan ended with, answered after what came before it
     bool busy = false;   // a request (or a viewer's command) is with the engine
     bool closing = false;
-    enum class Wait { None, First, Request, Idle } waiting = Wait::First;
+    enum class Wait { None, First, Request, Idle, Drain } waiting = Wait::First;
     QTimer deadline;
     // As a viewer of the live stream.
     bool viewer = false;
@@ -335,7 +337,14 @@ struct WebServer::Private {
 
 class WebWorker : public QObject {
 public:
-    explicit WebWorker(WebServer::Private& d) : d_(d) {}
+    explicit WebWorker(WebServer::Private& d) : d_(d), trim_(new QTimer(this))
+    {
+        // What the connections held is given back to the system a moment after they close:
+        // freed buffers would otherwise stay with the process, in the allocator's heap.
+        trim_->setSingleShot(true);
+        trim_->setInterval(1000);
+        QObject::connect(trim_, &QTimer::timeout, this, [] { ::malloc_trim(0); });
+    }
 
     // Listens at the addresses of settings; false with the reason and whether the port
     // was in use.
@@ -350,6 +359,7 @@ public:
     void shutOutTokenViewers();
     void broadcast(const QJsonObject& message);
     qint64 allViewersBacklog() const;
+    qint64 held() const;
 
 private:
     class Listener;
@@ -377,6 +387,10 @@ private:
     void closeViewer(Conn* c, ws::CloseCode code);
     void closeSoon(Conn* c);
     void boundAllViewers();
+    // Whether all connections together hold more than the budget; the connections that
+    // wait for that to pass, and the call that lets them on.
+    bool overBudget() const { return held() > WebServer::kHeldBudget; }
+    void resumePaused();
     AccessRules& rules(bool fresh);
 
     WebServer::Private& d_;
@@ -385,6 +399,9 @@ private:
     QElapsedTimer namesAge_;
     QHash<quint64, Conn*> conns_;
     QHash<QString, int> perPeer_;
+    int remote_ = 0;
+    QList<quint64> paused_;
+    QTimer* trim_;
     quint64 nextId_ = 1;
     QHash<QByteArray, QByteArray> files_;
     // The snapshot and who waits for it.
@@ -453,6 +470,8 @@ void WebWorker::stop()
     }
     conns_.clear();
     perPeer_.clear();
+    remote_ = 0;
+    paused_.clear();
     d_.open = 0;
     d_.viewers = 0;
     stateWaiters_.clear();
@@ -483,13 +502,15 @@ void WebWorker::accept(qintptr fd)
         const quint32 a = address.toIPv4Address(&v4);
         if (v4) address = QHostAddress(a);
     }
-    // On loopback every account is a peer of its own; one the kernel does not name is
-    // one more peer.
-    const QString key = address.toString() + (uid ? '/' + QString::number(*uid) : QString());
+    // On loopback a peer is an account, whatever address of 127.0.0.0/8 or ::1 it binds
+    // (those the kernel does not name share one count); from another machine a peer is an
+    // address, and all of them together have a share of their own.
+    const bool remote = !address.isLoopback();
+    const QString key = remote ? address.toString() : uid ? "uid/" + QString::number(*uid) : QStringLiteral("uid/?");
     const int open = d_.open.load();
     const bool full = open >= WebServer::kMaxConnections ||
                       (!owner && (open >= WebServer::kMaxConnections - WebServer::kOwnerReserve ||
-                                  perPeer_.value(key) >= WebServer::kMaxPerPeer));
+                                  perPeer_.value(key) >= WebServer::kMaxPerPeer || (remote && remote_ >= WebServer::kMaxRemote)));
     if (full) return refuseAtOnce(fd);
     auto* socket = new QTcpSocket;
     if (!socket->setSocketDescriptor(fd)) {
@@ -501,13 +522,16 @@ void WebWorker::accept(qintptr fd)
     auto* c = new Conn(nextId_++, socket);
     c->owner = owner;
     c->peer = key;
+    c->remote = remote;
     conns_.insert(c->id, c);
     ++perPeer_[key];
+    remote_ += remote;
     ++d_.open;
     QObject::connect(socket, &QTcpSocket::readyRead, this, [this, c] { pump(c); });
     QObject::connect(socket, &QTcpSocket::bytesWritten, this, [this, c] {
         if (c->viewer) drained(c);
         pump(c);
+        resumePaused();
     });
     QObject::connect(socket, &QTcpSocket::disconnected, this, [this, c] { dropped(c); });
     QObject::connect(&c->deadline, &QTimer::timeout, this, [c] {
@@ -535,12 +559,28 @@ void WebWorker::dropped(Conn* c)
 {
     if (!conns_.remove(c->id)) return;
     if (--perPeer_[c->peer] <= 0) perPeer_.remove(c->peer);
+    remote_ -= c->remote;
     --d_.open;
     if (c->viewer) --d_.viewers;
     c->closing = true;
     c->deadline.stop();
     c->socket->disconnect(this);
     c->deleteLater();
+    if (!trim_->isActive()) trim_->start();
+    resumePaused();
+}
+
+qint64 WebWorker::held() const
+{
+    qint64 sum = 0;
+    for (const Conn* c : conns_) sum += c->socket->bytesToWrite() + c->scanner.held() + (c->in.size() - c->inAt);
+    return sum;
+}
+
+void WebWorker::resumePaused()
+{
+    while (!paused_.isEmpty() && !overBudget())
+        if (Conn* c = find(paused_.takeFirst())) pump(c);
 }
 
 // Sets the connection's clock by what it is waiting for.
@@ -551,6 +591,13 @@ void WebWorker::arm(Conn* c)
         c->deadline.stop();
         return;
     }
+    // Answers that the client does not take hold its place for as long as an idle one.
+    if (c->socket->bytesToWrite() > kWriteHold) {
+        if (c->waiting == Conn::Wait::Drain) return;
+        c->waiting = Conn::Wait::Drain;
+        c->deadline.start(WebServer::kKeepAliveMs);
+        return;
+    }
     if (c->busy || c->scanner.hasRequest()) {
         c->waiting = Conn::Wait::None;
         c->deadline.stop();
@@ -559,7 +606,7 @@ void WebWorker::arm(Conn* c)
         // The first request's clock runs from the connection's start.
         if (c->waiting != Conn::Wait::First) c->deadline.start(WebServer::kRequestMs);
         c->waiting = Conn::Wait::Request;
-    } else if (c->waiting == Conn::Wait::None) {
+    } else if (c->waiting == Conn::Wait::None || c->waiting == Conn::Wait::Drain) {
         c->waiting = Conn::Wait::Idle;
         const bool crowded = d_.open.load() > WebServer::kMaxConnections / 2;
         c->deadline.start(crowded ? WebServer::kFirstRequestMs : WebServer::kKeepAliveMs);
@@ -570,12 +617,21 @@ void WebWorker::pump(Conn* c)
 {
     if (c->viewer) return pumpFrames(c);
     while (!c->closing && !c->busy) {
+        // Nothing more is answered or read while its own answers wait unsent past the hold
+        // (requests it queued cost nothing until it reads), or while all connections
+        // together hold more than the budget (it goes on when some of that is sent); the
+        // user who runs the program is served whatever the others hold.
+        if (c->socket->bytesToWrite() > kWriteHold) break;
+        if (!c->owner && overBudget()) {
+            if (!paused_.contains(c->id)) paused_.append(c->id);
+            break;
+        }
         if (c->scanner.hasRequest()) {
             handle(c, c->scanner.takeRequest());
             continue;
         }
         if (c->refusal) return refuse(c, std::exchange(c->refusal, 0));
-        if (c->scanner.ended() || c->socket->bytesToWrite() > kWriteHold) break;
+        if (c->scanner.ended()) break;
         const QByteArray chunk = c->socket->read(kReadChunk);
         if (chunk.isEmpty()) break;
         if (const int status = c->scanner.feed(chunk, [this, c](const RequestHead& head) { return admit(c, head); }))
@@ -946,7 +1002,8 @@ WebServer::WebServer(CommandLayer& commands, QObject* parent) : QObject(parent),
         connect(&commands, signal, this, [this] { d_->valuesChanged(); });
     // A key came, and a moment later it is over: both are told, never which key it was.
     d_->keyOver.setSingleShot(true);
-    d_->keyOver.setInterval(CommandLayer::kKeyCameMs + 10);
+    d_->keyOver.setTimerType(Qt::PreciseTimer);  // a coarse timer may come before the mark is over
+    d_->keyOver.setInterval(CommandLayer::kKeyCameMs + 20);
     connect(&d_->keyOver, &QTimer::timeout, this, [this] { d_->valuesChanged(); });
     connect(&commands, &CommandLayer::keySeen, this, [this] {
         d_->valuesChanged();
@@ -1022,6 +1079,14 @@ QString WebServer::Problem() const { return d_->problem; }
 int WebServer::Connections() const { return d_->open.load(); }
 
 int WebServer::Viewers() const { return d_->viewers.load(); }
+
+qint64 WebServer::Held() const
+{
+    qint64 held = 0;
+    WebWorker* w = d_->worker;
+    QMetaObject::invokeMethod(w, [&] { held = w->held(); }, Qt::BlockingQueuedConnection);
+    return held;
+}
 
 qint64 WebServer::Unsent() const
 {

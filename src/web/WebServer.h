@@ -38,6 +38,9 @@ public:
     int Viewers() const;
     // What waits to be sent to the viewers, in bytes, as their sockets hold it.
     qint64 Unsent() const;
+    // What all connections hold together: their answers not yet sent and the requests on
+    // their way or not yet answered.
+    qint64 Held() const;
 
     // At most this many connections at once; more are answered 503 and closed. The last
     // kOwnerReserve of them are kept for the user who runs the program, on loopback, and
@@ -45,6 +48,11 @@ public:
     static constexpr int kMaxConnections = 256;
     static constexpr int kOwnerReserve = 16;
     static constexpr int kMaxPerPeer = 32;
+    // Every peer on another machine together (each address is a peer of its own).
+    static constexpr int kMaxRemote = 128;
+    // While all connections together hold more than this (see Held), no connection but
+    // the owner's is read from or answered until some of it is sent.
+    static constexpr qint64 kHeldBudget = 64 * 1024 * 1024;
     // A connection that sends no whole request this long after it opened is closed; a
     // request must be whole this long after its first byte; an idle one is closed after
     // kKeepAliveMs (kFirstRequestMs while more than half of the connections are taken).

@@ -315,7 +315,15 @@ TEST_F(WebServerTest, TheLiveValuesSayThatAKeyCameButNeverWhichOne)
         EXPECT_LE(request("GET", "/api/state").json()["values"].toObject()["KEY"].toInt(), 1);
     }
     // Once the keys are over, so is the mark.
-    ASSERT_TRUE(spinUntil([&] { return viewer.messages.last()["type"] == "values" && viewer.messages.last()["KEY"].toInt() == 0; }));
+    ASSERT_TRUE(spinUntil([&] {
+        const auto& m = viewer.messages;
+        qsizetype lastKey = -1;
+        for (qsizetype i = 0; i < m.size(); ++i)
+            if (m[i]["type"] == "values" && m[i]["KEY"].toInt() == 1) lastKey = i;
+        for (qsizetype i = lastKey + 1; i < m.size(); ++i)
+            if (m[i]["type"] == "values" && m[i]["KEY"].toInt() == 0) return true;
+        return false;
+    }));
     for (const QJsonObject& m : viewer.messages)
         if (m["type"] == "values" || m["type"] == "state") {
             const QJsonValue key = m["type"] == "values" ? m["KEY"] : m["values"]["KEY"];
@@ -819,21 +827,41 @@ TEST_F(WebServerTest, PipelinedAndSplitRequestsAreEachReadOnceAndInOrder)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST_F(WebServerTest, EveryAccountAndAddressHasItsShareAndTheOwnerAlwaysGetsIn)
+// Runs of the event loop until what all connections hold stops changing.
+qint64 settledHeld(WebServer& web)
+{
+    qint64 last = -1;
+    int same = 0;
+    spinUntil([&] {
+        const qint64 now = web.Held();
+        same = now == last ? same + 1 : 0;
+        last = now;
+        QTest::qWait(100);
+        return same >= 5;
+    }, 20000);
+    return last;
+}
+
+TEST_F(WebServerTest, EveryAccountHasItsShareWhateverAddressesItBindsAndTheOwnerAlwaysGetsIn)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "becoming another user needs root";
     startWeb();
+    const qint64 before = residentBytes();
     // Another account opens connections from eight loopback addresses, 60 from the first
-    // and 32 from each of the others, and sends nothing.
+    // and 32 from each of the others, and on every one it got asks for the page's script
+    // 390 times over without ever reading an answer.
     int ready[2], done[2];
     ASSERT_EQ(::pipe(ready), 0);
     ASSERT_EQ(::pipe(done), 0);
+    const QByteArray pipelined = ("GET /app.js HTTP/1.1\r\nHost: " + host() + "\r\n\r\n").repeated(390);
     const pid_t child = ::fork();
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
         std::vector<int> fds;
         for (quint32 a = 2; a <= 9; ++a)
-            for (int i = 0; i < (a == 2 ? 60 : 32); ++i) fds.push_back(rawConnect(port, 0x7F000000 | a));
+            for (int i = 0; i < (a == 2 ? 60 : 32); ++i) fds.push_back(rawConnect(port, 0x7F000000 | a, true));
+        for (int fd : fds)
+            if (fd >= 0) (void)::send(fd, pipelined.constData(), size_t(pipelined.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
         char c = 1;
         (void)::write(ready[1], &c, 1);
         (void)::read(done[0], &c, 1);
@@ -841,19 +869,70 @@ TEST_F(WebServerTest, EveryAccountAndAddressHasItsShareAndTheOwnerAlwaysGetsIn)
     }
     char c = 0;
     spinUntil([&] { return ::read(ready[0], &c, 1) == 1; });
-    // 32 of the first address's account, and the rest up to the owner's reserve.
-    EXPECT_TRUE(spinUntil([&] { return web->Connections() == WebServer::kMaxConnections - WebServer::kOwnerReserve; }))
-        << web->Connections();
+    // One share for the account, however many addresses it binds.
+    EXPECT_TRUE(spinUntil([&] { return web->Connections() == WebServer::kMaxPerPeer; })) << web->Connections();
+    // Each of its connections holds its answers up to the hold and then reads no more of
+    // its requests: little for all of them together, and nothing that lasts.
+    const qint64 held = settledHeld(*web);
+    EXPECT_EQ(web->Connections(), WebServer::kMaxPerPeer);
+    EXPECT_LT(held, 16 * 1024 * 1024) << held;
+    if (!kSanitized) {
+        EXPECT_LT(residentBytes() - before, 64 * 1024 * 1024);
+    }
     EXPECT_EQ(request("GET", "/api/state").status, 200);
     HttpClient owner(port);
     EXPECT_EQ(owner.exchange("GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\n\r\n").status, 200);
-    // None of them sent a whole request: all are closed within seconds.
-    EXPECT_TRUE(spinUntil([&] { return web->Connections() <= 1; }, WebServer::kFirstRequestMs + 3000)) << web->Connections();
     c = 1;
     (void)::write(done[1], &c, 1);
     int status = 0;
     spinUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
     for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+    EXPECT_TRUE(spinUntil([&] { return web->Connections() <= 1; })) << web->Connections();
+}
+
+// Connections that never send a whole request are closed within seconds of opening.
+TEST_F(WebServerTest, ConnectionsThatSendNothingAreClosedWithinSeconds)
+{
+    startWeb();
+    std::vector<int> fds;
+    for (quint32 a = 2; a <= 9; ++a) fds.push_back(rawConnect(port, 0x7F000000 | a));
+    EXPECT_TRUE(spinUntil([&] { return web->Connections() == 8; })) << web->Connections();
+    EXPECT_TRUE(spinUntil([&] { return web->Connections() == 0; }, WebServer::kFirstRequestMs + 3000)) << web->Connections();
+    for (int fd : fds) ::close(fd);
+}
+
+// Requests queued on a connection that never reads its answers are answered only up to
+// the hold on what waits unsent: pipelined requests for the page's files, or for a state
+// of 65,536 LEDs, cost no more than that.
+TEST_F(WebServerTest, PipelinedRequestsOfAReaderThatNeverReadsHoldLittle)
+{
+    startWeb();
+    engine->Commands.SetOutputValue(OutputValue::LedCount, "65536");
+    engine->Commands.SendFormat(std::string(65536, '1'));
+    const qint64 before = residentBytes();
+    std::vector<int> fds;
+    for (const QByteArray& path : {QByteArray("/app.js"), QByteArray("/api/state")}) {
+        for (int i = 0; i < 4; ++i) {
+            fds.push_back(rawConnect(port, 0, true));
+            const QByteArray pipelined = ("GET " + path + " HTTP/1.1\r\nHost: " + host() + "\r\n\r\n").repeated(300);
+            (void)::send(fds.back(), pipelined.constData(), size_t(pipelined.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        }
+    }
+    const qint64 held = settledHeld(*web);
+    // Each holds one answer past the hold at most (a state of 65,536 LEDs is about a MB).
+    EXPECT_LT(held, 8 * 2 * 1024 * 1024) << held;
+    if (!kSanitized) {
+        EXPECT_LT(residentBytes() - before, 64 * 1024 * 1024);
+    }
+    // The connections are still served once they read.
+    char buf[65536];
+    qint64 got = 0;
+    EXPECT_TRUE(spinUntil([&] {
+        const ssize_t n = ::recv(fds.front(), buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) got += n;
+        return got > 300 * 1024;
+    }));
+    for (int fd : fds) ::close(fd);
 }
 
 TEST_F(WebServerTest, ViewersThatComeAndGoAreCountedWhileTheyAreOpen)
