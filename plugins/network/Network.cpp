@@ -40,6 +40,7 @@
 #include "Ddp.h"
 #include "Discovery.h"
 #include "Dmx.h"
+#include "Lookups.h"
 #include "WledRealtime.h"
 
 namespace {
@@ -133,6 +134,10 @@ struct State {
     // WLED controllers on the network, browsed from the first time someone asks.
     Discovery discovery;
     bool discoverySaid = false;
+    // The receivers' names, looked up off the host's threads; each change of the settings
+    // is a generation of its own, and an answer for an older one is not taken.
+    std::unique_ptr<Lookups> lookups;
+    std::uint64_t generation = 0;
 
     // Whether the frames come from the colours (SetLEDColors) rather than the states.
     bool colours() const { return protocol == Protocol::Ddp || protocol == Protocol::Wled || pixels || !receivers.empty(); }
@@ -182,37 +187,100 @@ std::vector<FoundController> foundControllers()
     return s.discovery.found();
 }
 
-// A socket to host's port (nothing when the name finds no address: said once).
-void openTo(const std::string& host, std::uint16_t port, int& fd, sockaddr_storage& to, socklen_t& length)
+// A socket for the address, or -1.
+int socketFor(const sockaddr_storage& to)
 {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-    length = 0;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) {
-        report(host + ": " + QCoreApplication::translate("Network", "adresu nelze najít").toStdString());
-        return;
-    }
-    fd = ::socket(found->ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(to.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd >= 0) {
         int yes = 1;
         setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes);
-        std::memcpy(&to, found->ai_addr, found->ai_addrlen);
-        length = socklen_t(found->ai_addrlen);
     }
-    freeaddrinfo(found);
+    return fd;
 }
 
-void openSocket()
+// Where a receiver is sent to: its socket and address, as the lookup found them.
+void aim(int& fd, sockaddr_storage& at, socklen_t& atLength, const sockaddr_storage& to, socklen_t length)
+{
+    if (fd >= 0 && at.ss_family == to.ss_family) {
+        at = to;
+        atLength = length;
+        return;
+    }
+    if (fd >= 0) ::close(fd);
+    fd = socketFor(to);
+    at = to;
+    atLength = fd >= 0 ? length : 0;
+}
+
+void sendFrame(bool last = false);
+
+// A lookup's answer, on the lookups' thread: the receiver is sent to there from now on,
+// the state it missed at once. A name that finds nothing keeps the address it had (a name
+// server that is away for a while takes no strip with it), and is said once.
+void looked(int key, std::uint64_t generation, const sockaddr_storage& to, socklen_t length)
 {
     State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
+    if (generation != s.generation || s.quit) return;
+    const bool main = key < 0;
+    if (!main && std::size_t(key) >= s.receivers.size()) return;
+    Receiver* r = main ? nullptr : &s.receivers[std::size_t(key)];
+    if (length == 0) {
+        report((main ? s.host : r->host).toStdString() + ": " + QCoreApplication::translate("Network", "adresu nelze najít").toStdString());
+        return;
+    }
+    if (main)
+        aim(s.fd, s.to, s.toLength, to, length);
+    else
+        aim(r->fd, r->address, r->length, to, length);
+    if (s.sentOnce && !s.released) sendFrame();
+}
+
+// Each receiver's socket: at once for an address written as numbers, else once its name is
+// looked up; meanwhile a receiver whose name and port did not change is sent to where it
+// was (the last good address), any other waits. With the lock held.
+struct Aimed {
+    QString host;
+    std::uint16_t port;
+    int fd;
+    sockaddr_storage to;
+    socklen_t length;
+};
+void openSockets(std::vector<Aimed> before)
+{
+    State& s = state();
+    std::vector<std::pair<int, std::string>> names;
+    std::vector<std::uint16_t> ports;
+    auto take = [&](int key, const QString& host, std::uint16_t port, int& fd, sockaddr_storage& to, socklen_t& length) {
+        fd = -1;
+        length = 0;
+        for (Aimed& a : before)
+            if (a.fd >= 0 && a.host == host && a.port == port) {
+                fd = std::exchange(a.fd, -1);
+                to = a.to;
+                length = a.length;
+                break;
+            }
+        sockaddr_storage now{};
+        socklen_t nowLength = 0;
+        if (Lookups::numeric(host.toStdString(), port, now, nowLength)) {
+            aim(fd, to, length, now, nowLength);
+            return;
+        }
+        names.emplace_back(key, host.toStdString());
+        ports.push_back(port);
+    };
     const bool group = s.multicast && s.protocol == Protocol::E131;
-    openTo(group ? E131Multicast(std::uint16_t(s.universe)) : s.host.toStdString(), s.port(), s.fd, s.to, s.toLength);
-    for (Receiver& r : s.receivers)
-        openTo(r.host.toStdString(), r.protocol == Protocol::Wled ? kWledPort : kDdpPort, r.fd, r.address, r.length);
+    take(-1, group ? QString::fromStdString(E131Multicast(std::uint16_t(s.universe))) : s.host, s.port(), s.fd, s.to, s.toLength);
+    for (std::size_t i = 0; i < s.receivers.size(); ++i) {
+        Receiver& r = s.receivers[i];
+        take(int(i), r.host, r.protocol == Protocol::Wled ? kWledPort : kDdpPort, r.fd, r.address, r.length);
+    }
+    for (const Aimed& a : before)
+        if (a.fd >= 0) ::close(a.fd);
+    ++s.generation;
+    if (!names.empty() && !s.lookups) s.lookups = std::make_unique<Lookups>(looked);
+    if (s.lookups) s.lookups->ask(std::move(names), ports, s.generation);
 }
 
 // The packets of one state, with the universe each is for (its multicast group, or the
@@ -282,7 +350,7 @@ void addUniverses(Packets& packets, const std::vector<std::vector<std::uint8_t>>
 
 // The last state, with the lock held. last: the plug-in is released, and WLED is to hold
 // this state rather than go back to its own effects.
-void sendFrame(bool last = false)
+void sendFrame(bool last)
 {
     State& s = state();
     s.lastSent = std::chrono::steady_clock::now();
@@ -349,6 +417,13 @@ void load()
 {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.lock);
+    // Where each receiver was sent to, kept for one whose name and port stay.
+    std::vector<Aimed> before;
+    const bool group = s.multicast && s.protocol == Protocol::E131;
+    before.push_back({group ? QString::fromStdString(E131Multicast(std::uint16_t(s.universe))) : s.host, s.port(), s.fd, s.to, s.toLength});
+    for (const Receiver& r : s.receivers)
+        before.push_back({r.host, r.protocol == Protocol::Wled ? kWledPort : kDdpPort, r.fd, r.address, r.length});
+    s.fd = -1;
     const QSettings ini(settingsPath(), QSettings::IniFormat);
     s.protocol = Protocol(std::max<qsizetype>(0, kProtocols.indexOf(ini.value("Protocol", "E1.31").toString())));
     s.pixels = ini.value("Pixels", false).toBool();
@@ -361,8 +436,6 @@ void load()
     s.sourceName = ini.value("SourceName", "Blinkora").toString();
     s.sourceNameUtf8 = s.sourceName.toStdString();
     if (!parseRange(ini.value("Range").toString(), s.rangeFrom, s.rangeTo)) s.rangeFrom = s.rangeTo = 0;
-    for (Receiver& r : s.receivers)
-        if (r.fd >= 0) ::close(r.fd);
     s.receivers.clear();
     parseReceivers(ini.value("Receivers").toString(), &s.receivers);
     // The source keeps its CID from run to run, as receivers expect.
@@ -374,7 +447,7 @@ void load()
     const QByteArray bytes = QUuid(cid).toRfc4122();
     std::copy(bytes.begin(), bytes.end(), s.cid.begin());
     s.reported = false;
-    openSocket();
+    openSockets(std::move(before));
 }
 
 }  // namespace
@@ -412,8 +485,8 @@ void SetLEDColors(const unsigned char* rgb, int count)
 }
 
 // The state calls return at once: the sockets are written without waiting, names are
-// looked up only when the settings change (never beside a state call), and the keep-alive
-// holds the lock for one send.
+// looked up on a thread of their own when the settings change (never beside a state call),
+// and the keep-alive holds the lock for one send.
 int SetLEDNeverWaits(void) { return 1; }
 
 void SetLEDRelease(void)
@@ -551,6 +624,9 @@ __attribute__((destructor)) static void unload()
 {
     if (!current) return;
     State& s = *current;
+    // No answer of a lookup comes after this (one under way is waited for, a second or
+    // two at most).
+    s.lookups.reset();
     {
         std::lock_guard<std::mutex> lock(s.lock);
         s.quit = true;

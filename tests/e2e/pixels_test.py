@@ -256,6 +256,69 @@ class TwoReceiversTest(unittest.TestCase):
         self.assertEqual(got[0][4:], green * 4)
 
 
+class SilentNameServerTest(unittest.TestCase):
+    """A receiver whose name no name server ever answers for: the program starts, the other
+    receiver and the bus are served while the name is being looked up, a change of the
+    settings does not wait for it either, and that it finds no address is said once. The
+    program runs in a mount namespace of its own whose resolv.conf names a server of the
+    test's that reads every query and answers none."""
+
+    def test_a_name_that_never_resolves_holds_up_nothing(self):
+        if os.environ.get("BLINKORA_OWN_NETNS") != "1" or subprocess.run(["unshare", "-m", "true"]).returncode != 0:
+            self.skipTest("needs a network and a mount namespace of its own")
+        dns = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.addCleanup(dns.close)
+        dns.bind(("127.0.0.1", 53))
+        dns.settimeout(0.05)
+        root, ddp = strip_program(self, "blinkora-silent-", "DDP", 4048)
+        resolv = os.path.join(root, "resolv.conf")
+        with open(resolv, "w") as f:
+            f.write("nameserver 127.0.0.1\n")
+        with open(os.path.join(root, "Plugins", "Network.ini"), "a") as f:
+            f.write("Range=1-4\nReceivers=WLED@never.resolves.example@5-8\n")
+        with open(os.path.join(root, "Settings.ini"), "w", newline="") as f:
+            f.write("[Settings]\r\nLed_Count=8\r\nPlay=-1\r\nSendOff=0\r\n[Colour]\r\nGamma=1.0\r\n[Web]\r\nEnabled=0\r\n")
+        runtime = os.path.join(root, "..", "runtime")
+        os.mkdir(runtime, 0o700)
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=os.path.dirname(root))
+        env.pop("DISPLAY", None)
+        said = open(os.path.join(root, "..", "stderr"), "w+")
+        self.addCleanup(said.close)
+        exe = os.path.join(root, "blinkora")
+        proc = subprocess.Popen(["unshare", "-m", "sh", "-c", 'mount --bind "$0" /etc/resolv.conf && exec "$1" --headless',
+                                 resolv, exe], env=env, stdout=subprocess.DEVNULL, stderr=said)
+        self.addCleanup(lambda: proc.poll() is None and proc.kill())
+        queries = []
+
+        def asked():
+            try:
+                queries.append(dns.recv(512))
+            except socket.timeout:
+                pass
+            return any(b"never" in q for q in queries)
+        wait_for(asked, "the name server asked")
+        # While the lookup waits for an answer that never comes, a state goes out at once
+        # to the receiver written as an address, and the bus answers.
+        call = lambda *a: subprocess.run([exe, *a], env=env, capture_output=True, text=True, timeout=20)  # noqa: E731
+        self.assertEqual(call("--send", "RRRRGGGG").returncode, 0)
+        wait_for(lambda: any(f == bytes((255, 0, 0)) * 4 for _, f in ddp_frames(ddp, 0.2)), "the state on the other receiver")
+        # A change of the settings looks the name up anew, without waiting for it.
+        r = call("--plugin-set", "Priority=90")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(call("--send", "GGGGRRRR").returncode, 0)
+        wait_for(lambda: any(f == bytes((0, 255, 0)) * 4 for _, f in ddp_frames(ddp, 0.2)), "the next state on the other receiver")
+        # Found nowhere: said once, however often it is asked again.
+        def told():
+            asked()
+            said.seek(0)
+            return "adresu nelze najít" in said.read()
+        wait_for(told, "no address said", timeout=30)
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(15), 0)
+        said.seek(0)
+        self.assertEqual(said.read().count("never.resolves.example"), 1)
+
+
 class StripOwnerTest(unittest.TestCase):
     """A 150-LED WLED strip and the shipped 8-LED states: the strip is whole, dark past the
     state; a stop leaves it lit and kept alive by default, and dark and let go of (no more
