@@ -117,8 +117,11 @@ void CommandLayer::CheckRunnable(const QStringList& lines, std::optional<Mode> l
 }
 
 // Rows and lines are kept in Settings.ini one to a line, between block markers.
-void CommandLayer::checkLines(const QStringList& lines)
+void CommandLayer::checkLines(const QStringList& lines, qsizetype most)
 {
+    if (lines.size() > most)
+        throw CommandError(CommandError::Kind::BadArgument,
+                           QCoreApplication::translate("Commands", "Seznam má %1 řádků; nejvýš jich smí mít %2.").arg(lines.size()).arg(most));
     try {
         CheckListLines(lines);
     } catch (const AppError& e) {
@@ -403,7 +406,7 @@ void CommandLayer::Open(const QString& path, bool checked)
         } catch (const AppError& e) {
             throw CommandError(CommandError::Kind::Failed, QString::fromUtf8(e.what()));
         }
-        checkLines(list);
+        checkLines(list, row->mode == Mode::Custom ? kMostRows : kMostLines);
         const std::optional<Mode> linesOf = row->mode == Mode::Custom ? std::nullopt : std::optional<Mode>(row->mode);
         checkEffects(list, linesOf);
         CheckRunnable(list, linesOf);
@@ -700,7 +703,7 @@ void CommandLayer::OpenPluginSettings()
 void CommandLayer::SetRows(const QStringList& rows)
 {
     refuseWhileEnding();
-    checkLines(rows);
+    checkLines(rows, kMostRows);
     checkEffects(rows, std::nullopt);
     engine_.Sequence.loadRows(rows);
 }
@@ -711,7 +714,7 @@ void CommandLayer::SetLines(Mode mode, const QStringList& lines)
     const ModeRow* row = ModeRowOf(mode);
     auto* runner = row ? qobject_cast<ConditionMode*>(&row->runner(engine_)) : nullptr;
     if (!runner) throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Režim nemá podmínky"));
-    checkLines(lines);
+    checkLines(lines, kMostLines);
     checkEffects(lines, mode);
     runner->loadLines(lines);
 }
@@ -985,7 +988,7 @@ void CommandLayer::SetAgc(bool on) { engine_.Music.Analysis.Agc = on; }
 void CommandLayer::RestartRows(const QStringList& rows)
 {
     refuseWhileEnding();
-    checkLines(rows);
+    checkLines(rows, kMostRows);
     checkEffects(rows, std::nullopt);
     engine_.Sequence.SequenceIndex = 0;
     engine_.Sequence.loadRows(rows);

@@ -28,6 +28,10 @@ struct MqttSettings;
 
 inline constexpr const char* kEmptySequence = QT_TRANSLATE_NOOP("Commands", "Sestava je prázdná");
 inline constexpr const char* kEnding = QT_TRANSLATE_NOOP("Commands", "Blinkora se právě ukončuje");
+// The longest lists a way in takes: a light show's rows, and a mode's condition lines (every
+// line is evaluated at each pass, and each that holds is a state on its way to the LEDs).
+inline constexpr qsizetype kMostRows = 100000;
+inline constexpr qsizetype kMostLines = 256;
 
 // A call refused with its reason; nothing changed. A bad argument (a name of no mode, a
 // state too long) is told apart from a call that could not be done now.
@@ -285,7 +289,8 @@ signals:
 
 private:
     void refuseWhileEnding() const;
-    static void checkLines(const QStringList& lines);
+    // most: kMostRows or kMostLines.
+    static void checkLines(const QStringList& lines, qsizetype most);
     Engine& engine_;
     QTimer frame_;
     bool framePending_ = false;

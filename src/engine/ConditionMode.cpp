@@ -41,16 +41,25 @@ void ConditionMode::loadLines(const QStringList& lines)
 bool ConditionMode::pass(const std::function<void(std::string_view line)>& evaluate)
 {
     std::string_view line;
+    inPass_ = true;
     try {
         for (const std::string& l : evaluated_) {
             line = l;
             evaluate(line);
         }
     } catch (const AppError& e) {
+        inPass_ = false;
         reportModeError(QString::fromUtf8(e.what()), line);
         return false;
     }
+    inPass_ = false;
     return true;
+}
+
+void ConditionMode::flushFrame()
+{
+    if (!std::exchange(frameDrawn_, false)) return;
+    output_.SendFrame(frameLit_, frameRgb_);
 }
 
 bool ConditionMode::EvaluateLines(const std::function<void(std::string_view line)>& evaluate)
@@ -58,6 +67,8 @@ bool ConditionMode::EvaluateLines(const std::function<void(std::string_view line
     const bool done = pass(evaluate);
     try {
         afterPass();
+        // What the lines drew, with the fading flashes: one frame for the pass.
+        flushFrame();
     } catch (const AppError& e) {
         reportModeError(QString::fromUtf8(e.what()), {});
     }
@@ -85,7 +96,7 @@ void ConditionMode::drawRunning(Running& r, const EffectInputs& in)
         frameLit_.assign(std::size_t(leds), '0');
     }
     DrawEffect(r.effect, double(clock_.elapsed() - r.began), in, leds, frameRgb_, frameLit_);
-    output_.SendFrame(frameLit_, frameRgb_);
+    frameDrawn_ = true;
 }
 
 void ConditionMode::SendLineState(std::string_view state, const EffectInputs& in)
@@ -96,6 +107,8 @@ void ConditionMode::SendLineState(std::string_view state, const EffectInputs& in
     }
     lastInputs_ = in;
     if (!IsEffectRow(state)) {
+        // The effect lines above it are on the LEDs before it, as they hold in order.
+        flushFrame();
         output_.SendFormat(state);
         return;
     }
@@ -112,6 +125,8 @@ void ConditionMode::SendLineState(std::string_view state, const EffectInputs& in
     if (!r.heldLast && !r.held) r.began = clock_.elapsed();
     r.held = true;
     drawRunning(r, in);
+    // A line evaluated on its own, not in a pass, is sent at once.
+    if (!inPass_) flushFrame();
 }
 
 void ConditionMode::FadeWithoutPass()
@@ -119,6 +134,7 @@ void ConditionMode::FadeWithoutPass()
     if (running_.empty()) return;
     try {
         afterPass();
+        flushFrame();
     } catch (const AppError& e) {
         reportModeError(QString::fromUtf8(e.what()), {});
     }

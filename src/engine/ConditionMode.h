@@ -52,7 +52,9 @@ protected:
     // Sends the state of a line that holds: a plain state as it is, an effect as its frame
     // now, drawn on the clock since its line began to hold, with the rule values of in. A
     // flash runs out its decay after its line stops holding; a new hold starts it again.
-    // Effects of several lines draw into one frame (each its segment).
+    // Effects of several lines draw into one frame (each its segment), sent once for the
+    // lines that hold one after another: a pass of effect lines is one frame however many
+    // hold (a plain state between them goes out in its turn, as every plain state does).
     void SendLineState(std::string_view state, const EffectInputs& in);
     // A tick with no pass (the keyboard's poll in which no key went down): the flashes
     // that fade go on fading. Whether one still fades.
@@ -68,6 +70,10 @@ private:
         bool heldLast = false;  // and held in the pass before
     };
     void drawRunning(Running& r, const EffectInputs& in);
+    // The frame the effect lines drew, once, if they drew since it was last sent.
+    void flushFrame();
+    bool inPass_ = false;
+    bool frameDrawn_ = false;
     // Each line to evaluate, from the top; an error ends it, reported. False then.
     bool pass(const std::function<void(std::string_view line)>& evaluate);
     // After a pass: the flashes whose lines no longer hold fade on.

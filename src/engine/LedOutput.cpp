@@ -20,6 +20,12 @@ LedOutput::LedOutput(QObject* parent) : QObject(parent)
     screen_.setGamma(1.0);
     // The plug-ins never get a lit LED as black; the screen keeps drawing the list's rule.
     Colouring.setLitNeverDark(true);
+    refreshDue_.setSingleShot(true);
+    refreshDue_.setTimerType(Qt::PreciseTimer);
+    connect(&refreshDue_, &QTimer::timeout, this, [this] {
+        refreshed_.start();
+        if (std::exchange(refreshAlways_, false) || Host.WantsColours()) hand();
+    });
 }
 
 void LedOutput::setPalette(const Palette& palette)
@@ -120,6 +126,9 @@ void LedOutput::resolveForPlugin(std::vector<unsigned char>& rgb)
 // them, the colours (worked out only then).
 void LedOutput::hand()
 {
+    // A state handed now carries every change made before it.
+    refreshDue_.stop();
+    refreshAlways_ = false;
     const char* text = CurrentFormat.c_str();
     if (!IsPlainState(CurrentFormat)) {
         PlainState(CurrentFormat, plain_);
@@ -136,7 +145,14 @@ void LedOutput::hand()
 
 void LedOutput::Refresh(bool always)
 {
-    if (always || Host.WantsColours()) hand();
+    if (!always && !Host.WantsColours()) return;
+    if (!refreshed_.isValid() || refreshed_.elapsed() >= kRefreshMs) {
+        refreshed_.start();
+        hand();
+        return;
+    }
+    refreshAlways_ = refreshAlways_ || always;
+    if (!refreshDue_.isActive()) refreshDue_.start(int(kRefreshMs - refreshed_.elapsed()));
 }
 
 void LedOutput::setBrightness(int percent)

@@ -2,7 +2,9 @@
 // The one path by which an LED state reaches the current plug-in, and the look of the
 // LEDs as values. Whatever draws or forwards the states (the strips, the status panel,
 // the external window) follows stateSent(); nothing here knows who listens.
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -82,8 +84,12 @@ public:
     void setBrightness(int percent);
     void setGamma(double gamma);
     // Sends the current state's colours again (after a change of how they are worked
-    // out), to a plug-in that takes colours.
+    // out), to a plug-in that takes colours (always: to every plug-in). A change is on the
+    // strip at most once a frame (kRefreshMs): the first at once, those that follow it
+    // within the frame together at its end, so that a burst of changes from outside (a
+    // slider dragged on the page, a flood of commands) is a frame, not a frame each.
     void Refresh(bool always = false);
+    static constexpr int kRefreshMs = 16;
     // When a mode stops: the off state is sent and the plug-in told that nothing runs
     // (a network strip is let go), a moment after the stop, unless a mode runs again.
     bool StopOff = false;
@@ -99,6 +105,9 @@ signals:
 private:
     void resolveForPlugin(std::vector<unsigned char>& rgb);
     void hand();
+    QElapsedTimer refreshed_;
+    QTimer refreshDue_;
+    bool refreshAlways_ = false;
     std::string plain_;  // the state as a plug-in of the four functions gets it
     // The colours of the last frame, and which LEDs still show them ('1'): a state's
     // character other than '?' takes an LED back from the frame.

@@ -254,6 +254,49 @@ TEST_F(EngineFixture, AnEffectRowDrawsItsFramesOnTheClock)
 }
 
 // The shipped schemes of effects load as rows and play on a strip.
+// A pass of effect lines is one frame however many of them hold, and a plain line between
+// them goes out in its turn; a burst of changes from outside (a slider, a flood of
+// commands) reaches the strip once a frame, the newest last; a list longer than its limit
+// is refused with the reason, whichever way it comes.
+TEST_F(EngineFixture, ThePassesAndTheChangesFromOutsideAreAFrameEach)
+{
+    QDir().mkpath(dir.path() + "/Plugins");
+    ASSERT_TRUE(QFile::copy(TEST_PLUGIN_DIR "/ColourRecorder.xdll", dir.path() + "/Plugins/c.xdll"));
+    start({});
+    engine->Output.setLedNumber("20");
+    QStringList lines;
+    for (int i = 0; i < 10; ++i) lines << QString("E=solid,colors=R,seg=%1-%1 CPU >= 0;").arg(2 * i + 1);
+    engine->Commands.SetLines(Mode::CpuRam, lines);
+    int n = calls().size();
+    engine->CpuRam.CPURAMTmrTimer();
+    QStringList got = calls().mid(n).filter("SetLEDColors");
+    ASSERT_EQ(got.size(), 1) << calls().mid(n).join('\n').toStdString();
+    EXPECT_EQ(got[0].count("ff0000"), 10);  // all ten lines' LEDs in the one frame
+    // A plain line between the effect lines: the frame above it, the state, the frame below.
+    engine->Commands.SetLines(Mode::CpuRam, {lines[0], "?1?????????????????? CPU >= 0;", lines[1]});
+    n = calls().size();
+    engine->CpuRam.CPURAMTmrTimer();
+    EXPECT_EQ(calls().mid(n).filter("SetLEDColors").size(), 3);
+
+    // 300 brightness changes at once: the strip gets the first at once and the newest with
+    // the frame's end, not one each.
+    engine->Commands.SendFormat(std::string(20, '1'));
+    n = calls().size();
+    for (int percent = 1; percent <= 300; ++percent) engine->Commands.SetOutputValue(OutputValue::Brightness, QString::number(percent % 100 + 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->Output.Colouring.Brightness() == 1 && calls().mid(n).filter("SetLEDColors").size() >= 2; }, 2000));
+    QTest::qWait(3 * LedOutput::kRefreshMs);
+    got = calls().mid(n).filter("SetLEDColors");
+    EXPECT_LE(got.size(), 3);
+    // The last is at 1 %: a lit LED never black, so its red is 1 at the least.
+    EXPECT_TRUE(got.last().contains(" 030000") || got.last().contains(" 010000") || got.last().contains(" 020000")) << got.last().toStdString();
+
+    const CommandOutcome tooMany = CommandLayer::Run([&] { engine->Commands.SetLines(Mode::Music, QStringList(kMostLines + 1, "1 SND > 10;")); });
+    EXPECT_FALSE(tooMany.done);
+    EXPECT_TRUE(tooMany.message.contains(QString::number(kMostLines))) << tooMany.message.toStdString();
+    EXPECT_TRUE(CommandLayer::Run([&] { engine->Commands.SetLines(Mode::Music, QStringList(kMostLines, "1 SND > 10;")); }).done);
+    EXPECT_FALSE(CommandLayer::Run([&] { engine->Commands.SetRows(QStringList(kMostRows + 1, "1")); }).done);
+}
+
 TEST_F(EngineFixture, TheShippedSchemesOfEffectsPlay)
 {
     start();
