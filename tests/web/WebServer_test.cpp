@@ -972,7 +972,7 @@ TEST_F(WebServerTest, APingFloodAndViewersThatNeverReadHoldLittle)
     }
     ASSERT_TRUE(spinUntil([&] { return web->Viewers() == 151; })) << web->Viewers();
     for (int round = 0; round < 3; ++round) {
-        engine->Commands.SetRows(QStringList(200000, QString::number(round) + "1111111"));
+        engine->Commands.SetRows(QStringList(kMostRows, QString::number(round) + "11111111111111111"));
         QTest::qWait(50);
     }
     EXPECT_LT(web->Unsent(), 40 * 1024 * 1024);
