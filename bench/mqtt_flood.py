@@ -6,7 +6,6 @@ and payloads of a megabyte. Reported: the period between the packets at the rece
 the flood beside before it.
 Run: python3 bench/mqtt_flood.py --build build-release [--seconds S]"""
 import argparse
-import json
 import os
 import pwd
 import shutil
@@ -15,7 +14,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
@@ -25,7 +23,27 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from report import Report  # noqa: E402
 from web_load import Receiver, free_port  # noqa: E402
 
-import paho.mqtt.client as paho  # noqa: E402
+
+
+# The flood: Home Assistant's "online", light commands and a payload of a megabyte among
+# them, as fast as the broker takes them.
+FLOOD = """
+import json, sys, time
+import paho.mqtt.client as paho
+client = paho.Client(client_id="flood")
+client.connect("127.0.0.1", int(sys.argv[1]))
+client.loop_start()
+big = "x" * (1024 * 1024)
+i = 0
+while True:
+    client.publish("homeassistant/status", "online")
+    client.publish(sys.argv[2], json.dumps({"state": "ON", "brightness": i % 100}))
+    if i % 50 == 0:
+        client.publish(sys.argv[2], big)
+    i += 1
+    if i % 200 == 0:
+        time.sleep(0.001)
+"""
 
 
 def rss_kb(pid):
@@ -53,42 +71,23 @@ def show(build, tmp, seconds, flood):
     env.pop("DISPLAY", None)
     receiver = Receiver()
     proc = subprocess.Popen([exe, "--headless"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    running = True
     try:
         time.sleep(2.0)
         before = rss_kb(proc.pid)
         flooder = None
         if flood:
-            client = paho.Client(client_id="flood")
-            client.connect("127.0.0.1", port)
-            client.loop_start()
-            big = "x" * (1024 * 1024)
-            light = "bench/%s/light/set" % node()
-
-            def send():
-                i = 0
-                while running:
-                    client.publish("homeassistant/status", "online")
-                    client.publish(light, json.dumps({"state": "ON", "brightness": i % 100}))
-                    if i % 50 == 0:
-                        client.publish(light, big)
-                    i += 1
-                    if i % 200 == 0:
-                        time.sleep(0.001)  # the client's own loop takes its turn
-            flooder = threading.Thread(target=send)
-            flooder.start()
+            # In a process of its own: in this one it would take the receiver's turns.
+            flooder = subprocess.Popen([sys.executable, "-c", FLOOD, str(port), "bench/%s/light/set" % node()])
         first = len(receiver.times)
         time.sleep(seconds)
         times = receiver.times[first:]
-        running = False
         if flooder:
-            flooder.join()
-            client.loop_stop()
+            flooder.terminate()
+            flooder.wait(10)
         after = rss_kb(proc.pid)
         periods = sorted((b - a) * 1000 for a, b in zip(times, times[1:]))
         return statistics.median(periods), periods[int(len(periods) * 0.99)], before, after
     finally:
-        running = False
         proc.terminate()
         proc.wait(15)
         broker.terminate()
