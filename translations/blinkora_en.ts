@@ -171,10 +171,6 @@
         <translation>MQTT: the port is a number from 1 to 65535, not %1</translation>
     </message>
     <message>
-        <source>MQTT: jméno ani heslo nesmí obsahovat znak NUL</source>
-        <translation>MQTT: neither the user nor the password may hold a NUL</translation>
-    </message>
-    <message>
         <source>MQTT: soubor certifikační autority „%1“ nelze číst</source>
         <translation>MQTT: the certificate authority file “%1” cannot be read</translation>
     </message>
@@ -193,6 +189,30 @@
     <message>
         <source>MQTT: neznámé nastavení „%1“; nastavení jsou %2</source>
         <translation>MQTT: no setting “%1”; the settings are %2</translation>
+    </message>
+    <message>
+        <source>Seznam má %1 řádků; nejvýš jich smí mít %2.</source>
+        <translation>The list has %1 lines; it may have %2 at most.</translation>
+    </message>
+    <message>
+        <source>Schéma „%1“ je dodané s programem a nepřepisuje se; uložte seznam pod jiným jménem.</source>
+        <translation>The scheme “%1” is shipped with the program and is not written over; save the list under another name.</translation>
+    </message>
+    <message>
+        <source>Schéma „%1“ už existuje; nahrazuje ho replacescheme (ReplaceScheme, --replace-scheme).</source>
+        <translation>The scheme “%1” exists already; replacescheme (ReplaceScheme, --replace-scheme) replaces it.</translation>
+    </message>
+    <message>
+        <source>Stav obsahuje konec řádku; stav je jeden řádek.</source>
+        <translation>The state holds a line break; a state is one line.</translation>
+    </message>
+    <message>
+        <source>MQTT: jméno, heslo ani soubor autority nesmí obsahovat konec řádku ani jiný řídicí znak</source>
+        <translation>MQTT: the user, the password and the authority&apos;s file may hold no line break or other control character</translation>
+    </message>
+    <message>
+        <source>MQTT: jméno ani heslo nesmí začínat ani končit mezerou</source>
+        <translation>MQTT: the user and the password may not begin or end with a blank</translation>
     </message>
 </context>
 <context>
@@ -417,8 +437,8 @@
         <translation>Plug-in %1 crashed the program in its %2 call the last time; Blinkora runs without it until you choose it again.</translation>
     </message>
     <message>
-        <source>MQTT: „%1“ nemůže začínat témata: bez „+“, „#“ a prázdných úrovní, nejvýš 200 znaků</source>
-        <translation>MQTT: “%1” cannot begin the topics: no “+”, “#” or empty levels, at most 200 characters</translation>
+        <source>MQTT: „%1“ nemůže začínat témata: bez „+“, „#“, řídicích znaků a prázdných úrovní, nejvýš 200 znaků</source>
+        <translation>MQTT: “%1” cannot begin the topics: no “+”, “#”, control characters or empty levels, 200 characters at most</translation>
     </message>
 </context>
 <context>
@@ -757,6 +777,10 @@
         <source>MQTT: výstup „%1“ nelze vybrat: %2</source>
         <translation>MQTT: the output “%1” cannot be chosen: %2</translation>
     </message>
+    <message>
+        <source>plugin při minulém běhu shodil program; znovu ho vybere jen okno nebo webový ovladač s klíčem</source>
+        <translation>the plug-in crashed the program in the last run; only the window or the web remote with the key chooses it again</translation>
+    </message>
 </context>
 <context>
     <name>MusicMode</name>
@@ -1092,10 +1116,6 @@ Key: %2
         <translation>--palette takes LETTER=#rrggbb, not “%1”</translation>
     </message>
     <message>
-        <source>--save-scheme chce REŽIM:JMÉNO (například down:Večer), ne „%1“</source>
-        <translation>--save-scheme takes MODE:NAME (for example down:Evening), not “%1”</translation>
-    </message>
-    <message>
         <source>Nastaví seznam barev LEDek běžícího programu: BARVA,… (#ff0000,clLime,$000080FF).</source>
         <translation>Sets the running program&apos;s LED colour list: COLOUR,… (#ff0000,clLime,$000080FF).</translation>
     </message>
@@ -1173,6 +1193,14 @@ Key: %2
         <source>Vypíše nastavení brokera MQTT běžícího programu (bez hesla) a stav spojení.</source>
         <translation>Prints the running program&apos;s MQTT broker settings (without the password) and how the connection is.</translation>
     </message>
+    <message>
+        <source>--%1 chce REŽIM:JMÉNO (například down:Večer), ne „%2“</source>
+        <translation>--%1 takes MODE:NAME (for example down:Evening), not “%2”</translation>
+    </message>
+    <message>
+        <source>Jako --save-scheme, ale nahradí schéma téhož jména (dodané se nenahrazuje).</source>
+        <translation>As --save-scheme, but replaces a scheme of the same name (a shipped one is never replaced).</translation>
+    </message>
 </context>
 <context>
     <name>ParallelPort</name>
@@ -1214,6 +1242,14 @@ Key: %2
     <message>
         <source>spadl při volání</source>
         <translation>crashed in its call</translation>
+    </message>
+    <message>
+        <source>Záznam o pádu pluginu %1 není obyčejný soubor; nečte se.</source>
+        <translation>The plug-in crash record %1 is not a plain file; it is not read.</translation>
+    </message>
+    <message>
+        <source>Záznam o pádu pluginu %1 není obyčejný soubor do %2 bajtů; nečte se.</source>
+        <translation>The plug-in crash record %1 is not a plain file of at most %2 bytes; it is not read.</translation>
     </message>
 </context>
 <context>
@@ -1446,8 +1482,8 @@ Key: %2
         <translation>The file is larger than %1 MiB; a scheme cannot be that large.</translation>
     </message>
     <message>
-        <source>Název schématu „%1“ nelze použít: nesmí být prázdný, obsahovat znak / ani být . nebo ..</source>
-        <translation>The scheme name “%1” cannot be used: it must not be empty, contain a / or be . or ..</translation>
+        <source>Název schématu „%1“ nelze použít: nesmí být prázdný, obsahovat znak / ani řídicí znak, začínat tečkou ani začínat či končit mezerou</source>
+        <translation>The scheme name “%1” cannot be used: it may not be empty, hold a / or a control character, begin with a dot, or begin or end with a blank</translation>
     </message>
 </context>
 <context>
