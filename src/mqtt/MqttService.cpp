@@ -138,7 +138,9 @@ MqttService::MqttService(CommandLayer& commands, QObject* parent)
     connect(&commands_, &CommandLayer::pluginChanged, this, [this, &output] {
         if (!client_->Connected()) return;
         touch(output);
-        publishDiscovery();  // the outputs' select lists the plug-ins
+        // The outputs' select lists the plug-ins: announced again when the list is another
+        // (a choice alone, as often as a client of the broker makes it, changes no list).
+        if (pluginNames() != announcedPlugins_) publishDiscovery();
     });
     auto sensors = [this] {
         if (!client_->Connected()) return;
@@ -348,7 +350,8 @@ void MqttService::publishDiscovery()
                  !options.isEmpty() && options.size() <= 100);
     };
     select("scheme", QT_TRANSLATE_NOOP("MqttService", "Schéma"), schemeNames(), "mdi:playlist-play");
-    select("output", QT_TRANSLATE_NOOP("MqttService", "Výstup"), pluginNames(), "mdi:export");
+    announcedPlugins_ = pluginNames();
+    select("output", QT_TRANSLATE_NOOP("MqttService", "Výstup"), announcedPlugins_, "mdi:export");
 }
 
 std::vector<MqttService::EffectEntry> MqttService::effectList() const

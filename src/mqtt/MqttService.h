@@ -135,6 +135,7 @@ private:
     QTimer announceLater_;
     QTimer holds_;
     bool connectionSaid_ = false;  // a drop was said, and no connection has held since
+    QStringList announcedPlugins_;  // the outputs' select as last announced
 };
 
 }  // namespace blinkora
