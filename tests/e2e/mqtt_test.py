@@ -451,9 +451,10 @@ class MqttTest(unittest.TestCase):
         flooded = time.monotonic() - started
         frames = ddp_frames(self.ddp, 0.5)
         self.assertGreater(len(frames), 10)  # the light show's states, 100 a second
-        with open("/proc/%d/status" % proc.pid) as f:
-            rss_kb = int(next(line for line in f if line.startswith("VmRSS:")).split()[1])
-        self.assertLess(rss_kb, 150 * 1024)  # a megabyte payload is never kept, nor a queue of them
+        if os.environ.get("BLINKORA_SANITIZED") != "1":  # there freed memory is held back
+            with open("/proc/%d/status" % proc.pid) as f:
+                rss_kb = int(next(line for line in f if line.startswith("VmRSS:")).split()[1])
+            self.assertLess(rss_kb, 150 * 1024)  # a megabyte payload is never kept, nor a queue of them
         # Home Assistant's "online" announced everything again at most once in five seconds.
         announced = sum(1 for t, topic, _, _ in w.messages if t >= started and topic.endswith("/light/light/config"))
         self.assertLessEqual(announced, 2 + flooded / 5.0)
