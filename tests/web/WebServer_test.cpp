@@ -888,6 +888,10 @@ TEST_F(WebServerTest, EveryAccountHasItsShareWhateverAddressesItBindsAndTheOwner
     spinUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
     for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
     EXPECT_TRUE(spinUntil([&] { return web->Connections() <= 1; })) << web->Connections();
+    // What they held is given back to the system once they are gone.
+    if (!kSanitized) {
+        EXPECT_TRUE(spinUntil([&] { return residentBytes() - before < 16 * 1024 * 1024; })) << (residentBytes() - before);
+    }
 }
 
 // Connections that never send a whole request are closed within seconds of opening.
