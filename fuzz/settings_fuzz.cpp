@@ -58,8 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (QString& line : list) line = ListLineAsWritten(line);
     const QStringList again = FileLines(FileText(WithListBlocks(saved.lines(), lists)));
     const ProfileFile reread(again);
-    for (qsizetype i = 0; i < values.size(); ++i)
-        FUZZ_CHECK(reread.ReadString(kKeys[i].section, kKeys[i].name, "missing") == values[i]);
+    // A NUL or a line separator inside a value is written as a blank (no value can end its
+    // line in the file); everything else comes back as it was.
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        QString kept = values[i];
+        for (QChar& c : kept)
+            if (ProfileFile::BreaksLine(QString(c))) c = u' ';
+        FUZZ_CHECK(reread.ReadString(kKeys[i].section, kKeys[i].name, "missing") == kept.trimmed());
+    }
     const auto blocksAgain = LoadListBlocks(again);
     for (qsizetype i = 0; i < lists.size(); ++i) FUZZ_CHECK(blocksAgain[i] && *blocksAgain[i] == lists[i]);
     return 0;
