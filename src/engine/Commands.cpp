@@ -628,7 +628,9 @@ CommandLayer::LiveValues CommandLayer::Live()
 {
     LiveValues v;
     MusicMode& music = engine_.Music;
-    v.snd = music.MaxValue() > 0 ? int(std::lround(100.0 * music.SoundLevel / music.MaxValue())) : 0;
+    // A percentage of the meter, full past its maximum as the meter is (a level above Max is
+    // no more than a full meter to whoever reads it).
+    v.snd = music.MaxValue() > 0 ? std::clamp(int(std::lround(100.0 * music.SoundLevel / music.MaxValue())), 0, 100) : 0;
     const SoundValues& bands = music.Analysis.Values();
     v.bas = int(std::lround(bands.bass));
     v.str = int(std::lround(bands.middle));

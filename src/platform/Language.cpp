@@ -34,9 +34,11 @@ Language LanguageOfLocale(const QStringList& uiLanguages)
     for (const QString& entry : uiLanguages) {
         const QString language = entry.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
         if (language == u"en") return Language::English;
-        if (language == u"cs" || language == u"sk" || language == u"c" || language == u"posix") return Language::Czech;
+        if (language == u"cs" || language == u"sk") return Language::Czech;
     }
-    return Language::Czech;
+    // No language of ours (C, POSIX, C.UTF-8 or another language): English, which most
+    // users without Czech read.
+    return Language::English;
 }
 
 std::optional<Language> LanguageOfSetting(const QString& value)

@@ -15,9 +15,9 @@ enum class Language { Czech, English };
 
 // The language a locale's list of languages asks for, in the user's order of preference
 // (QLocale::system().uiLanguages(): LANGUAGE, then LC_ALL, LC_MESSAGES, LANG): the first
-// entry that is English or Czech decides (Slovak counts as Czech, which Slovaks read; the
-// C and POSIX locales too, so that a run without a locale keeps the program's own texts);
-// a language the program does not speak is passed over, and a list with none gives Czech.
+// entry that is English or Czech decides (Slovak counts as Czech, which Slovaks read); a
+// language the program does not speak is passed over, and a list with none (the C and
+// POSIX locales among them) gives English.
 Language LanguageOfLocale(const QStringList& uiLanguages);
 // "cs" or "en", in any case and with blanks around it; anything else is no choice.
 std::optional<Language> LanguageOfSetting(const QString& value);

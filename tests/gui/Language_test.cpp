@@ -143,15 +143,15 @@ TEST(LanguageTest, TheSettingThenTheLocaleChooseTheLanguage)
         QStringList uiLanguages;
         Language expected;
     } locales[] = {
-        {{"C"}, L::Czech},  // LANG=C, POSIX and C.UTF-8 all read as "C"
-        {{}, L::Czech},
+        {{"C"}, L::English},  // LANG=C, POSIX and C.UTF-8 all read as "C": no language of ours
+        {{}, L::English},
         {{"en-US", "en-Latn-US", "en"}, L::English},
         {{"en-GB", "en-Latn-GB"}, L::English},
         {{"cs-CZ", "cs-Latn-CZ", "cs"}, L::Czech},
         {{"sk-SK", "sk"}, L::Czech},
         {{"en", "en-Latn-US", "en-US", "cs", "cs-CZ"}, L::English},  // LANGUAGE=en:cs
         {{"de", "de-DE", "en", "en-US"}, L::English},                  // LANGUAGE=de:en: the first spoken
-        {{"de-DE", "de-Latn-DE", "de"}, L::Czech},
+        {{"de-DE", "de-Latn-DE", "de"}, L::English},
         {{"fr", "cs", "en"}, L::Czech},
     };
     for (const auto& c : locales) EXPECT_EQ(LanguageOfLocale(c.uiLanguages), c.expected) << c.uiLanguages.join(',').toStdString();
