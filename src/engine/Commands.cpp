@@ -770,16 +770,18 @@ void CommandLayer::SetOutputValue(OutputValue which, const QString& value)
         const int percent = v.toInt(&ok);
         if (!ok || percent < 0 || percent > 100)
             refuse(QCoreApplication::translate("Commands", "Jas je celé číslo od 0 do 100 (%), ne „%1“").arg(value));
-        SetBrightness(percent);
-        break;
+        SetBrightness(percent);  // tells its change itself
+        emit optionsChanged();
+        return;
     }
     case OutputValue::Gamma: {
         const double gamma = QString(v).replace(',', '.').toDouble(&ok);
         // "nan" and "inf" read as numbers, and NaN compares false with any bound.
         if (!ok || !std::isfinite(gamma) || gamma < 1.0 || gamma > 3.0)
             refuse(QCoreApplication::translate("Commands", "Gama je číslo od 1,0 do 3,0, ne „%1“").arg(value));
-        SetGamma(gamma);
-        break;
+        SetGamma(gamma);  // tells its change itself
+        emit optionsChanged();
+        return;
     }
     case OutputValue::LedCount: {
         const int count = v.toInt(&ok);
@@ -881,10 +883,18 @@ void CommandLayer::SetBrightness(int percent)
 {
     const int before = engine_.Output.Colouring.Brightness();
     engine_.Output.setBrightness(percent);
-    if (engine_.Output.Colouring.Brightness() != before) emit brightnessChanged(engine_.Output.Colouring.Brightness());
+    if (engine_.Output.Colouring.Brightness() == before) return;
+    emit brightnessChanged(engine_.Output.Colouring.Brightness());
+    // Whoever shows the output's values follows a change made anywhere (the window's own field too).
+    emit outputSettingsChanged();
 }
 
-void CommandLayer::SetGamma(double gamma) { engine_.Output.setGamma(gamma); }
+void CommandLayer::SetGamma(double gamma)
+{
+    const double before = engine_.Output.Colouring.Gamma();
+    engine_.Output.setGamma(gamma);
+    if (engine_.Output.Colouring.Gamma() != before) emit outputSettingsChanged();
+}
 
 void CommandLayer::SetWeb(bool enabled, int port, bool lan) { engine_.SetWeb(enabled, port, lan); }
 

@@ -262,7 +262,8 @@ signals:
     void rowsChanged();
     void linesChanged(Mode mode);
     void pluginChanged(int index);
-    // The brightness, the gamma, the LED count or the off state were set from outside.
+    // The LED count or the off state were set from outside, or the brightness or the gamma
+    // changed from anywhere (the window's own fields included).
     void outputSettingsChanged();
     // The brightness changed, from anywhere (the window's own field included).
     void brightnessChanged(int percent);

@@ -332,6 +332,20 @@ TEST_F(WebServerTest, TheLiveValuesSayThatAKeyCameButNeverWhichOne)
     engine->Commands.Stop();
 }
 
+// The brightness and the gamma set in the window reach every page at once, as those set
+// from outside do.
+TEST_F(WebServerTest, TheWindowsBrightnessAndGammaReachTheLiveStream)
+{
+    startWeb();
+    Viewer viewer(liveUrl(), {}, bearer());
+    ASSERT_TRUE(viewer.open());
+    viewer.waitFor("state");
+    engine->Commands.SetBrightness(40);  // as the settings page's field does
+    EXPECT_EQ(viewer.waitFor("state", [](const QJsonObject& m) { return m["brightness"].toInt() == 40; })["brightness"].toInt(), 40);
+    engine->Commands.SetGamma(1.6);
+    EXPECT_DOUBLE_EQ(viewer.waitFor("state", [](const QJsonObject& m) { return m["gamma"].toDouble() == 1.6; })["gamma"].toDouble(), 1.6);
+}
+
 // The scheme files by name: the current rows saved as a new scheme, listed, opened again;
 // a name with a path, a mode of no list and a file a mode would refuse are refused.
 TEST_F(WebServerTest, SchemesAreListedSavedAndOpenedByName)
