@@ -61,6 +61,7 @@ struct Receiver {
     sockaddr_storage address{};
     socklen_t length = 0;
     std::uint8_t ddpSequence = 0;
+    bool outage = false;  // sending to it fails now (said once, and once when it is over)
 };
 
 // "DDP@10.0.0.5@151-300;WLED@wled-2" as receivers, or why it is none.
@@ -287,9 +288,11 @@ void openSockets(std::vector<Aimed> before)
 // receiver), sent with one call.
 using Packets = std::vector<std::pair<int, std::vector<std::uint8_t>>>;
 
-void sendAll(const Packets& packets, int fd, const sockaddr_storage& to, socklen_t toLength, bool groups)
+// Each receiver has an outage of its own: one that is unreachable says so once, whatever
+// the others do.
+void sendAll(const Packets& packets, int fd, const sockaddr_storage& to, socklen_t toLength, bool groups, bool& outage,
+             const QString& who)
 {
-    State& s = state();
     std::vector<sockaddr_in> group(groups ? packets.size() : 0);
     std::vector<iovec> data(packets.size());
     std::vector<mmsghdr> messages(packets.size());
@@ -315,17 +318,18 @@ void sendAll(const Packets& packets, int fd, const sockaddr_storage& to, socklen
         // is dropped (said as an outage), as a lighting network drops a late one.
         const int n = ::sendmmsg(fd, messages.data() + at, unsigned(messages.size() - at), MSG_DONTWAIT);
         if (n <= 0) {
-            if (!s.outage)
-                std::fprintf(stderr, "%s: %s\n", GetName(),
+            if (!outage)
+                std::fprintf(stderr, "%s: %s: %s\n", GetName(), who.toLocal8Bit().constData(),
                              QCoreApplication::translate("Network", "odeslání selhalo: %1").arg(QString::fromLocal8Bit(std::strerror(errno))).toLocal8Bit().constData());
-            s.outage = true;
+            outage = true;
             return;
         }
         at += std::size_t(n);
     }
-    if (s.outage)
-        std::fprintf(stderr, "%s: %s\n", GetName(), QCoreApplication::translate("Network", "odesílání opět funguje").toLocal8Bit().constData());
-    s.outage = false;
+    if (outage)
+        std::fprintf(stderr, "%s: %s: %s\n", GetName(), who.toLocal8Bit().constData(),
+                     QCoreApplication::translate("Network", "odesílání opět funguje").toLocal8Bit().constData());
+    outage = false;
 }
 
 // The universes of one state, each with its own sequence number, then the synchronisation
@@ -384,10 +388,11 @@ void sendFrame(bool last)
             addUniverses(packets, s.pixels ? PixelUniverses(rgb.data(), rgb.size() / 3, std::size_t(s.channelsPerUniverse))
                                            : DmxUniverses(format.c_str()));
         }
-        sendAll(packets, s.fd, s.to, s.toLength, s.multicast && s.protocol == Protocol::E131);
+        const bool groups = s.multicast && s.protocol == Protocol::E131;
+        sendAll(packets, s.fd, s.to, s.toLength, groups, s.outage, groups ? QStringLiteral("E1.31 multicast") : s.host);
     }
     for (Receiver& r : s.receivers)
-        if (r.fd >= 0) sendAll(strip(r.protocol, cut(r.from, r.to), r.ddpSequence), r.fd, r.address, r.length, false);
+        if (r.fd >= 0) sendAll(strip(r.protocol, cut(r.from, r.to), r.ddpSequence), r.fd, r.address, r.length, false, r.outage, r.host);
 }
 
 // The last frame again a second after it went out, until the plug-in is unloaded.

@@ -280,7 +280,7 @@ class SilentNameServerTest(unittest.TestCase):
             f.write("[Settings]\r\nLed_Count=8\r\nPlay=-1\r\nSendOff=0\r\n[Colour]\r\nGamma=1.0\r\n[Web]\r\nEnabled=0\r\n")
         runtime = os.path.join(root, "..", "runtime")
         os.mkdir(runtime, 0o700)
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=os.path.dirname(root))
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=os.path.dirname(root), LANGUAGE="cs")
         env.pop("DISPLAY", None)
         said = open(os.path.join(root, "..", "stderr"), "w+")
         self.addCleanup(said.close)
@@ -403,6 +403,33 @@ class OutageTest(unittest.TestCase):
         err = proc.communicate(timeout=10)[1]
         self.assertEqual(err.count("odeslání selhalo"), 2, err)
         self.assertEqual(err.count("odesílání opět funguje"), 2, err)
+
+    def test_an_unreachable_receiver_is_said_once_beside_one_that_works(self):
+        if os.environ.get("BLINKORA_OWN_NETNS") != "1":
+            self.skipTest("needs a network namespace of its own (tests/e2e/in_own_netns.sh)")
+        # Loopback keeps 127.0.0.1 alone: 127.0.0.2 has no route at all.
+        subprocess.run(["ip", "addr", "replace", "127.0.0.1/32", "dev", "lo"], check=True)
+        subprocess.run(["ip", "addr", "del", "127.0.0.1/8", "dev", "lo"], check=True)
+        self.addCleanup(lambda: subprocess.run(["ip", "addr", "del", "127.0.0.1/32", "dev", "lo"], capture_output=True))
+        self.addCleanup(lambda: subprocess.run(["ip", "addr", "add", "127.0.0.1/8", "dev", "lo"], capture_output=True))
+        root, ddp = strip_program(self, "blinkora-unreachable-", "DDP", 4048)
+        with open(os.path.join(root, "Plugins", "Network.ini"), "a") as f:
+            f.write("Range=1-4\nReceivers=DDP@127.0.0.2@5-8\n")
+        with open(os.path.join(root, "Settings.ini"), "w", newline="") as f:
+            f.write("[Settings]\r\nLed_Count=8\r\nPlay=1\r\nSendOff=0\r\n[Colour]\r\nGamma=1.0\r\n"
+                    "[>Sestava<]\r\nI=10\r\nRRRRGGGG\r\nGGGGRRRR\r\n[><]\r\n[Web]\r\nEnabled=0\r\n")
+        env = dict(os.environ, XDG_RUNTIME_DIR=os.path.dirname(root), HOME=os.path.dirname(root), LANGUAGE="cs")
+        env.pop("DISPLAY", None)
+        proc = subprocess.Popen([os.path.join(root, "blinkora"), "--headless"], env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: proc.poll() is None and proc.kill())
+        frames = []
+        wait_for(lambda: frames.extend(ddp_frames(ddp, 0.1)) or len(frames) >= 50, "fifty states at the receiver that works")
+        proc.send_signal(signal.SIGTERM)
+        err = proc.communicate(timeout=10)[1]
+        self.assertEqual(err.count("odeslání selhalo"), 1, err)
+        self.assertIn("127.0.0.2: odeslání selhalo", err)
+        self.assertNotIn("opět funguje", err)
 
 
 if __name__ == "__main__":
