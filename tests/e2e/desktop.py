@@ -11,10 +11,18 @@ import time
 
 class Desktop:
     def __init__(self):
+        # A set-up that fails half-way stops what it started (none of it is left running).
+        try:
+            self.start()
+        except BaseException:
+            self.close()
+            raise
+
+    def start(self):
+        self.procs = []
         self.tmp = tempfile.mkdtemp(prefix="blinkora-e2e-")
         self.runtime = os.path.join(self.tmp, "runtime")
         os.mkdir(self.runtime, 0o700)
-        self.procs = []
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24",
                                  "-nolisten", "tcp"], pass_fds=[write_fd],
@@ -125,9 +133,10 @@ class Desktop:
         self.run(["xdotool", "type", "--delay", "20", text])
 
     def close(self):
-        for p in reversed(self.procs):
+        for p in reversed(getattr(self, "procs", [])):
             end_process(p, 5)
-        shutil.rmtree(self.tmp, ignore_errors=True)
+        if getattr(self, "tmp", None):
+            shutil.rmtree(self.tmp, ignore_errors=True)
 
 
 def end_process(proc, seconds=10):
