@@ -1201,6 +1201,18 @@ Key: %2
         <source>Jako --save-scheme, ale nahradí schéma téhož jména (dodané se nenahrazuje).</source>
         <translation>As --save-scheme, but replaces a scheme of the same name (a shipped one is never replaced).</translation>
     </message>
+    <message>
+        <source>--line chce REŽIM:ŘÁDEK (například &apos;music:11111111 SND &gt; 10;&apos;), ne „%1“</source>
+        <translation>--line takes MODE:LINE (for example &apos;music:11111111 SND &gt; 10;&apos;), not “%1”</translation>
+    </message>
+    <message>
+        <source>Nahradí podmínky režimu běžícího programu (lze opakovat, jeden řádek každé): --line &apos;music:11111111 SND &gt; 10;&apos; --line &apos;music:00000000 SND &lt; 10;&apos;.</source>
+        <translation>Replaces the condition lines of a mode of the running program (again for more, one line each): --line &apos;music:11111111 SND &gt; 10;&apos; --line &apos;music:00000000 SND &lt; 10;&apos;.</translation>
+    </message>
+    <message>
+        <source>REŽIM:ŘÁDEK</source>
+        <translation>MODE:LINE</translation>
+    </message>
 </context>
 <context>
     <name>ParallelPort</name>

@@ -159,7 +159,7 @@ Options::Options()
     helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({help, helpAll, version, headless, send, start, stop, open, plugin, outputs, pluginSet, plugins, brightness, gamma,
                        ledCount, offFormat, interval, pair, colours, palette, schemes, openScheme, saveScheme,
-                       replaceScheme, effects, row, delay, mqtt, mqttPassword, mqttStatus});
+                       replaceScheme, effects, row, line, delay, mqtt, mqttPassword, mqttStatus});
     parser.addPositionalArgument(QCoreApplication::translate("Options", "SOUBOR"),
                                  QCoreApplication::translate("Options", "Soubor schématu (%1), který se otevře.").arg(schemeKinds()),
                                  QCoreApplication::translate("Options", "[SOUBOR]"));
@@ -207,7 +207,7 @@ bool Options::CallsInstance() const
            parser.isSet(outputs) || parser.isSet(pluginSet) || parser.isSet(plugins) || parser.isSet(brightness) ||
            parser.isSet(gamma) || parser.isSet(ledCount) || parser.isSet(offFormat) || parser.isSet(interval) ||
            parser.isSet(pair) || parser.isSet(colours) || parser.isSet(palette) || parser.isSet(schemes) ||
-           parser.isSet(openScheme) || parser.isSet(saveScheme) || parser.isSet(replaceScheme) || parser.isSet(effects) || parser.isSet(row) ||
+           parser.isSet(openScheme) || parser.isSet(saveScheme) || parser.isSet(replaceScheme) || parser.isSet(effects) || parser.isSet(row) || parser.isSet(line) ||
            parser.isSet(delay) || parser.isSet(mqtt) || parser.isSet(mqttPassword) || parser.isSet(mqttStatus);
 }
 
@@ -251,6 +251,23 @@ int Options::CallInstance() const
         if (ok) print(stdout, EffectsText(json.toString()));
     }
     if (ok && parser.isSet(row)) ok = blinkora::CallInstance("SetRows", parser.values(row), &error);
+    if (ok && parser.isSet(line)) {
+        // The lines of each mode named, in the order given, replace that mode's lines.
+        QStringList modes;
+        QHash<QString, QStringList> lines;
+        for (const QString& value : parser.values(line)) {
+            if (!value.contains(':')) {
+                error = QCoreApplication::translate("Options", "--line chce REŽIM:ŘÁDEK (například 'music:11111111 SND > 10;'), ne „%1“").arg(value);
+                ok = false;
+                break;
+            }
+            const QString mode = value.section(':', 0, 0).trimmed();
+            if (!lines.contains(mode)) modes << mode;
+            lines[mode] << value.section(':', 1);
+        }
+        for (const QString& mode : modes)
+            if (ok) ok = blinkora::CallInstance("SetLines", QVariantList{mode, lines[mode]}, &error, false, nullptr);
+    }
     if (ok && (parser.isSet(mqtt) || parser.isSet(mqttPassword))) {
         QStringList settings = parser.values(mqtt);
         if (parser.isSet(mqttPassword)) settings << "Password=" + ReadSecretLine(QCoreApplication::translate("Options", "Heslo brokera MQTT: "));

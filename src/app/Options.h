@@ -56,6 +56,8 @@ struct Options {
     QCommandLineOption replaceScheme{"replace-scheme", QCoreApplication::translate("Options", "Jako --save-scheme, ale nahradí schéma téhož jména (dodané se nenahrazuje)."),
                                      QCoreApplication::translate("Options", "REŽIM:JMÉNO")};
     QCommandLineOption effects{"effects", QCoreApplication::translate("Options", "Vypíše efekty (E=…) a jejich parametry.")};
+    QCommandLineOption line{"line", QCoreApplication::translate("Options", "Nahradí podmínky režimu běžícího programu (lze opakovat, jeden řádek každé): --line 'music:11111111 SND > 10;' --line 'music:00000000 SND < 10;'."),
+                            QCoreApplication::translate("Options", "REŽIM:ŘÁDEK")};
     QCommandLineOption row{"row", QCoreApplication::translate("Options", "Nahradí řádky sestavy běžícího programu (lze opakovat, jeden řádek každé): --row I=100 --row E=chase."),
                            QCoreApplication::translate("Options", "ŘÁDEK")};
     // Home Assistant's broker of the running program; the password never as an argument

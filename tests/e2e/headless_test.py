@@ -305,9 +305,23 @@ class HeadlessTest(unittest.TestCase):
         self.assertEqual(self.blinkora("--stop").returncode, 0)
         self.assertEqual(self.blinkora("--open-scheme", "Večer.cl", "--start", "down").returncode, 0)
         wait_for(lambda: "1100" in self.states()[played:], "the scheme's rows playing")
+        # A mode's condition lines from here, in the order given, each mode's replaced.
+        done = self.blinkora("--line", "music:11111111 SND > 10;", "--line", "music:00000000 SND < 10;",
+                             "--line", "cpuram:1111 CPU > 90;")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        saved = self.blinkora("--save-scheme", "music:Hudba")
+        self.assertEqual(saved.returncode, 0, saved.stderr)
+        with open(os.path.join(self.root, "Schemes", "Hudba.ml"), newline="") as f:
+            self.assertEqual(f.read(), "11111111 SND > 10;\r\n00000000 SND < 10;\r\n")
+        # A scheme of that name is replaced only when asked.
+        self.assertEqual(self.blinkora("--save-scheme", "down:Večer").returncode, 1)
+        self.assertEqual(self.blinkora("--replace-scheme", "down:Večer").returncode, 0)
         for args, says in ((["--save-scheme", "Večer"], "--save-scheme chce REŽIM:JMÉNO"),
                            (["--save-scheme", "down:../ven"], "ven"),
-                           (["--open-scheme", "Nic.cl"], "Nic.cl")):
+                           (["--open-scheme", "Nic.cl"], "Nic.cl"),
+                           (["--line", "11111111 SND > 10;"], "--line chce REŽIM:ŘÁDEK"),
+                           (["--line", "music:1 SND > x;"], "Řádek 1"),
+                           (["--line", "disco:1 SND > 1;"], "disco")):
             refused = self.blinkora(*args)
             self.assertEqual(refused.returncode, 1, args)
             self.assertIn(says, refused.stderr)
