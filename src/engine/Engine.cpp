@@ -27,7 +27,6 @@ Engine::Engine(QObject* parent)
       Show(Output), Commands(*this)
 {
     autosave_.setSingleShot(true);
-    autosave_.setInterval(kAutosaveMs);
     connect(&autosave_, &QTimer::timeout, this, [this] { autosave(); });
     connect(&Commands, &CommandLayer::rowsChanged, this, &Engine::SettingsChanged);
     connect(&Commands, &CommandLayer::linesChanged, this, &Engine::SettingsChanged);
@@ -64,7 +63,9 @@ void Engine::afterStop()
 void Engine::SettingsChanged()
 {
     // Not restarted by each change: a stream of changes is saved every moment too.
-    if (autosaving_ && !ShuttingDown && !autosave_.isActive()) autosave_.start();
+    if (!autosaving_ || ShuttingDown || autosave_.isActive()) return;
+    const qint64 since = lastSave_.isValid() ? lastSave_.elapsed() : kAutosaveMs;
+    autosave_.start(int(std::max<qint64>(0, kAutosaveMs - since)));
 }
 
 void Engine::autosave()
@@ -73,6 +74,7 @@ void Engine::autosave()
     if (beforeAutosave_) beforeAutosave_();
     const QByteArray text = FileText(SettingsLines());
     if (text == saved_) return;
+    lastSave_.start();
     try {
         SaveSettings(SettingsFile());
         autosaveProblem_.clear();

@@ -2,6 +2,7 @@
 // The program without its window: the output path, the four mode runners under the mode
 // switch, and the settings that Settings.ini holds. It runs the same with a window,
 // headless, or under a test with no window at all.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -152,10 +153,12 @@ public:
     bool ShuttingDown = false;
 
     // Something Settings.ini holds may have changed (any way in: the window says so after
-    // each thing the user does in it): the file is saved a moment later when its text is
-    // not the one last saved or read. A burst of changes is one save; a save that fails is
-    // said once for each new reason, and tried again at the next change. From the start
-    // sequence on; beforeAutosave (the window's settings handed over) runs before each.
+    // each thing the user does in it): the file is saved when its text is not the one last
+    // saved or read — the first change after a quiet moment at once (as soon as the change
+    // is whole, at the next turn of the event loop), the changes that follow within
+    // kAutosaveMs together once that has passed. A save that fails is said once for each
+    // new reason, and tried again at the next change. From the start sequence on;
+    // beforeAutosave (the window's settings handed over) runs before each.
     void SettingsChanged();
     static constexpr int kAutosaveMs = 400;
 
@@ -172,6 +175,7 @@ private:
     std::function<void()> beforeAutosave_;
     void afterStop();
     QTimer autosave_;
+    QElapsedTimer lastSave_;
     bool autosaving_ = false;
     QByteArray saved_;  // the file's text as last saved or read
     QString autosaveProblem_;

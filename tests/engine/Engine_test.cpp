@@ -394,6 +394,14 @@ TEST_F(AutosaveTest, EveryChangeIsOnDiskAMomentLaterAndABurstIsOneSave)
     engine->Commands.SetRows({"3"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return fileText().contains("[>Sestava<]\r\n3\r\n"); }, 3000));
     SetErrorReporter({});
+    // After a quiet moment a change is on disk at the next turn of the event loop, not
+    // 0.4 s later (a kill then loses nothing); one right after it comes with the burst's save.
+    QTest::qWait(Engine::kAutosaveMs + 50);
+    engine->Commands.SetRows({"4"});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fileText().contains("[>Sestava<]\r\n4\r\n"));
+    engine->Commands.SetRows({"5"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileText().contains("[>Sestava<]\r\n5\r\n"); }, 3000));
 }
 
 class BrokerSettingsTest : public EngineFixture {};
