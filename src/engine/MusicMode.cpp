@@ -181,15 +181,18 @@ void MusicMode::dueNow()
             // Music, whose next tick comes then and sees it no more (as TEP held for the
             // one tick after a beat).
             Analysis.ShowBeat();
+            beatPassed_ = false;
             if (Music->isCounting()) {
                 Music->Restart();
                 EvaluateLines([this](std::string_view line) { EvaluateSoundLine(line, double(SeenLevel())); });
+                beatPassed_ = true;
             }
             schedule({l.at + std::max(1.0, Music->Interval() - 1.0), Later::BeatEnd, 0, {}});
             emit levelChanged();
             break;
         case Later::BeatEnd:
             Analysis.TakeBeat();
+            beatPassed_ = false;
             evaluateBetweenTicks();
             break;
         case Later::Seen:
@@ -229,6 +232,9 @@ void MusicMode::EvaluateSoundLine(std::string_view line, double level)
 
 void MusicMode::MusicTimer()
 {
+    // A beat has one full pass, its own: the tick an interval after it, early or late
+    // as timers are, sees it no more (the end of its interval is not its own).
+    if (std::exchange(beatPassed_, false)) Analysis.TakeBeat();
     EvaluateLines([this](std::string_view line) { EvaluateSoundLine(line, double(SeenLevel())); });
 }
 

@@ -109,6 +109,7 @@ private:
     std::array<QString, kMusicSettings> texts_ = {"25", "10000", "2000", "44100", "2", "16", "-1", "0", "0"};
     bool noDeviceSaid_ = false;
     bool serverLostSaid_ = false;
+    bool beatPassed_ = false;  // the beat shown had its own full pass
 };
 
 }  // namespace blinkora

@@ -206,6 +206,21 @@ class MusicTest(unittest.TestCase):
         self.assertAlmostEqual(gaps[len(gaps) // 2], 0.5, delta=0.05)  # about once per 500 ms
         self.assertIn("11", [s for _, s in states[-40:]])  # the tempo known at the end: 115…125
 
+    def test_a_beat_lights_its_line_once_among_other_lines(self):
+        # Every pass sends both lines: the beat's line rises once a beat, never again at the
+        # tick an interval later.
+        def clicks():
+            for i in range(10 * RATE):
+                t = i % (RATE // 2)
+                yield 30000 * math.exp(-t / 100) * math.sin(2 * math.pi * 1000 * t / RATE) if t < RATE // 100 else 0
+        self.start(["00011000 TEP > 0;", "11100000 SND >= 0;"])
+        began, ended = self.play(self.sound("clicks-lines.wav", clicks()))
+        self.stop()
+        states = [s for t, s in self.states() if began <= t <= ended + 0.1]
+        rises = sum(1 for a, b in zip(states, states[1:]) if b == "00011000" and a != "00011000")
+        self.assertGreaterEqual(rises, 12)
+        self.assertLessEqual(rises, 20)  # 20 clicks: one rise each at most
+
     def test_delay_lights_the_lines_that_much_later(self):
         first = []
         for delay in (0, 400):
