@@ -429,16 +429,16 @@
         <translation>The plug-in did not return from its last call: the program ends without unloading it.</translation>
     </message>
     <message>
-        <source>Plugin %1 při minulém běhu shodil program při volání %2; tentokrát se nenačítá.</source>
-        <translation>Plug-in %1 crashed the program in its %2 call the last time; it is not loaded this time.</translation>
-    </message>
-    <message>
         <source>Plugin %1 při minulém běhu shodil program při volání %2; Blinkora běží bez něj, dokud ho znovu nevyberete.</source>
         <translation>Plug-in %1 crashed the program in its %2 call the last time; Blinkora runs without it until you choose it again.</translation>
     </message>
     <message>
         <source>MQTT: „%1“ nemůže začínat témata: bez „+“, „#“, řídicích znaků a prázdných úrovní, nejvýš 200 znaků</source>
         <translation>MQTT: “%1” cannot begin the topics: no “+”, “#”, control characters or empty levels, 200 characters at most</translation>
+    </message>
+    <message>
+        <source>Plugin %1 shodil program při volání %2; nenačítá se, dokud se jeho soubor nezmění.</source>
+        <translation>The plug-in %1 crashed the program in the call of %2; it is not loaded until its file changes.</translation>
     </message>
 </context>
 <context>

@@ -39,10 +39,15 @@ Engine::Engine(QObject* parent)
         if (mode != Mode::None) Show.Stop();
         if (mode == Mode::None && Output.StopOff && !ShuttingDown) QTimer::singleShot(0, this, [this] { afterStop(); });
     });
-    // Chosen again, a plug-in that crashed is trusted again.
+    // Chosen again, as the current plug-in or a further output, a plug-in that crashed is
+    // trusted again.
     connect(&Commands, &CommandLayer::pluginChanged, this, [this](int index) {
         const auto& list = Output.Host.PluginList;
-        if (crashedPlugin_.empty() || index < 0 || std::size_t(index) >= list.size() || list[index]->FileName != crashedPlugin_) return;
+        auto crashed = [&](int i) { return i >= 0 && std::size_t(i) < list.size() && list[std::size_t(i)]->FileName == crashedPlugin_; };
+        if (crashedPlugin_.empty() ||
+            (!crashed(index) && std::none_of(Output.Host.Extras().begin(), Output.Host.Extras().end(),
+                                             [&](const PluginHost::Extra& e) { return crashed(e.plugin); })))
+            return;
         crashedPlugin_.clear();
         ForgetPluginCrash(PluginCrashFile());
     });
@@ -255,11 +260,17 @@ void Engine::StartUp(const QString& file, const StartSteps& steps)
     InstallPluginCrashHandler(record);
     const std::optional<PluginCrash> crash = ReadPluginCrash(record);
     const QString crashed = crash ? QString::fromStdString(crash->file) : QString();
+    // One that crashed while it was loaded is left out until its file changes (a new
+    // version of it is tried again), said at each start it is left out.
     if (crash && crash->inLoad()) {
-        Output.Host.SkipFile = crash->file;
-        ForgetPluginCrash(record);
-        ReportError(QCoreApplication::translate("Engine", "Plugin %1 při minulém běhu shodil program při volání %2; tentokrát se nenačítá.")
-                        .arg(crashed, QString::fromStdString(crash->call)));
+        if (crash->identity.empty() || crash->identity == LibraryIdentity(crash->file)) {
+            Output.Host.SkipFile = crash->file;
+            KeepPluginCrash(record, *crash);
+            ReportError(QCoreApplication::translate("Engine", "Plugin %1 shodil program při volání %2; nenačítá se, dokud se jeho soubor nezmění.")
+                            .arg(crashed, QString::fromStdString(crash->call)));
+        } else {
+            ForgetPluginCrash(record);
+        }
     }
     Output.LoadPlugins();
     run(steps.pluginsLoaded);
@@ -270,6 +281,10 @@ void Engine::StartUp(const QString& file, const StartSteps& steps)
         crashedPlugin_ = crash->file;
         if (const TTestPlugIn* current = Output.Host.Current(); current && current->FileName == crash->file)
             Output.Host.PluginIndex = -1;
+        // Nor is it one of the further outputs (the saved outputs stay as they were).
+        std::vector<PluginHost::Extra> extras = Output.Host.Extras();
+        std::erase_if(extras, [&](const PluginHost::Extra& e) { return Output.Host.PluginList[std::size_t(e.plugin)]->FileName == crash->file; });
+        Output.Host.SetExtras(extras);
         ReportError(QCoreApplication::translate("Engine", "Plugin %1 při minulém běhu shodil program při volání %2; Blinkora běží bez něj, dokud ho znovu nevyberete.")
                         .arg(crashed, QString::fromStdString(crash->call)));
     }

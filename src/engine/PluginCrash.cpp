@@ -13,6 +13,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Errors.h"
+#include "platform/SaveFile.h"
 
 namespace blinkora {
 namespace {
@@ -138,7 +139,20 @@ std::optional<PluginCrash> ReadPluginCrash(const QString& recordPath)
     ::close(fd);
     const QList<QByteArray> lines = bytes.split('\n');
     if (lines.size() < 2 || lines[0].isEmpty() || lines[1].isEmpty()) return std::nullopt;
-    return PluginCrash{lines[1].toStdString(), lines[0].toStdString()};
+    return PluginCrash{lines[1].toStdString(), lines[0].toStdString(), lines.value(2).toStdString()};
+}
+
+std::string LibraryIdentity(const std::string& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return {};
+    return std::to_string(st.st_size) + ' ' + std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
+}
+
+void KeepPluginCrash(const QString& recordPath, PluginCrash crash)
+{
+    crash.identity = LibraryIdentity(crash.file);
+    SaveWholeFile(recordPath, QByteArray::fromStdString(crash.call + '\n' + crash.file + '\n' + crash.identity + '\n'), {}, FileAccess::OwnerOnly);
 }
 
 void ForgetPluginCrash(const QString& recordPath) { QFile::remove(recordPath); }

@@ -31,11 +31,18 @@ void InstallPluginCrashHandler(const QString& recordPath);
 struct PluginCrash {
     std::string file;  // the plug-in's library
     std::string call;  // Init, GetName, SetLEDNeverWaits, SetLED, SetLEDColors or SetLEDSettings
-    // A crash while it was being loaded: it is left out at the next start alone.
+    // For a crash while loading: the library's size and time of change when it was first
+    // left out ("" until then); it is left out until they change.
+    std::string identity;
+    // A crash while it was being loaded: it is left out until its file changes.
     bool inLoad() const { return call == "Init" || call == "GetName" || call == "SetLEDNeverWaits"; }
 };
 std::optional<PluginCrash> ReadPluginCrash(const QString& recordPath);
 void ForgetPluginCrash(const QString& recordPath);
+// The record again, with the identity of the library as it is now.
+void KeepPluginCrash(const QString& recordPath, PluginCrash crash);
+// The library's size and time of change, as a record keeps them ("" when it is not there).
+std::string LibraryIdentity(const std::string& file);
 
 // The record's place: beside Settings.ini.
 QString PluginCrashFile();

@@ -611,7 +611,9 @@ class HeadlessTest(unittest.TestCase):
         self.assertIn("Blinkora běží bez něj, dokud ho znovu nevyberete", err)
         with open(os.path.join(self.root, "Settings.ini"), "rb") as f:
             self.assertIn(b"PlugIn=" + crash.encode() + b"\r\n", f.read())
-        # A crash while it is loaded: left out at the next start alone.
+        # A crash while it is loaded: left out at every start until its file changes, then
+        # tried again.
+        library = os.path.join(self.root, "Plugins", "Crash.xdll")
         for load_call in ("Init", "SetLEDNeverWaits"):
             if os.path.exists(record):
                 os.remove(record)
@@ -620,12 +622,42 @@ class HeadlessTest(unittest.TestCase):
                                     stderr=subprocess.PIPE, text=True)
             proc.wait(10)
             self.assertIn("spadl při volání " + load_call, proc.communicate()[1])
+            for _ in range(2):
+                proc = self.start()
+                self.assertIsNone(proc.poll())
+                proc.send_signal(signal.SIGTERM)
+                self.assertEqual(proc.wait(10), 0)
+                self.assertIn("nenačítá se, dokud se jeho soubor nezmění", proc.communicate()[1])
+                self.assertTrue(os.path.exists(record))
+            os.utime(library, ns=(time.time_ns(), time.time_ns() + 10**9))  # a new version of it
+            proc = subprocess.Popen([self.exe, "--headless"], env=self.env, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, text=True)
+            proc.wait(10)
+            self.assertIn("spadl při volání " + load_call, proc.communicate()[1])
+
+    def test_a_further_output_that_crashed_is_left_out_too(self):
+        shutil.copy(os.path.join(ARGS.plugins, "Crash.xdll"), os.path.join(self.root, "Plugins", "Crash.xdll"))
+        recorder = os.path.join(self.root, "Plugins", "Recorder.xdll")
+        crash = self.root + "//Plugins/Crash.xdll"
+        outputs = b"[Outputs]\r\nRange1=1-4\r\nPlugIn2=%s\r\nRange2=5-8\r\n" % crash.encode()
+        self.settings(b"[Settings]\r\nPlay=-1\r\nPlugIn=%s\r\n[Web]\r\nEnabled=0\r\n" % (self.root + "//Plugins/Recorder.xdll").encode() + outputs)
+        self.env["CRASH_IN"] = "SetLED"
+        proc = self.start()
+        self.gdbus("SendFormat", "1010")
+        proc.wait(10)
+        self.assertIn("spadl při volání SetLED", proc.communicate()[1])
+        # The next starts run without it, the current output served, the outputs kept.
+        for _ in range(2):
             proc = self.start()
+            self.assertEqual(self.gdbus("SendFormat", "01010101").returncode, 0)
+            wait_for(lambda: "0101" in self.states(), "the state on the current output")
             self.assertIsNone(proc.poll())
             proc.send_signal(signal.SIGTERM)
-            proc.wait(10)
-            self.assertIn("tentokrát se nenačítá", proc.communicate()[1])
-            self.assertFalse(os.path.exists(record))
+            self.assertEqual(proc.wait(10), 0)
+            self.assertIn("dokud ho znovu nevyberete", proc.communicate()[1])
+        with open(os.path.join(self.root, "Settings.ini"), "rb") as f:
+            self.assertIn(b"PlugIn2=" + crash.encode(), f.read())
+        self.assertTrue(os.path.exists(recorder))
 
     @staticmethod
     def api(port, method, verb, body=None):
