@@ -31,8 +31,9 @@ void Program::Open()
 Engine::Ending Program::End(const std::function<void()>& beforeSave)
 {
     Engine::Ending end = engine_->Shutdown(SettingsFile(), beforeSave);
-    // Home Assistant sees the light as the end left it, then the program gone.
-    mqtt_->Close();
+    // Home Assistant sees the light as the end left it, then the program gone (a broker
+    // that does not take it in time hears it from the last will).
+    mqtt_->Close(Engine::kEndMqttMs);
     return end;
 }
 

@@ -231,7 +231,9 @@ Engine::Ending Engine::Shutdown(const QString& settingsPath, const std::function
     });
     end.saved = step([&] { SaveSettings(settingsPath); });
     try {
-        end.pluginStuck = !Output.Host.UnloadPlugins();
+        // The whole end keeps within two seconds: the 100 ms above, this wait, and the
+        // broker's goodbye after it (kEndMqttMs).
+        end.pluginStuck = !Output.Host.UnloadPlugins(kEndPluginMs);
         if (end.pluginStuck)
             errors << QCoreApplication::translate("Engine", "Plugin se nevrátil z posledního volání: program končí bez jeho uvolnění.");
         if (Music.AudioIn1->Active()) Music.AudioIn1->StopAtOnce();

@@ -161,6 +161,10 @@ public:
     // beforeAutosave (the window's settings handed over) runs before each.
     void SettingsChanged();
     static constexpr int kAutosaveMs = 400;
+    // At the end: how long the last state may take to reach the plug-ins, and the broker's
+    // goodbye after it; with the 100 ms before the off state, two seconds at most.
+    static constexpr int kEndPluginMs = 1500;
+    static constexpr int kEndMqttMs = 400;
 
     // Opens a scheme file into the list its name's extension names (see ModeTable),
     // as the command line does; throws, changing nothing, for a name of no scheme kind

@@ -221,11 +221,11 @@ void MqttService::Apply()
     emit statusChanged();
 }
 
-void MqttService::Close()
+void MqttService::Close(int waitMs)
 {
     if (!open_) return;
     if (client_->Connected()) touch(*light_, true);
-    client_->Close(base_.toUtf8() + "/status", "offline");
+    client_->Close(base_.toUtf8() + "/status", "offline", waitMs);
     open_ = false;
     emit statusChanged();
 }

@@ -40,8 +40,9 @@ public:
     // Connects as the settings say, or ends the connection; done again whenever they change
     // once it has run (the owner runs it first when the program is up).
     void Apply();
-    // The light's last state and "offline", then the connection ends (the program ends).
-    void Close();
+    // The light's last state and "offline", then the connection ends (the program ends),
+    // waiting at most waitMs for the broker to take them.
+    void Close(int waitMs = 1500);
     // How the connection is, in the program's language ("Připojeno k brokeru …", why it
     // cannot connect, "Vypnuto").
     QString Status() const;
