@@ -18,14 +18,21 @@ QrCode EncodeQr(const QByteArray& text)
 
 QString QrTerminalText(const QrCode& code)
 {
-    constexpr int kQuiet = 2;
+    constexpr int kQuiet = 4;
+    constexpr int kBlack = 16, kWhite = 231;  // of the 256 colours: the same on every theme
     QString out;
-    for (int y = -kQuiet; y < code.size + kQuiet; y += 2) {
-        for (int x = -kQuiet; x < code.size + kQuiet; ++x) {
-            const bool topLight = !code.at(x, y), bottomLight = y + 1 < code.size + kQuiet && !code.at(x, y + 1);
-            out += topLight && bottomLight ? QChar(0x2588) : topLight ? QChar(0x2580) : bottomLight ? QChar(0x2584) : QChar(' ');
+    const int end = code.size + kQuiet;
+    for (int y = -kQuiet; y < end; y += 2) {
+        int fg = -1, bg = -1;
+        for (int x = -kQuiet; x < end; ++x) {
+            const int top = code.at(x, y) ? kBlack : kWhite;
+            // Past the last row (an odd count) the quiet zone goes on.
+            const int bottom = y + 1 < end && code.at(x, y + 1) ? kBlack : kWhite;
+            if (top != fg) out += QStringLiteral("\x1b[38;5;%1m").arg(fg = top);
+            if (bottom != bg) out += QStringLiteral("\x1b[48;5;%1m").arg(bg = bottom);
+            out += QChar(0x2580);
         }
-        out += '\n';
+        out += QStringLiteral("\x1b[0m\n");
     }
     return out;
 }

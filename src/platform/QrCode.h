@@ -15,8 +15,10 @@ struct QrCode {
 
 // The text as a QR code (error correction M, 8-bit data).
 QrCode EncodeQr(const QByteArray& text);
-// The code for a terminal of light text on a dark background: two modules a character
-// (UTF-8 half blocks, a light module drawn), with a quiet zone of two modules.
+// The code for a terminal, light or dark alike: two modules a character (the upper half
+// block, its upper module in the text's colour and its lower one in the background's),
+// each module black or white by the terminal's 256 colours rather than by its own theme,
+// with a quiet zone of four modules, as a reader wants it.
 QString QrTerminalText(const QrCode& code);
 
 }  // namespace blinkora

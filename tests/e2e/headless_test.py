@@ -406,16 +406,32 @@ class HeadlessTest(unittest.TestCase):
         address = re.search(r"Adresa: (http://\S+)", out).group(1)
         key = re.search(r"Klíč: ([0-9a-f]{32})", out).group(1)
         self.assertIn(":%d/" % port, address)
-        # The half blocks read back as a picture: the address with the key, as the phone scans it.
-        lines = [l for l in out.splitlines() if l and set(l) <= set("█▀▄ ")]
-        self.assertGreater(len(lines), 10)
-        self.assertEqual(len({len(l) for l in lines}), 1)
+        # The half blocks in the colours they name read back as a picture, whatever the
+        # terminal's own colours: the address with the key, as the phone scans it.
+        cells = []
+        for l in out.splitlines():
+            if "\u2580" not in l:
+                continue
+            fg = bg = None
+            row = []
+            for token in re.findall(r"\x1b\[(38|48);5;(\d+)m|(\u2580)|\x1b\[0m", l):
+                if token[0] == "38":
+                    fg = int(token[1])
+                elif token[0] == "48":
+                    bg = int(token[1])
+                elif token[2]:
+                    row.append((fg, bg))
+            cells.append(row)
+        self.assertGreater(len(cells), 10)
+        self.assertEqual(len({len(r) for r in cells}), 1)
+        self.assertTrue(all(c in ((16, 16), (16, 231), (231, 16), (231, 231)) for r in cells for c in r))
+        # A quiet zone of four white modules all round.
+        self.assertTrue(all(c == (231, 231) for c in cells[0] + cells[1]))
+        self.assertTrue(all(r[i] == (231, 231) for r in cells for i in (0, 1, 2, 3, -1, -2, -3, -4)))
         if shutil.which("zbarimg"):
             scale, rows = 4, []
-            for l in lines:
-                top = [255 if c in "█▀" else 0 for c in l]
-                bottom = [255 if c in "█▄" else 0 for c in l]
-                rows += [top, bottom]
+            for r in cells:
+                rows += [[255 if fg == 231 else 0 for fg, _ in r], [255 if bg == 231 else 0 for _, bg in r]]
             width = len(rows[0])
             pgm = os.path.join(self.tmp, "qr.pgm")
             with open(pgm, "wb") as f:
@@ -424,7 +440,6 @@ class HeadlessTest(unittest.TestCase):
                 blank = bytes([255]) * (width * scale + 16 * scale)
                 body = b"".join(pad + bytes(v for v in row for _ in range(scale)) + pad for row in rows for _ in range(scale))
                 f.write(blank * (8 * scale) + body + blank * (8 * scale))
-            # A block is a light module (light text on a dark terminal), the rest dark.
             read = subprocess.run(["zbarimg", "--quiet", "--raw", pgm], capture_output=True, text=True)
             self.assertEqual(read.stdout.strip(), address + "#" + key, read.stderr)
         proc.send_signal(signal.SIGTERM)
