@@ -290,6 +290,7 @@ void Engine::StartUp(const QString& file, const StartSteps& steps)
         ReportError(QCoreApplication::translate("Engine", "Plugin %1 při minulém běhu shodil program při volání %2; Blinkora běží bez něj, dokud ho znovu nevyberete.")
                         .arg(crashed, QString::fromStdString(crash->call)));
     }
+    run(steps.pluginChosen);
     // A scheme file named on the command line starts no mode.
     if (!file.isEmpty()) return OpenSchemeFile(file);
     if (!steps.startSaved) return StartSavedMode();

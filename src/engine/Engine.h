@@ -112,6 +112,7 @@ public:
         std::function<void()> settingsRead;   // the settings are in the engine
         std::function<void()> pluginsLoaded;  // the plug-ins are loaded
         std::function<void()> audioOpened;    // the silent output is open (or said to be missing)
+        std::function<void()> pluginChosen;   // the saved plug-in is the current one (or none is)
         // Starts the saved mode the front's own way (the window clicks its start button).
         std::function<void(const ModeRow&)> startSaved;
         // Runs before each save a moment after a change (the window hands its settings over).

@@ -310,6 +310,8 @@ void TMainForm::FormCreate(const std::function<void(const Engine::StartSteps&)>&
         SetVersionTitle();
         helpPage->LoadHelp();
     };
+    // The output the page names is the one chosen now, not the first one loaded.
+    steps.pluginChosen = [this] { settingsPage->ShowOutput(); };
     // The saved mode starts as if its start button were clicked.
     steps.startSaved = [this](const ModeRow& row) {
         for (ModePage* page : modePages())

@@ -172,6 +172,20 @@ TEST_F(MainFormTest, TheNetworkPluginSendsFramesToTheReceiver)
     EXPECT_EQ(a.mid(18, 4), QByteArray("\x00\xff\xff\x00", 4));
 }
 
+// At the start the page names the saved plug-in, chosen after the plug-ins were loaded,
+// not the first one found.
+TEST_F(MainFormTest, AtTheStartThePageNamesTheSavedPlugin)
+{
+    QFile settings(dir.path() + "/Settings.ini");
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Settings]\r\nPlay=-1\r\nPlugIn=" + dir.path().toUtf8() + "//Plugins/b.xdll\r\n");
+    settings.close();
+    start({"a.xdll", "b.xdll"});
+    SettingsPage* page = form->settingsPage;
+    EXPECT_TRUE(page->OutputText.contains(QString::fromUtf8("Záznam b.xdll"))) << page->OutputText.toStdString();
+    EXPECT_TRUE(page->SpeedButton1->toolTip().contains("b.xdll"));
+}
+
 // The settings page names the chosen output (the plug-in, its protocol and receiver) and
 // says a receiver whose name cannot be resolved; the network dialog lets only the fields
 // of its protocol be changed.
