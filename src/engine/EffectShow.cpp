@@ -31,8 +31,8 @@ void EffectShow::frame()
 {
     if (!effect_) return;
     const int leds = std::max({output_.LedCount(), effect_->segTo, 0});
-    rgb_.assign(3 * std::size_t(leds), 0);
-    lit_.assign(std::size_t(leds), '0');
+    // The LEDs past the effect's segment keep what they show.
+    output_.FrameOfNow(leds, lit_, rgb_);
     DrawEffect(*effect_, double(clock_.elapsed()), {}, leds, rgb_, lit_);
     try {
         output_.SendFrame(lit_, rgb_);

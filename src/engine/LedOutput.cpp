@@ -45,6 +45,19 @@ void LedOutput::setSystemColours(const SystemColours& colours)
 
 void LedOutput::ScreenColours(std::vector<std::uint8_t>& rgb) const { ScreenColours(CurrentFormat, rgb); }
 
+void LedOutput::FrameOfNow(int leds, std::string& lit, std::vector<std::uint8_t>& rgb) const
+{
+    const std::size_t n = std::size_t(std::max(leds, 0));
+    std::string plain;
+    PlainState(CurrentFormat, plain);
+    ScreenColours(rgb);
+    plain.resize(n, '0');
+    rgb.resize(3 * n, 0);
+    lit = plain;
+    for (std::size_t k = 0; k < n; ++k)
+        if (lit[k] != '1') std::fill_n(rgb.begin() + std::ptrdiff_t(3 * k), 3, std::uint8_t(0));
+}
+
 void LedOutput::ScreenColours(std::string_view state, std::vector<std::uint8_t>& rgb) const
 {
     screen_.Resolve(state, Colors, background_, rgb);

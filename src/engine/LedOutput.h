@@ -33,6 +33,9 @@ public:
     // each LED, R, G, B before gamma and brightness. The plug-ins and the screen show those
     // colours; a later state's '?' keeps an LED's frame colour.
     void SendFrame(std::string_view lit, const std::vector<std::uint8_t>& rgb);
+    // The LEDs as they are shown now, as a frame of leds LEDs (dark past the state): what an
+    // effect of a segment draws over, the rest keeping what it showed.
+    void FrameOfNow(int leds, std::string& lit, std::vector<std::uint8_t>& rgb) const;
 
     // The output plug-ins.
     PluginHost Host;

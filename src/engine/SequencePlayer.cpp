@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/EffectShow.h"
 #include "engine/LedOutput.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
@@ -13,6 +14,18 @@ SequencePlayer::SequencePlayer(ModeSwitch& modes, LedOutput& output)
 {
     Tmr->setObjectName("Tmr");
     Tmr->OnTimer = [this] { TmrTimer(); };
+    // An effect row moves at the effects' frame rate whatever the interval: the interval
+    // paces the rows, each frame is drawn as it goes out.
+    frames_.setTimerType(Qt::PreciseTimer);
+    frames_.setInterval(EffectShow::kFrameMs);
+    connect(&frames_, &QTimer::timeout, this, [this] {
+        try {
+            drawEffect();
+        } catch (const AppError& e) {
+            frames_.stop();
+            if (!errorShown_) errorShown_ = ReportError(QString::fromUtf8(e.what()));
+        }
+    });
     loadRows(rows_);
 }
 
@@ -32,6 +45,7 @@ bool SequencePlayer::Play(TPlayDirection direction)
     PlayDirection = direction;
     errorShown_ = false;
     effect_.reset();
+    frames_.stop();
     StartCustomPlay();
     step(direction);
     return true;
@@ -47,6 +61,7 @@ void SequencePlayer::StartCustomPlay()
 void SequencePlayer::Stop()
 {
     Tmr->setEnabled(false);
+    frames_.stop();
     effect_.reset();
 }
 
@@ -62,31 +77,26 @@ void SequencePlayer::startEffect(const std::string& row, std::int32_t index)
         if (!clock_.isValid()) clock_.start();
         effectBegan_ = clock_.elapsed();
         if (!effect_) throw AppError(why.toStdString());
+        // Its first frame at once; the next ones by the frames' own clock, not the steps'.
+        drawEffect();
     }
-    drawEffect();
 }
 
 void SequencePlayer::drawEffect()
 {
     if (!effect_) return;
     const int leds = std::max(output_.LedCount(), effect_->segTo);
-    frameRgb_.assign(3 * std::size_t(std::max(leds, 0)), 0);
-    frameLit_.assign(std::size_t(std::max(leds, 0)), '0');
+    // The LEDs past the effect's segment keep what they show (the rows before it).
+    output_.FrameOfNow(leds, frameLit_, frameRgb_);
     DrawEffect(*effect_, double(clock_.elapsed() - effectBegan_), {}, leds, frameRgb_, frameLit_);
     output_.SendFrame(frameLit_, frameRgb_);
 }
 
 void SequencePlayer::step(TPlayDirection direction)
 {
-    // An effect row that holds stays the current row until its time is up, a frame a step.
-    if (effect_ && clock_.elapsed() - effectBegan_ < qint64(effect_->number(EffectParam::Hold, {}))) {
-        try {
-            drawEffect();
-        } catch (const AppError& e) {
-            if (!errorShown_) errorShown_ = ReportError(QString::fromUtf8(e.what()));
-        }
-        return;
-    }
+    // An effect row that holds stays the current row until its time is up (its frames
+    // are drawn by their own clock meanwhile).
+    if (effect_ && clock_.elapsed() - effectBegan_ < qint64(effect_->number(EffectParam::Hold, {}))) return;
     const std::int32_t before = SequenceIndex;
     const StepOutcome out =
         SequenceStep([this](int i) { return rowTexts_[std::size_t(i)]; }, int(rowTexts_.size()), SequenceIndex, direction);
@@ -96,8 +106,10 @@ void SequencePlayer::step(TPlayDirection direction)
     try {
         if (out.format && IsEffectRow(*out.format)) {
             startEffect(*out.format, before);
+            if (!frames_.isActive()) frames_.start();
         } else if (out.format) {
             effect_.reset();
+            frames_.stop();
             output_.SendFormat(*out.format);
         }
     } catch (const AppError& e) {

@@ -1,6 +1,7 @@
 #pragma once
 // The custom sequence player: the rows as data, played one step per tick of Tmr.
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QStringList>
 #include <cstdint>
 
@@ -51,6 +52,7 @@ private:
     std::string effectRow_;
     std::int32_t effectIndex_ = -1;
     QElapsedTimer clock_;
+    QTimer frames_;  // the effect row's frames
     qint64 effectBegan_ = 0;
     std::vector<std::uint8_t> frameRgb_;
     std::string frameLit_;

@@ -297,6 +297,39 @@ TEST_F(EngineFixture, ThePassesAndTheChangesFromOutsideAreAFrameEach)
     EXPECT_FALSE(CommandLayer::Run([&] { engine->Commands.SetRows(QStringList(kMostRows + 1, "1")); }).done);
 }
 
+// An effect row of a light show moves at the effects' frame rate whatever the interval (the
+// interval paces the rows), and an effect of a segment keeps the LEDs past it as they were.
+TEST_F(EngineFixture, AnEffectRowMovesAtTheFrameRateAndASegmentKeepsTheRest)
+{
+    QDir().mkpath(dir.path() + "/Plugins");
+    ASSERT_TRUE(QFile::copy(TEST_PLUGIN_DIR "/ColourRecorder.xdll", dir.path() + "/Plugins/c.xdll"));
+    start({});
+    engine->Output.Colouring.setGamma(1.0);
+    engine->Commands.SetRows({"I=1000", "E=chase,colors=R,size=1,speed=100"});
+    int n = calls().size();
+    engine->Commands.Start("down");
+    // Ten frames come in a fraction of the row's second.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls().mid(n).filter("SetLEDColors").size() >= 10; }, 2000))
+        << calls().mid(n).filter("SetLEDColors").size();
+    engine->Commands.Stop();
+
+    engine->Commands.SendFormat("RRRRRRRR");
+    n = calls().size();
+    engine->Commands.SendFormat("E=solid,colors=B,seg=1-4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !calls().mid(n).filter("SetLEDColors").isEmpty(); }, 2000));
+    EXPECT_EQ(calls().mid(n).filter("SetLEDColors").first().section(' ', 2).toStdString(),
+              "0000ff 0000ff 0000ff 0000ff ff0000 ff0000 ff0000 ff0000");
+    engine->Commands.Stop();
+    // The same as two rows of a light show: the state, then the effect over its segment.
+    engine->Commands.SetRows({"I=50", "RRRRRRRR", "E=solid,colors=B,seg=1-4,hold=1000"});
+    n = calls().size();
+    engine->Commands.Start("down");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls().mid(n).filter("SetLEDColors").size() >= 2; }, 2000));
+    EXPECT_EQ(calls().mid(n).filter("SetLEDColors")[1].section(' ', 2).toStdString(),
+              "0000ff 0000ff 0000ff 0000ff ff0000 ff0000 ff0000 ff0000");
+    engine->Commands.Stop();
+}
+
 TEST_F(EngineFixture, TheShippedSchemesOfEffectsPlay)
 {
     start();
