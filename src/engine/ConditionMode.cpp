@@ -22,6 +22,33 @@ ConditionMode::ConditionMode(ModeSwitch& modes, Mode mode, LedOutput& output, co
     : ModeRunner(modes, mode), output_(output)
 {
     setLines(lines);
+    frames_.setTimerType(Qt::PreciseTimer);
+    frames_.setInterval(kEffectFrameMs);
+    connect(&frames_, &QTimer::timeout, this, [this] { betweenPasses(); });
+}
+
+void ConditionMode::keepDrawing()
+{
+    if (running_.empty())
+        frames_.stop();
+    else if (!frames_.isActive())
+        frames_.start();
+}
+
+void ConditionMode::betweenPasses()
+{
+    if (running_.empty() || modes_.current() != mode()) {
+        frames_.stop();
+        return;
+    }
+    // The passes draw often enough by themselves (the Music tick, the keyboard's poll).
+    if (plainAfterEffects_ || (drawn_.isValid() && drawn_.elapsed() < kEffectFrameMs - 5)) return;
+    try {
+        for (auto& [row, r] : running_) drawRunning(r, lastInputs_);
+        flushFrame();
+    } catch (const AppError& e) {
+        reportModeError(QString::fromUtf8(e.what()), {});
+    }
 }
 
 void ConditionMode::setLines(const QStringList& lines)
@@ -42,6 +69,7 @@ bool ConditionMode::pass(const std::function<void(std::string_view line)>& evalu
 {
     std::string_view line;
     inPass_ = true;
+    plainAfterEffects_ = false;
     try {
         for (const std::string& l : evaluated_) {
             line = l;
@@ -60,6 +88,7 @@ void ConditionMode::flushFrame()
 {
     if (!std::exchange(frameDrawn_, false)) return;
     output_.SendFrame(frameLit_, frameRgb_);
+    drawn_.start();
 }
 
 bool ConditionMode::EvaluateLines(const std::function<void(std::string_view line)>& evaluate)
@@ -72,6 +101,7 @@ bool ConditionMode::EvaluateLines(const std::function<void(std::string_view line
     } catch (const AppError& e) {
         reportModeError(QString::fromUtf8(e.what()), {});
     }
+    keepDrawing();
     return done;
 }
 
@@ -109,6 +139,7 @@ void ConditionMode::SendLineState(std::string_view state, const EffectInputs& in
     if (!IsEffectRow(state)) {
         // The effect lines above it are on the LEDs before it, as they hold in order.
         flushFrame();
+        if (inPass_ && !running_.empty()) plainAfterEffects_ = true;
         output_.SendFormat(state);
         return;
     }
@@ -135,6 +166,7 @@ void ConditionMode::FadeWithoutPass()
     try {
         afterPass();
         flushFrame();
+        keepDrawing();
     } catch (const AppError& e) {
         reportModeError(QString::fromUtf8(e.what()), {});
     }

@@ -4,6 +4,7 @@
 // pass over them that sends the state of every line that holds and reports an error of
 // a line once while the mode runs.
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QStringList>
 #include <functional>
 #include <map>
@@ -17,6 +18,9 @@
 namespace blinkora {
 
 class LedOutput;
+
+// The effects' frame rate in the condition modes between their passes, as a sent effect's.
+inline constexpr int kEffectFrameMs = 25;
 
 // The rule values the lines of a mode have (an effect's parameter may follow them).
 std::array<bool, kRuleValues> RuleValuesOf(Mode mode);
@@ -74,6 +78,14 @@ private:
     void flushFrame();
     bool inPass_ = false;
     bool frameDrawn_ = false;
+    // Between the passes (the CPU and RAM mode's half second, a long Music interval) the
+    // effects that hold or fade go on at the effects' frame rate, with the last values;
+    // unless a plain line after them decided what the pass left on the LEDs.
+    void betweenPasses();
+    void keepDrawing();
+    QTimer frames_;
+    QElapsedTimer drawn_;
+    bool plainAfterEffects_ = false;
     // Each line to evaluate, from the top; an error ends it, reported. False then.
     bool pass(const std::function<void(std::string_view line)>& evaluate);
     // After a pass: the flashes whose lines no longer hold fade on.

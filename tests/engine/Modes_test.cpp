@@ -330,6 +330,25 @@ TEST_F(EngineFixture, AnEffectRowMovesAtTheFrameRateAndASegmentKeepsTheRest)
     engine->Commands.Stop();
 }
 
+// Between the CPU and RAM mode's half-second passes an effect line that holds goes on at
+// the effects' frame rate; a plain line after it keeps the LEDs as the pass left them.
+TEST_F(EngineFixture, EffectLinesMoveBetweenTheSlowPasses)
+{
+    QDir().mkpath(dir.path() + "/Plugins");
+    ASSERT_TRUE(QFile::copy(TEST_PLUGIN_DIR "/ColourRecorder.xdll", dir.path() + "/Plugins/c.xdll"));
+    start({});
+    engine->Commands.SetLines(Mode::CpuRam, {"E=rainbow,speed=500 CPU >= 0;"});
+    int n = calls().size();
+    engine->Commands.Start("cpuram");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls().mid(n).filter("SetLEDColors").size() >= 10; }, 2000))
+        << calls().mid(n).filter("SetLEDColors").size();
+    engine->Commands.Stop();
+    QTest::qWait(3 * kEffectFrameMs);
+    n = calls().size();
+    QTest::qWait(3 * kEffectFrameMs);
+    EXPECT_EQ(calls().mid(n).filter("SetLEDColors").size(), 0);  // nothing after the stop
+}
+
 TEST_F(EngineFixture, TheShippedSchemesOfEffectsPlay)
 {
     start();
