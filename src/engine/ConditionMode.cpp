@@ -88,6 +88,8 @@ void ConditionMode::flushFrame()
 {
     if (!std::exchange(frameDrawn_, false)) return;
     output_.SendFrame(frameLit_, frameRgb_);
+    sentLit_ = frameLit_;
+    sentRgb_ = frameRgb_;
     drawn_.start();
 }
 
@@ -108,9 +110,25 @@ bool ConditionMode::EvaluateLines(const std::function<void(std::string_view line
 bool ConditionMode::EvaluateLinesQuietly(const std::function<void(std::string_view line)>& evaluate)
 {
     quiet_ = true;
+    quietEffects_ = true;
+    quietPlain_ = false;
     merged_ = output_.CurrentFormat;
     const bool done = pass(evaluate);
     quiet_ = false;
+    // The effects that follow a value drew with this fragment's: their frame goes out when
+    // it differs from the one sent last (a steady sound sends nothing more).
+    if (frameDrawn_) {
+        if (frameLit_ == sentLit_ && frameRgb_ == sentRgb_)
+            frameDrawn_ = false;
+        else
+            flushFrame();
+        if (!quietPlain_) return done;
+        merged_ = output_.CurrentFormat;
+        quiet_ = true;
+        quietEffects_ = false;
+        pass(evaluate);  // the plain lines over the frame, as they hold
+        quiet_ = false;
+    }
     // What the pass leaves on the LEDs, once, when it differs from what they show.
     if (merged_ != output_.CurrentFormat) output_.SendFormat(merged_);
     return done;
@@ -132,7 +150,19 @@ void ConditionMode::drawRunning(Running& r, const EffectInputs& in)
 void ConditionMode::SendLineState(std::string_view state, const EffectInputs& in)
 {
     if (quiet_) {
-        if (!IsEffectRow(state) && IsAsciiText(state)) MergeState(state, merged_, merged_);
+        if (!IsEffectRow(state)) {
+            if (IsAsciiText(state)) MergeState(state, merged_, merged_);
+            quietPlain_ = true;
+            return;
+        }
+        // An effect line already running draws with the fragment's values (a new hold
+        // begins at the next full pass, as before); the second round over the plain lines
+        // draws nothing.
+        if (!quietEffects_) return;
+        const auto at = running_.find(state);
+        if (at == running_.end() || !at->second.heldLast) return;
+        lastInputs_ = in;
+        drawRunning(at->second, in);
         return;
     }
     lastInputs_ = in;

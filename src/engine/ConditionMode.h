@@ -86,6 +86,11 @@ private:
     QTimer frames_;
     QElapsedTimer drawn_;
     bool plainAfterEffects_ = false;
+    // The frame sent last, and whether a quiet pass met a plain line that holds.
+    std::string sentLit_;
+    std::vector<std::uint8_t> sentRgb_;
+    bool quietPlain_ = false;
+    bool quietEffects_ = true;  // the quiet pass's first round: the effects draw
     // Each line to evaluate, from the top; an error ends it, reported. False then.
     bool pass(const std::function<void(std::string_view line)>& evaluate);
     // After a pass: the flashes whose lines no longer hold fade on.

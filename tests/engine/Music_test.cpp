@@ -87,6 +87,29 @@ TEST_F(MusicTest, TheLinesRunOnEachFragmentAndOnEachTick)
     EXPECT_EQ(sentSince(n), QStringList{});
 }
 
+// An effect line that follows the level draws with each fragment once its line holds, not
+// only on the ticks, and sends nothing while its frame stays the same.
+TEST_F(MusicTest, AnEffectLineFollowsTheLevelWithEachFragment)
+{
+    engine->Commands.SetLines(Mode::Music, {"E=meter,value=SND,colors=G SND >= 0;"});
+    engine->Commands.SetMusicText(MusicSetting::Timer, "5000");  // no tick comes by itself
+    engine->Commands.ApplyMusic(MusicSetting::Timer);
+    engine->Commands.Start("music");
+    fragment(256, 1000, 0.5);
+    engine->Music.MusicTimer();  // the line begins to hold
+    int n = calls().size();
+    for (int i = 0; i < 4; ++i) fragment(256, 1000, 0.0);  // the tone leaves the level's window
+    ASSERT_FALSE(sentSince(n).isEmpty());
+    EXPECT_EQ(sentSince(n).last(), "00000000");
+    n = calls().size();
+    fragment(256, 1000, 0.0);
+    fragment(256, 1000, 0.0);
+    EXPECT_EQ(sentSince(n), QStringList{});  // the same frame: nothing sent
+    fragment(256, 1000, 0.5);
+    ASSERT_FALSE(sentSince(n).isEmpty());
+    EXPECT_NE(sentSince(n).last(), "00000000");
+}
+
 // With a delay the lines see each fragment that much later, and only then.
 TEST_F(MusicTest, DelayShowsTheSoundThatMuchLater)
 {
