@@ -44,6 +44,21 @@ QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocu
 
 QString hex(std::uint32_t rgb) { return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QChar('0')); }
 
+// An effect row with colour as its first colour, the others as they were
+// ("E=chase,colors=R.G" and #0000ff: "E=chase,colors=#0000ff.G").
+QString withFirstColour(const QString& row, const QString& colour)
+{
+    QStringList parts = row.split(',');
+    for (QString& p : parts)
+        if (p.startsWith("colors=")) {
+            QStringList colours = p.mid(7).split('.');
+            colours[0] = colour;
+            p = "colors=" + colours.join('.');
+            return parts.join(',');
+        }
+    return row + ",colors=" + colour;
+}
+
 // A whole number of a JSON value within [low, high], or nothing.
 std::optional<int> wholeIn(const QJsonValue& v, int low, int high)
 {
@@ -362,9 +377,10 @@ std::vector<MqttService::EffectEntry> MqttService::effectList() const
             if (e.name == name) return;
         list.push_back({kind, name, arg});
     };
+    // The names are identifiers that stay whatever the program's language, so that an
+    // automation that names one keeps working: the modes by the names start takes.
     for (const ModeRow& row : ModeTable())
-        for (const ModeStart& s : row.starts)
-            add(EffectEntry::Start, QCoreApplication::translate("ModeTable", s.label), QString::fromLatin1(s.name));
+        for (const ModeStart& s : row.starts) add(EffectEntry::Start, QString::fromLatin1(s.name), QString::fromLatin1(s.name));
     for (const QString& scheme : schemeNames()) add(EffectEntry::Scheme, scheme, scheme);
     for (const EffectDef& e : EffectTable()) add(EffectEntry::Effect, QString::fromLatin1(e.name), "E=" + QString::fromLatin1(e.name));
     return list;
@@ -398,11 +414,7 @@ QString MqttService::effectNow() const
     const Mode mode = engine_.Modes.current();
     if (mode != Mode::None) {
         if (!scheme_.isEmpty() && mode == schemeMode_) return scheme_;
-        const QString name = commands_.ModeName();
-        for (const ModeRow& row : ModeTable())
-            for (const ModeStart& s : row.starts)
-                if (name == QLatin1String(s.name)) return QCoreApplication::translate("ModeTable", s.label);
-        return {};
+        return commands_.ModeName();
     }
     if (const Effect* e = engine_.Show.Current(); e && e->def->kind != EffectKind::Solid) return QString::fromLatin1(e->def->name);
     return {};
@@ -495,7 +507,20 @@ void MqttService::lightCommand(const QByteArray& payload)
         if (brightness) commands_.SetOutputValue(OutputValue::Brightness, QString::number(*brightness));
         if (colour) {
             colour_ = *colour;
-            restore({EffectEntry::Effect, "E=solid,colors=" + hex(*colour)});
+            // An effect running, or asked for with the colour, takes it as its first colour;
+            // with none the strip is filled with it.
+            QString running;
+            if (effect && effect->kind == EffectEntry::Effect)
+                running = effect->arg;
+            else if (!effect && engine_.Modes.current() == Mode::None && last_.kind == EffectEntry::Effect && engine_.Show.Playing())
+                running = last_.arg;
+            if (const Effect* e = engine_.Show.Current(); !effect && e && e->def->kind == EffectKind::Solid) running.clear();
+            if (!running.isEmpty())
+                restore({EffectEntry::Effect, withFirstColour(running, hex(*colour))});
+            else if (effect)
+                restore({effect->kind, effect->arg});
+            else
+                restore({EffectEntry::Effect, "E=solid,colors=" + hex(*colour)});
         } else if (effect) {
             restore({effect->kind, effect->arg});
         } else if (!lightOn()) {

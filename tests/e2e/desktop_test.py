@@ -95,15 +95,16 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(calls.count("Recorder.xdll SetLED 10101010"), 1)
 
     def test_in_czech_and_in_english_the_same_start_settings_and_shutdown(self):
-        """The locale chooses the language (English for an English one, Czech otherwise): the
-        program's texts and Qt's own dialogs change, the settings file saved does not."""
+        """The locale chooses the language (Czech for a Czech one, English for an English one
+        and for one that names no language of ours): the program's texts and Qt's own dialogs
+        change, the settings file saved does not."""
         settings = (b"[Settings]\r\nLed_Count=8\r\nOff_Format=00000000\r\nExtern=0\r\n[Main]\r\nPage=4\r\n"
                     b"[Web]\r\nToken=" + b"5" * 32 + b"\r\n"  # else each run makes its own
                     b"[>Sestava<]\r\nI=100\r\n10101010\r\n[><]\r\n[>Colors<]\r\nclLime\r\nclRed\r\n[><]\r\n")
         saved = {}
         for locale, input_box, colour_dialog in (("cs_CZ.UTF-8", "Zadejte formát", "Vybrat barvu"),
                                                  ("en_US.UTF-8", "Enter a state", "Select Color"),
-                                                 ("C.UTF-8", "Zadejte formát", "Vybrat barvu")):
+                                                 ("C.UTF-8", "Enter a state", "Select Color")):
             root = self.settings_folder("languages", settings)  # one folder: the plug-in's path is saved
             self.start(self.recorder(), root=root, env={"LANGUAGE": "", "LC_ALL": "", "LANG": locale})
             x, y, _, _ = self.desk.geometry(self.window)

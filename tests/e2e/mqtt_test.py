@@ -216,7 +216,8 @@ class MqttTest(unittest.TestCase):
         self.assertTrue(set(light["supported_color_modes"]) <= COLOR_MODES)
         effects = light["effect_list"]
         self.assertEqual(len(effects), len(set(effects)))
-        for name in ("Sestava dolů", "Hudba", "CPU a RAM", "rainbow", "chase", "solid", "Duha.cl"):
+        # The effects' names stay whatever the program's language: the modes by the names of --start.
+        for name in ("down", "up", "music", "cpuram", "keyboard", "rainbow", "chase", "solid", "Duha.cl"):
             self.assertIn(name, effects)
         scheme = configs[next(t for t in configs if t.endswith("/scheme/config"))]
         self.assertIn("Duha.cl", scheme["options"])
@@ -252,7 +253,15 @@ class MqttTest(unittest.TestCase):
         wait_for(lambda: w.light()["effect"] == "rainbow", "the rainbow in the state")
         frames = ddp_frames(self.ddp, 0.6)
         self.assertGreater(len({f for _, f in frames}), 3)  # it moves
-        self.command(w, base, {"state": "ON", "effect": "Sestava dolů"})
+        # An effect asked for with a colour runs in it; a colour while it runs recolours it.
+        blue, green = bytes((0, 0, 255)), bytes((0, 255, 0))
+        self.command(w, base, {"state": "ON", "effect": "chase", "color": {"r": 0, "g": 0, "b": 255}})
+        wait_for(lambda: any(blue in f for _, f in ddp_frames(self.ddp, 0.2)), "a blue chase")
+        self.command(w, base, {"state": "ON", "color": {"r": 0, "g": 255, "b": 0}})
+        wait_for(lambda: any(green in f for _, f in ddp_frames(self.ddp, 0.2)), "a green chase")
+        wait_for(lambda: w.light()["effect"] == "chase", "the chase in the state")
+        self.assertGreater(len({f for _, f in ddp_frames(self.ddp, 0.6)}), 3)  # still a chase, moving
+        self.command(w, base, {"state": "ON", "effect": "down"})
         wait_for(lambda: w.last(base + "/mode") == "down", "the light show running")
         wait_for(lambda: self.strip(0.25) is not None, "the show on the strip")
         self.command(w, base, {"state": "OFF"})
@@ -260,7 +269,7 @@ class MqttTest(unittest.TestCase):
         wait_for(lambda: w.light()["state"] == "OFF" and w.last(base + "/mode") == "off", "the light off")
         # On again: what ran last comes back.
         self.command(w, base, {"state": "ON"})
-        wait_for(lambda: w.last(base + "/mode") == "down" and w.light()["effect"] == "Sestava dolů", "the show back")
+        wait_for(lambda: w.last(base + "/mode") == "down" and w.light()["effect"] == "down", "the show back")
         # A scheme from its select: opened and run, its name the select's state.
         self.command(w, base, "Duha.cl", "/scheme/set")
         wait_for(lambda: w.last(base + "/scheme") == "Duha.cl" and w.light()["effect"] == "Duha.cl", "the scheme running")

@@ -75,14 +75,23 @@ protected:
     QString saveScheme(const QString& name)
     {
         QString message;
-        whenModal([&](QWidget* w) {
-            static_cast<QInputDialog*>(w)->setTextValue(name);
-            static_cast<QInputDialog*>(w)->accept();
+        // The changes just made are saved at once, and on a broken file system that save's
+        // box may come first: it is closed, and the name dialog answered when it comes.
+        std::function<void(QWidget*)> answer = [&](QWidget* w) {
+            auto* input = qobject_cast<QInputDialog*>(w);
+            if (!input) {
+                w->close();
+                whenModal(answer);
+                return;
+            }
+            input->setTextValue(name);
+            input->accept();
             whenModal([&](QWidget* box) {
                 if (auto* b = qobject_cast<QMessageBox*>(box)) message = b->text();
                 box->close();
             });
-        });
+        };
+        whenModal(answer);
         QTest::mouseClick(form->customPage->UlozitSestavu, Qt::LeftButton);
         (void)QTest::qWaitFor([&] { return !message.isEmpty(); }, 3000);
         return message;
@@ -129,8 +138,10 @@ TEST_F(FileSystemTest, AFullDiskKeepsTheEarlierFiles)
     form->customPage->Sestava->clear();
     form->customPage->Sestava->addItems({"1", "0"});
     whenModal([](QWidget* w) {
-        static_cast<QInputDialog*>(w)->setTextValue("Had");
-        static_cast<QInputDialog*>(w)->accept();
+        auto* input = qobject_cast<QInputDialog*>(w);
+        ASSERT_TRUE(input);
+        input->setTextValue("Had");
+        input->accept();
     });
     QTest::mouseClick(form->customPage->UlozitSestavu, Qt::LeftButton);
     EXPECT_EQ(read(root + "/Schemes/Had.cl"), "1\r\n0\r\n");
