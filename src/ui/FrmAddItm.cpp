@@ -143,6 +143,11 @@ QString TAddItm::EffectRow() const
 
 void TAddItm::fitHeight()
 {
+    // The controls made while the dialog is open are shown before their room is measured:
+    // a layout counts no hidden widget.
+    if (RadioButton3->isChecked())
+        for (QWidget* w : EffectControls->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->show();
+    EffectControls->layout()->invalidate();
     const int extra = RadioButton3->isChecked() ? EffectControls->layout()->sizeHint().height() + 8 : 0;
     EffectControls->setGeometry(8, 156, 414, std::max(0, extra - 8));
     EffectControls->setVisible(extra > 0);

@@ -298,6 +298,18 @@ TEST_F(MainFormTest, TheAddRowDialogMakesAnEffectRow)
     // The dialog grows to show them, and every control lies inside it.
     EXPECT_GE(AddItm->height(), controls->geometry().bottom());
     EXPECT_GT(controls->height(), 100);
+    // The same as the user does it, with the dialog open: each control has its room.
+    AddItm->RadioButton1->click();
+    AddItm->show();
+    AddItm->RadioButton3->click();
+    AddItm->EffectName->setCurrentText("rainbow");
+    QApplication::processEvents();
+    EXPECT_GT(AddItm->height(), 200);
+    for (QWidget* w : controls->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        EXPECT_GE(w->height(), std::min(w->sizeHint().height(), 20) - 2) << w->objectName().toStdString();
+    }
+    AddItm->hide();
 }
 
 TEST_F(MainFormTest, WithTheExternalWindowOnTheMainStripShowsItsBackground)
