@@ -2199,6 +2199,14 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
         <source>Připojení k brokeru MQTT, přes který Blinkoru ovládá Home Assistant</source>
         <translation>The connection to the MQTT broker through which Home Assistant controls Blinkora</translation>
     </message>
+    <message>
+        <source>Zapnout přístup z místní sítě</source>
+        <translation>Let the local network in</translation>
+    </message>
+    <message>
+        <source>Webový ovladač teď naslouchá jen tomuto počítači: telefon adresu &lt;tt&gt;%1&lt;/tt&gt; neotevře. Zapněte přístup z místní sítě; každý pak potřebuje klíč, který kód nese.</source>
+        <translation>The web remote listens to this computer alone now: a phone cannot open the address &lt;tt&gt;%1&lt;/tt&gt;. Let the local network in; everyone then needs the key that the code carries.</translation>
+    </message>
 </context>
 <context>
     <name>blinkora::TAddItm</name>

@@ -282,15 +282,40 @@ void SettingsPage::WebQrClick()
     auto* layout = new QVBoxLayout(&dialog);
     auto* image = new QLabel(&dialog);
     image->setObjectName("WebQrImage");
-    image->setPixmap(QPixmap::fromImage(qrImage(EncodeQr(address.toUtf8()), 6)));
     image->setAlignment(Qt::AlignCenter);
-    auto* text = new QLabel(tr("Naskenujte kód fotoaparátem telefonu, nebo otevřete adresu:") + "<br><tt>" + address.toHtmlEscaped() + "</tt>", &dialog);
+    auto* text = new QLabel(&dialog);
+    text->setObjectName("WebQrText");
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setWordWrap(true);
+    // While the server takes this machine alone, no phone can open the address: the dialog
+    // says so and lets the local network in, as --pair asks to.
+    auto* letIn = new QPushButton(tr("Zapnout přístup z místní sítě"), &dialog);
+    letIn->setObjectName("WebQrLetIn");
     auto* close = new QPushButton(tr("Zavřít"), &dialog);
     connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto fill = [this, image, text, letIn] {
+        const bool lan = engine_.Web.Lan;
+        const QString now = WebAddress->text();
+        image->setVisible(lan);
+        letIn->setVisible(!lan);
+        if (lan) {
+            image->setPixmap(QPixmap::fromImage(qrImage(EncodeQr(now.toUtf8()), 6)));
+            text->setText(tr("Naskenujte kód fotoaparátem telefonu, nebo otevřete adresu:") + "<br><tt>" + now.toHtmlEscaped() + "</tt>");
+        } else {
+            text->setText(tr("Webový ovladač teď naslouchá jen tomuto počítači: telefon adresu <tt>%1</tt> neotevře. "
+                             "Zapněte přístup z místní sítě; každý pak potřebuje klíč, který kód nese.")
+                              .arg(now.toHtmlEscaped()));
+        }
+    };
+    connect(letIn, &QPushButton::clicked, &dialog, guard([this, fill] {
+        WebLan->setChecked(true);
+        takeWeb();
+        fill();
+    }));
+    fill();
     layout->addWidget(image);
     layout->addWidget(text);
+    layout->addWidget(letIn, 0, Qt::AlignLeft);
     layout->addWidget(close, 0, Qt::AlignRight);
     dialog.exec();
 }

@@ -122,6 +122,15 @@ TEST_F(WebWindowTest, TheQrCodeBesideTheAddressIsTheAddressWithTheKey)
         QString path;
         whenModal([&](QWidget* w) {
             EXPECT_EQ(w->objectName(), "WebQrDialog");
+            // While the server takes this machine alone there is no code a phone could use:
+            // the dialog says so and lets the local network in.
+            if (auto* letIn = w->findChild<QPushButton*>("WebQrLetIn"); letIn && !form.engine().Web.Lan) {
+                EXPECT_TRUE(w->findChild<QLabel*>("WebQrImage")->isHidden());
+                EXPECT_TRUE(w->findChild<QLabel*>("WebQrText")->text().contains(QString::fromUtf8("neotevře")));
+                QTest::mouseClick(letIn, Qt::LeftButton);
+                EXPECT_TRUE(form.engine().Web.Lan);
+                EXPECT_TRUE(letIn->isHidden());
+            }
             path = dir.path() + "/qr.png";
             EXPECT_TRUE(w->findChild<QLabel*>("WebQrImage")->pixmap().save(path));
             static_cast<QDialog*>(w)->accept();
@@ -132,8 +141,9 @@ TEST_F(WebWindowTest, TheQrCodeBesideTheAddressIsTheAddressWithTheKey)
         zbar.waitForFinished(20000);
         return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
     };
-    EXPECT_EQ(decoded(), s->WebAddress->text());
-    EXPECT_TRUE(decoded().contains("/#" + form.engine().WebToken()));
+    const QString first = decoded();  // lets the local network in first
+    EXPECT_EQ(first, s->WebAddress->text());
+    EXPECT_TRUE(first.contains("/#" + form.engine().WebToken()));
     QTest::mouseClick(s->WebNewToken, Qt::LeftButton);
     EXPECT_EQ(decoded(), s->WebAddress->text());
     EXPECT_TRUE(decoded().endsWith("/#" + form.engine().WebToken()));
