@@ -1684,6 +1684,10 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
         <source>Domovská stránka: </source>
         <translation>Home page: </translation>
     </message>
+    <message>
+        <source>O programu</source>
+        <translation type="unfinished">About</translation>
+    </message>
 </context>
 <context>
     <name>blinkora::CpuRamPage</name>

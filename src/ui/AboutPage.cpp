@@ -15,6 +15,7 @@ AboutPage::AboutPage(QWidget* page) : QObject(page)
 {
     Memo2 = place(new QPlainTextEdit(page), "Memo2", 8, 8, 487, 148);
     Memo2->setReadOnly(true);
+    Memo2->setAccessibleName(tr("O programu"));
     Memo2->setPlainText(
         tr("Blinkora 2006 - světelné efekty na LED diodách\n\n"
           "Program je šířen zdarma. Smíte ho používat, kopírovat a předávat dál, pokud zůstane "

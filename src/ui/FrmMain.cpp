@@ -327,6 +327,8 @@ void TMainForm::FormCreate(const std::function<void(const Engine::StartSteps&)>&
         // The window still opens, with what was done so far.
         ShowErrorBox(CurrentExceptionText());
     }
+    // Every control has a name a screen reader says: its label's, or its tip's.
+    NameForScreenReaders(this);
 }
 
 UserInputWatch::UserInputWatch(CommandLayer& commands, QObject* parent) : QObject(parent), commands_(commands) {}

@@ -1,6 +1,9 @@
 #include "ui/FrmMain.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -622,3 +625,28 @@ TEST_F(MainFormTest, AStripOf150Or1000LedsIsSeenWhole)
     EXPECT_EQ(led(1), lime);
     EXPECT_EQ(led(8), lime);
 }
+
+// Every control of every page has a name a screen reader says (its text, its label's, or
+// what its tip says), the window's own buttons and fields included.
+TEST_F(MainFormTest, EveryControlHasANameAScreenReaderSays)
+{
+    start();
+    QStringList unnamed;
+    for (int page = 0; page < form->PageControl1->pageCount(); ++page) {
+        form->PageControl1->setActivePageIndex(page);
+        QApplication::processEvents();
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                                 qobject_cast<QComboBox*>(w) || (qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w)) ||
+                                 qobject_cast<QPlainTextEdit*>(w);
+            // A scroll bar, and the field inside a spin box or a list, belong to their control.
+            if (!control || !w->isVisible() || qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget()))
+                continue;
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            if (!a || a->text(QAccessible::Name).trimmed().isEmpty()) unnamed << w->objectName() + "(" + w->metaObject()->className() + ")";
+        }
+    }
+    unnamed.removeDuplicates();
+    EXPECT_EQ(unnamed, QStringList()) << unnamed.join(", ").toStdString();
+}
+

@@ -1,5 +1,16 @@
 #include "Controls.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextEdit>
+
 #include <algorithm>
 
 #include <QApplication>
@@ -290,6 +301,64 @@ void TPageControl::setActivePageIndex(int index)
     }
     stack_->setCurrentIndex(index + 1);
     if (changed) emit pageChanged(index);
+}
+
+}  // namespace blinkora
+
+namespace blinkora {
+
+namespace {
+// The label a control stands beside (on its row, to its left) or under, as the page is
+// laid out; its text without the accelerator mark and the colon.
+QString labelBeside(QWidget* w)
+{
+    QLabel* best = nullptr;
+    int bestDistance = 1 << 30;
+    const QRect r = w->geometry();
+    for (QObject* o : w->parentWidget() ? w->parentWidget()->children() : QObjectList()) {
+        auto* label = qobject_cast<QLabel*>(o);
+        if (!label || label->text().trimmed().isEmpty() || label->isHidden()) continue;
+        const QRect l = label->geometry();
+        int distance = 1 << 30;
+        if (l.right() <= r.left() + 4 && l.bottom() >= r.top() && l.top() <= r.bottom())
+            distance = r.left() - l.right();
+        else if (l.bottom() <= r.top() + 4 && l.right() >= r.left() && l.left() <= r.right())
+            distance = 2 * (r.top() - l.bottom()) + 40;  // a label on its own row above comes second
+        if (distance < bestDistance && distance < 200) {
+            best = label;
+            bestDistance = distance;
+        }
+    }
+    if (!best) return {};
+    QString text = best->text().remove('&').trimmed();
+    if (text.endsWith(':')) text.chop(1);
+    return text.trimmed();
+}
+}  // namespace
+
+void NameForScreenReaders(QWidget* root)
+{
+    const QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    // The labels that name a control (their buddy).
+    QHash<QWidget*, QString> labelled;
+    for (QWidget* w : widgets)
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) labelled.insert(label->buddy(), label->text().remove('&').trimmed());
+    for (QWidget* w : widgets) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                             qobject_cast<QComboBox*>(w) || (qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w)) ||
+                             qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w);
+        // A spin box's or a list's own field is named with it.
+        if (!control || !w->accessibleName().isEmpty() || qobject_cast<QAbstractSpinBox*>(w->parentWidget()) ||
+            qobject_cast<QComboBox*>(w->parentWidget()))
+            continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (a && !a->text(QAccessible::Name).trimmed().isEmpty()) continue;
+        QString name = labelled.value(w);
+        if (name.isEmpty()) name = w->toolTip().section('\n', 0, 0).trimmed();
+        if (name.isEmpty()) name = labelBeside(w);
+        if (name.isEmpty()) name = w->whatsThis().trimmed();
+        if (!name.isEmpty()) w->setAccessibleName(name);
+    }
 }
 
 }  // namespace blinkora

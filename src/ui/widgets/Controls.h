@@ -124,6 +124,11 @@ private:
 void SetMaxLength(QLineEdit* edit, int max);
 int MaxLength(const QLineEdit* edit);
 
+// Gives every control below root that a screen reader would not name (a button with an
+// icon alone, a field or memo with no label that names it) the name its label or its tip
+// gives it; the look stays as it is.
+void NameForScreenReaders(QWidget* root);
+
 // Moves row s of list to index t; the rows between shift by one towards s, and the
 // moved row stays selected.
 void MoveListRow(QListWidget* list, int s, int t);
