@@ -1686,7 +1686,7 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     </message>
     <message>
         <source>O programu</source>
-        <translation type="unfinished">About</translation>
+        <translation>About</translation>
     </message>
 </context>
 <context>
