@@ -929,8 +929,7 @@ void CommandLayer::SetMqtt(const MqttSettings& settings)
     if (m.Port < 1 || m.Port > 65535) refuse(QCoreApplication::translate("Commands", "MQTT: port je číslo od 1 do 65535, ne %1").arg(m.Port));
     if (const QString why = MqttPrefixProblem(m.Prefix); !why.isEmpty()) refuse(why);
     // Each is a line of Settings.ini, read back without the blanks at its ends.
-    static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f\\x{2028}\\x{2029}]"));
-    if (m.User.contains(control) || m.Password.contains(control) || m.CaFile.contains(control))
+    if (ProfileFile::HoldsControl(m.User) || ProfileFile::HoldsControl(m.Password) || ProfileFile::HoldsControl(m.CaFile))
         refuse(QCoreApplication::translate("Commands", "MQTT: jméno, heslo ani soubor autority nesmí obsahovat konec řádku ani jiný řídicí znak"));
     if (m.User != m.User.trimmed() || m.Password != m.Password.trimmed())
         refuse(QCoreApplication::translate("Commands", "MQTT: jméno ani heslo nesmí začínat ani končit mezerou"));

@@ -130,7 +130,7 @@ QString MqttPrefixProblem(const QString& prefix)
 {
     if (prefix.isEmpty() || prefix.size() > 200 || prefix.startsWith('/') || prefix.endsWith('/') || prefix.contains("//") ||
         prefix.contains('+') || prefix.contains('#') || prefix != prefix.trimmed() ||
-        prefix.contains(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f\\x{2028}\\x{2029}]"))))
+        ProfileFile::HoldsControl(prefix))
         return QCoreApplication::translate("Engine", "MQTT: „%1“ nemůže začínat témata: bez „+“, „#“, řídicích znaků a prázdných úrovní, nejvýš 200 znaků")
             .arg(prefix);
     return {};

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 
 #include "engine/SettingsFile.h"
 #include "platform/Convert.h"
+#include "platform/ProfileFile.h"
 #include "platform/SaveFile.h"
 
 namespace blinkora {
@@ -88,8 +88,7 @@ void CheckSchemeName(const QString& name)
     // file, blanks at either end or a name of blanks alone would not be told apart, and a
     // line break or another control character would break the lists that name it (Home
     // Assistant's effects, the bus's property, a line of the command line's output).
-    static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f\\x{2028}\\x{2029}]"));
-    if (name.trimmed().isEmpty() || name.contains('/') || name.contains(control) || name.startsWith('.') || name != name.trimmed())
+    if (name.trimmed().isEmpty() || name.contains('/') || ProfileFile::HoldsControl(name) || name.startsWith('.') || name != name.trimmed())
         throw AppError(QCoreApplication::translate("SchemeFile", "Název schématu „%1“ nelze použít: nesmí být prázdný, obsahovat znak / ani "
                                                                  "řídicí znak, začínat tečkou ani začínat či končit mezerou")
                            .arg(name)

@@ -62,6 +62,13 @@ bool ProfileFile::BreaksLine(const QString& text)
     return false;
 }
 
+bool ProfileFile::HoldsControl(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar(0x2028) || c == QChar(0x2029)) return true;
+    return false;
+}
+
 void ProfileFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     QString safe = value;

@@ -25,6 +25,9 @@ public:
     void WriteString(const QString& section, const QString& key, const QString& value);
     // Whether text holds a character that cannot stand in a line of the file.
     static bool BreaksLine(const QString& text);
+    // Whether text holds a control character (C0, DEL) or a line or paragraph separator:
+    // what no name or login kept in a line may hold.
+    static bool HoldsControl(const QString& text);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
 
