@@ -67,6 +67,8 @@ const ENGLISH = {
   'Uložit podmínky': 'Save conditions',
   'Klíč neplatí (mohl být mezitím změněn).': 'The key is not valid (it may have been changed meanwhile).',
   'Chyba %1': 'Error %1',
+  '%1 číslem': '%1 as a number',
+  'Přidat barvu %1': 'Add the colour %1',
   'Schéma %1 už existuje. Nahradit ho?': 'The scheme %1 exists already. Replace it?',
   'Odpojeno, připojuji znovu…': 'Disconnected, connecting again…',
   'Připojeno': 'Connected',
@@ -342,6 +344,7 @@ function applyState(s) {
   showInterval(s.interval);
   if (s.colorList) showColours(s.colorList);
   if (s.values) showValues(s.values);
+  if (s.palette) state.palette = s.palette;
   showPalette(s.palette);
   showFormat(s);
   showMode(s.mode);
@@ -803,9 +806,27 @@ function paramControl(e, p) {
     input.step = 1;
     input.value = p.default;
     input.dataset.default = String(p.default);
-    const shown = document.createElement('output');
-    shown.textContent = input.value;
-    input.addEventListener('input', () => { shown.textContent = input.value; showEffectRow(); });
+    // Beside a slider, a field to type its number: a finger is not that precise on a phone.
+    let shown = null;
+    if (input.type === 'range') {
+      shown = document.createElement('input');
+      shown.type = 'number';
+      shown.inputMode = 'numeric';
+      shown.min = p.min;
+      shown.max = p.max;
+      shown.step = 1;
+      shown.value = input.value;
+      shown.id = id + '-number';
+      shown.className = 'number';
+      shown.setAttribute('aria-label', t('%1 číslem', p.name));
+      shown.addEventListener('input', () => {
+        if (shown.value === '') return;
+        input.value = String(Math.min(p.max, Math.max(p.min, Math.round(Number(shown.value)))));
+        showEffectRow();
+      });
+      shown.addEventListener('change', () => { shown.value = input.value; });
+    }
+    input.addEventListener('input', () => { if (shown) shown.value = input.value; showEffectRow(); });
     // Or a rule value the number follows, scaled to the parameter's range (in a mode's lines).
     const follow = document.createElement('select');
     follow.className = 'follow';
@@ -819,9 +840,10 @@ function paramControl(e, p) {
     }
     follow.addEventListener('change', () => {
       input.disabled = follow.value !== '';
+      if (shown) shown.disabled = input.disabled;
       showEffectRow();
     });
-    box.append(label, input, shown, follow);
+    box.append(label, input, ...(shown ? [shown] : []), follow);
   } else if (p.kind === 'direction') {
     input = document.createElement('select');
     for (const [value, text] of [['fwd', 'dopředu'], ['rev', 'pozpátku']]) {
@@ -846,6 +868,26 @@ function paramControl(e, p) {
     input.placeholder = p.kind === 'colors' ? 'R.G.B' : t('celý pásek');
     input.addEventListener('input', showEffectRow);
     box.append(label, input);
+    // The colours also by a tap on the palette's letters, as the window's dialog has them.
+    if (p.kind === 'colors') {
+      const swatches = document.createElement('div');
+      swatches.className = 'swatches wide';
+      for (const [letter, colour] of Object.entries(state.palette || {})) {
+        const b = document.createElement('button');
+        b.type = 'button';
+        b.className = 'colour';
+        b.dataset.letter = letter;
+        b.style.background = colour;
+        b.textContent = letter;
+        b.setAttribute('aria-label', t('Přidat barvu %1', letter));
+        b.addEventListener('click', () => {
+          input.value = input.value ? input.value + '.' + letter : letter;
+          showEffectRow();
+        });
+        swatches.appendChild(b);
+      }
+      box.appendChild(swatches);
+    }
   }
   input.id = id;
   input.dataset.param = p.name;

@@ -245,8 +245,17 @@ test('the effects panel, built from the program\'s table, plays an effect and ad
   const controls = await page.$$eval('#effect-params [data-param]', (c) => c.map((x) => x.dataset.param));
   assert.deepEqual(controls, table.find((e) => e.name === 'chase').params.map((p) => p.name));
   await page.$eval('#effect-speed', (input) => { input.value = '300'; input.dispatchEvent(new Event('input')); });
-  await page.fill('#effect-size', '1');
-  await page.dispatchEvent('#effect-size', 'input');
+  assert.equal(await page.inputValue('#effect-speed-number'), '300');  // the number beside the slider follows it
+  // A number typed beside the slider moves it.
+  await page.fill('#effect-size-number', '1');
+  assert.equal(await page.inputValue('#effect-size'), '1');
+  assert.equal(await page.textContent('#effect-row'), 'E=chase,speed=300,size=1');
+  // A colour by a tap on a palette letter.
+  await page.fill('#effect-colors', 'R');
+  await page.click('#effect-params .swatches button[data-letter="G"]');
+  assert.equal(await page.inputValue('#effect-colors'), 'R.G');
+  await page.fill('#effect-colors', '');
+  await page.dispatchEvent('#effect-colors', 'input');
   assert.equal(await page.textContent('#effect-row'), 'E=chase,speed=300,size=1');
   // Played now: the plug-in gets a dot that moves.
   const before = program.states().length;
