@@ -2344,6 +2344,10 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
         <source>QuickEditor</source>
         <translation>Quick editor</translation>
     </message>
+    <message>
+        <source>Řádky sestavy</source>
+        <translation>The light show&apos;s rows</translation>
+    </message>
 </context>
 <context>
     <name>blinkora::TSl</name>

@@ -35,9 +35,15 @@ TfrmDownloader::TfrmDownloader(QWidget* parent)
     Button3->setEnabled(false);
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label6, 0, 0, 1, 4);
-    grid->addWidget(new QLabel(tr("Zdroj:"), this), 1, 0);
+    // Each field named by its label, as a screen reader says it.
+    auto labelFor = [this](const QString& text, QWidget* field) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(field);
+        return label;
+    };
+    grid->addWidget(labelFor(tr("Zdroj:"), Edit1), 1, 0);
     grid->addWidget(Edit1, 1, 1, 1, 3);
-    grid->addWidget(new QLabel(tr("Cíl:"), this), 2, 0);
+    grid->addWidget(labelFor(tr("Cíl:"), Edit2), 2, 0);
     grid->addWidget(Edit2, 2, 1, 1, 3);
     grid->addWidget(new QLabel(tr("Stav:"), this), 3, 0);
     grid->addWidget(Label3, 3, 1, 1, 3);

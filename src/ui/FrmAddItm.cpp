@@ -45,6 +45,8 @@ TAddItm::TAddItm(QWidget* parent, const LedOutput& output, QListWidget* rows)
     RadioButton1->setObjectName("RadioButton1");
     RadioButton1->setGeometry(8, 8, 130, 20);
     Edit1->setObjectName("Edit1");
+    // Named by the choice beside it, for a screen reader.
+    Edit1->setAccessibleName(RadioButton1->text().remove(':').trimmed());
     // Wide enough for the longest interval, sign and all.
     Edit1->setGeometry(140, 8, std::max(80, Edit1->fontMetrics().horizontalAdvance("-2147483648") + 16), 20);
     Edit1->setEnabled(false);
@@ -52,6 +54,7 @@ TAddItm::TAddItm(QWidget* parent, const LedOutput& output, QListWidget* rows)
     RadioButton2->setGeometry(8, 34, 130, 20);
     RadioButton2->setChecked(true);
     Edit2->setObjectName("Edit2");
+    Edit2->setAccessibleName(RadioButton2->text().remove(':').trimmed());
     Edit2->setGeometry(140, 34, 180, 20);
     Edit2->installEventFilter(this);
     PaintBox1->setObjectName("PaintBox1");
@@ -143,6 +146,7 @@ QString TAddItm::EffectRow() const
 
 void TAddItm::fitHeight()
 {
+    NameForScreenReaders(EffectControls);  // the controls of the effect just chosen
     // The controls made while the dialog is open are shown before their room is measured:
     // a layout counts no hidden widget.
     if (RadioButton3->isChecked())

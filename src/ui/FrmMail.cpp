@@ -26,10 +26,16 @@ TfrmMailSend::TfrmMailSend(QWidget* parent)
     Memo1->setObjectName("Memo1");
     Button1->setObjectName("Button1");
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Vaše jméno nebo m@il:"), this));
+    // Each field is named by its label, as a screen reader says it.
+    auto* nameLabel = new QLabel(tr("Vaše jméno nebo m@il:"), this);
+    nameLabel->setBuddy(NameA);
+    layout->addWidget(nameLabel);
     layout->addWidget(NameA);
-    layout->addWidget(new QLabel(tr("Přemět m@ilu:"), this));
+    auto* subjectLabel = new QLabel(tr("Přemět m@ilu:"), this);
+    subjectLabel->setBuddy(SubjectA);
+    layout->addWidget(subjectLabel);
     layout->addWidget(SubjectA);
+    Memo1->setAccessibleName(tr("Text zprávy"));
     layout->addWidget(Memo1, 1);
     layout->addWidget(Button1);
     resize(360, 320);

@@ -207,6 +207,8 @@ void TMainForm::CreateDialogs()
     new TfrmDownloader(this);
     new TfrmKey(this);
     new TfrmMailSend(this);
+    // The dialogs' controls too have a name a screen reader says.
+    NameForScreenReaders(this);
 }
 
 void TMainForm::setModeButtons(Mode running)

@@ -20,6 +20,7 @@ TQED::TQED(QWidget* parent, CommandLayer& commands)
     resize(264, 341);
     KeepCentred(this);
     Memo1->setObjectName("Memo1");
+    Memo1->setAccessibleName(tr("Řádky sestavy"));
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Button1->setObjectName("Button1");
     Button2->setObjectName("Button2");

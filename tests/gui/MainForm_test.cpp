@@ -632,10 +632,8 @@ TEST_F(MainFormTest, EveryControlHasANameAScreenReaderSays)
 {
     start();
     QStringList unnamed;
-    for (int page = 0; page < form->PageControl1->pageCount(); ++page) {
-        form->PageControl1->setActivePageIndex(page);
-        QApplication::processEvents();
-        for (QWidget* w : form->findChildren<QWidget*>()) {
+    auto walk = [&](QWidget* top) {
+        for (QWidget* w : top->findChildren<QWidget*>()) {
             const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
                                  qobject_cast<QComboBox*>(w) || (qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w)) ||
                                  qobject_cast<QPlainTextEdit*>(w);
@@ -645,6 +643,25 @@ TEST_F(MainFormTest, EveryControlHasANameAScreenReaderSays)
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
             if (!a || a->text(QAccessible::Name).trimmed().isEmpty()) unnamed << w->objectName() + "(" + w->metaObject()->className() + ")";
         }
+    };
+    for (int page = 0; page < form->PageControl1->pageCount(); ++page) {
+        form->PageControl1->setActivePageIndex(page);
+        QApplication::processEvents();
+        walk(form.get());
+    }
+    // And the dialogs, the add-row dialog with an effect's controls shown.
+    AddItm->show();
+    AddItm->RadioButton3->click();
+    AddItm->EffectName->setCurrentText("chase");
+    QApplication::processEvents();
+    walk(AddItm);
+    AddItm->hide();
+    for (QWidget* dialog : form->findChildren<QDialog*>()) {
+        if (dialog == AddItm || qobject_cast<QMessageBox*>(dialog)) continue;
+        dialog->show();
+        QApplication::processEvents();
+        walk(dialog);
+        dialog->hide();
     }
     unnamed.removeDuplicates();
     EXPECT_EQ(unnamed, QStringList()) << unnamed.join(", ").toStdString();

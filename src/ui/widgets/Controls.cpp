@@ -312,25 +312,27 @@ namespace {
 // laid out; its text without the accelerator mark and the colon.
 QString labelBeside(QWidget* w)
 {
-    QLabel* best = nullptr;
     int bestDistance = 1 << 30;
     const QRect r = w->geometry();
+    QString bestText;
     for (QObject* o : w->parentWidget() ? w->parentWidget()->children() : QObjectList()) {
+        // A label, or a choice whose text stands for the field beside it ("Nastavit interval:").
         auto* label = qobject_cast<QLabel*>(o);
-        if (!label || label->text().trimmed().isEmpty() || label->isHidden()) continue;
-        const QRect l = label->geometry();
+        auto* choice = qobject_cast<QAbstractButton*>(o);
+        const QString text = label ? label->text() : choice && choice != w ? choice->text() : QString();
+        if (text.trimmed().isEmpty() || static_cast<QWidget*>(o)->isHidden()) continue;
+        const QRect l = static_cast<QWidget*>(o)->geometry();
         int distance = 1 << 30;
         if (l.right() <= r.left() + 4 && l.bottom() >= r.top() && l.top() <= r.bottom())
             distance = r.left() - l.right();
         else if (l.bottom() <= r.top() + 4 && l.right() >= r.left() && l.left() <= r.right())
             distance = 2 * (r.top() - l.bottom()) + 40;  // a label on its own row above comes second
         if (distance < bestDistance && distance < 200) {
-            best = label;
+            bestText = text;
             bestDistance = distance;
         }
     }
-    if (!best) return {};
-    QString text = best->text().remove('&').trimmed();
+    QString text = bestText.remove('&').trimmed();
     if (text.endsWith(':')) text.chop(1);
     return text.trimmed();
 }
