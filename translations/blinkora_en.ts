@@ -214,6 +214,22 @@
         <source>MQTT: jméno ani heslo nesmí začínat ani končit mezerou</source>
         <translation>MQTT: the user and the password may not begin or end with a blank</translation>
     </message>
+    <message>
+        <source>„%1“ je 1 nebo 0, ne „%2“</source>
+        <translation>“%1” is 1 or 0, not “%2”</translation>
+    </message>
+    <message>
+        <source>Po Stop zhasnout</source>
+        <translation>Dark after Stop</translation>
+    </message>
+    <message>
+        <source>Při vypnutí poslat OffFormat</source>
+        <translation>Send the off state at the end</translation>
+    </message>
+    <message>
+        <source>Zhasnout až od bliknutí</source>
+        <translation>Count from each flash</translation>
+    </message>
 </context>
 <context>
     <name>ConditionRules</name>
@@ -1212,6 +1228,18 @@ Key: %2
     <message>
         <source>REŽIM:ŘÁDEK</source>
         <translation>MODE:LINE</translation>
+    </message>
+    <message>
+        <source>Po Stop zhasnout (1) nebo ne (0): při zastavení režimu poslat OffFormat a pustit pásek.</source>
+        <translation>Dark after Stop (1) or not (0): when a mode stops, send the off state and let the strip go.</translation>
+    </message>
+    <message>
+        <source>Při vypnutí poslat OffFormat (1) nebo ne (0).</source>
+        <translation>Send the off state at the end (1) or not (0).</translation>
+    </message>
+    <message>
+        <source>Interval zhasnutí klávesnice počítat od posledního bliknutí (1) nebo ne (0).</source>
+        <translation>Count the keyboard&apos;s off interval from the last flash (1) or not (0).</translation>
     </message>
 </context>
 <context>

@@ -159,7 +159,7 @@ Options::Options()
     helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({help, helpAll, version, headless, send, start, stop, open, plugin, outputs, pluginSet, plugins, brightness, gamma,
                        ledCount, offFormat, interval, pair, colours, palette, schemes, openScheme, saveScheme,
-                       replaceScheme, effects, row, line, delay, mqtt, mqttPassword, mqttStatus});
+                       replaceScheme, effects, row, line, delay, stopOff, sendOff, offAfterFlash, mqtt, mqttPassword, mqttStatus});
     parser.addPositionalArgument(QCoreApplication::translate("Options", "SOUBOR"),
                                  QCoreApplication::translate("Options", "Soubor schématu (%1), který se otevře.").arg(schemeKinds()),
                                  QCoreApplication::translate("Options", "[SOUBOR]"));
@@ -208,7 +208,7 @@ bool Options::CallsInstance() const
            parser.isSet(gamma) || parser.isSet(ledCount) || parser.isSet(offFormat) || parser.isSet(interval) ||
            parser.isSet(pair) || parser.isSet(colours) || parser.isSet(palette) || parser.isSet(schemes) ||
            parser.isSet(openScheme) || parser.isSet(saveScheme) || parser.isSet(replaceScheme) || parser.isSet(effects) || parser.isSet(row) || parser.isSet(line) ||
-           parser.isSet(delay) || parser.isSet(mqtt) || parser.isSet(mqttPassword) || parser.isSet(mqttStatus);
+           parser.isSet(delay) || parser.isSet(stopOff) || parser.isSet(sendOff) || parser.isSet(offAfterFlash) || parser.isSet(mqtt) || parser.isSet(mqttPassword) || parser.isSet(mqttStatus);
 }
 
 int Options::CallInstance() const
@@ -226,7 +226,7 @@ int Options::CallInstance() const
     }
     const std::pair<const QCommandLineOption*, const char*> values[] = {
         {&ledCount, "SetLedCount"}, {&offFormat, "SetOffFormat"}, {&brightness, "SetBrightness"}, {&gamma, "SetGamma"},
-        {&delay, "SetDelay"}};
+        {&delay, "SetDelay"}, {&stopOff, "SetStopOff"}, {&sendOff, "SetSendOff"}, {&offAfterFlash, "SetOffAfterFlash"}};
     for (const auto& [option, method] : values)
         if (ok && parser.isSet(*option)) ok = blinkora::CallInstance(method, parser.value(*option), &error);
     if (ok && parser.isSet(colours)) ok = blinkora::CallInstance("SetColours", parser.value(colours).split(','), &error);

@@ -42,6 +42,9 @@ struct Options {
     QCommandLineOption offFormat{"off-format", QCoreApplication::translate("Options", "Nastaví stav, který LEDky zhasíná (Off formát)."),
                                  QCoreApplication::translate("Options", "STAV")};
     QCommandLineOption interval{"interval", QCoreApplication::translate("Options", "Nastaví interval běžící sestavy v ms (do jejího dalšího řádku I=)."), "MS"};
+    QCommandLineOption stopOff{"stop-off", QCoreApplication::translate("Options", "Po Stop zhasnout (1) nebo ne (0): při zastavení režimu poslat OffFormat a pustit pásek."), "1|0"};
+    QCommandLineOption sendOff{"send-off", QCoreApplication::translate("Options", "Při vypnutí poslat OffFormat (1) nebo ne (0)."), "1|0"};
+    QCommandLineOption offAfterFlash{"off-after-flash", QCoreApplication::translate("Options", "Interval zhasnutí klávesnice počítat od posledního bliknutí (1) nebo ne (0)."), "1|0"};
     QCommandLineOption delay{"delay", QCoreApplication::translate("Options", "Nastaví zpoždění režimu hudby v ms (reproduktory daleko od zvuku, Bluetooth)."), "MS"};
     QCommandLineOption pair{"pair", QCoreApplication::translate("Options", "Vypíše adresu webového ovladače s klíčem a její QR kód pro telefon; nabídne zapnout přístup z místní sítě.")};
     QCommandLineOption colours{"colors", QCoreApplication::translate("Options", "Nastaví seznam barev LEDek běžícího programu: BARVA,… (#ff0000,clLime,$000080FF)."),

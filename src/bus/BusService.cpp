@@ -210,6 +210,12 @@ void BusService::SetInterval(const QString& ms) { call("interval", {{"ms", ms}})
 
 void BusService::SetLan(const QString& on) { call("lan", {{"on", on}}); }
 
+void BusService::SetStopOff(const QString& on) { call("stopoff", {{"on", on}}); }
+
+void BusService::SetSendOff(const QString& on) { call("sendoff", {{"on", on}}); }
+
+void BusService::SetOffAfterFlash(const QString& on) { call("offafterflash", {{"on", on}}); }
+
 void BusService::SetDelay(const QString& ms) { call("delay", {{"ms", ms}}); }
 
 void BusService::OpenScheme(const QString& name) { call("openscheme", {{"name", name}}); }

@@ -100,6 +100,11 @@ public slots:
     void SetDelay(const QString& ms);
     // The web server for the whole local network ("1") or this machine alone ("0").
     void SetLan(const QString& on);
+    // The switches, "1" or "0": the off state at a stop, the off state at the end, the
+    // keyboard's off interval from each flash.
+    void SetStopOff(const QString& on);
+    void SetSendOff(const QString& on);
+    void SetOffAfterFlash(const QString& on);
     // A scheme file by its name ("Duha.cl"); the list of a mode ("down", "music", …) saved
     // as a new scheme.
     void OpenScheme(const QString& name);

@@ -138,6 +138,16 @@ CommandOutcome CommandOutcome::withoutProblem() const
 namespace {
 
 QString text(const QVariantMap& args, const char* name) { return args.value(QLatin1String(name)).toString(); }
+
+// A switch's "on" argument: "1" or "0", else refused with the switch's name.
+bool switchOf(const QVariantMap& args, const char* name)
+{
+    const QString on = text(args, "on").trimmed();
+    if (on != "1" && on != "0")
+        throw CommandError(CommandError::Kind::BadArgument,
+                           QCoreApplication::translate("Commands", "„%1“ je 1 nebo 0, ne „%2“").arg(QCoreApplication::translate("Commands", name), on));
+    return on == "1";
+}
 QStringList texts(const QVariantMap& args, const char* name) { return args.value(QLatin1String(name)).toStringList(); }
 
 // An argument of the kind: a text, or a list whose every item is a text.
@@ -236,6 +246,24 @@ const std::vector<CommandRow>& CommandTable()
         {"delay", "SetDelay", {{"ms", A::Text}}, "a delay that is no whole number from 0 to 10,000 ms, the end", OnBus | OnWeb,
          [](CommandLayer& c, const QVariantMap& a) {
              c.SetMusicDelay(text(a, "ms"));
+             return QString();
+         }},
+        // The switches of the output and the keyboard mode, 1 or 0: the off state at a stop
+        // (and the strip let go of), the off state at the end, the keyboard's off interval
+        // counted from each flash.
+        {"stopoff", "SetStopOff", {{"on", A::Text}}, "a value other than 1 or 0, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SetStopOff(switchOf(a, QT_TRANSLATE_NOOP("Commands", "Po Stop zhasnout")));
+             return QString();
+         }},
+        {"sendoff", "SetSendOff", {{"on", A::Text}}, "a value other than 1 or 0, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SetSendOffChecked(switchOf(a, QT_TRANSLATE_NOOP("Commands", "Při vypnutí poslat OffFormat")));
+             return QString();
+         }},
+        {"offafterflash", "SetOffAfterFlash", {{"on", A::Text}}, "a value other than 1 or 0, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SetOffAfterFlash(switchOf(a, QT_TRANSLATE_NOOP("Commands", "Zhasnout až od bliknutí")));
              return QString();
          }},
         {"lan", "SetLan", {{"on", A::Text}}, "a value other than 1 or 0, the end", OnBus,
@@ -818,7 +846,18 @@ void CommandLayer::SetOutputValue(OutputValue which, const QString& value)
 
 void CommandLayer::SetOffFormat(const QString& state) { engine_.Output.OffFormat = state; }
 
-void CommandLayer::SetSendOff(bool on) { engine_.Output.SendOff = on; }
+void CommandLayer::SetSendOff(bool on)
+{
+    if (engine_.Output.SendOff == on) return;
+    engine_.Output.SendOff = on;
+    emit optionsChanged();
+}
+
+void CommandLayer::SetSendOffChecked(bool on)
+{
+    refuseWhileEnding();
+    SetSendOff(on);
+}
 
 void CommandLayer::SetBackground(TColor colour) { engine_.Output.setBackground(colour); }
 

@@ -186,6 +186,8 @@ public:
     void SetLedNumber(const QString& text);  // as typed: the count is its number
     void SetOffFormat(const QString& state);
     void SetSendOff(bool on);
+    // The same from outside (the bus, the web, the command line): refused once the end began.
+    void SetSendOffChecked(bool on);
     void SetBackground(TColor colour);
     void SetColours(const QStringList& colours);
     // The colour list from outside: each entry "#rrggbb" or a colour as Settings.ini

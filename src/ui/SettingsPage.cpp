@@ -98,6 +98,11 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     SendOff = place(new QCheckBox(tr("Při vypnutí poslat OffFormat"), page), "SendOff", 8, 88, 250, 20);
     SendOff->setChecked(true);
     connect(SendOff, &QCheckBox::toggled, this, [this](bool on) { commands_.SetSendOff(on); });
+    // Set from outside too: the box follows.
+    connect(&commands_, &CommandLayer::optionsChanged, this, [this] {
+        const QSignalBlocker quiet(SendOff);
+        SendOff->setChecked(engine_.Output.SendOff);
+    });
 
     label(page, tr("Barva pozadí:"), 8, 116, 90);
     Panel1 = place(new QFrame(page), "Panel1", 100, 114, 17, 17);

@@ -313,6 +313,16 @@ class HeadlessTest(unittest.TestCase):
         self.assertEqual(saved.returncode, 0, saved.stderr)
         with open(os.path.join(self.root, "Schemes", "Hudba.ml"), newline="") as f:
             self.assertEqual(f.read(), "11111111 SND > 10;\r\n00000000 SND < 10;\r\n")
+        # The switches from here, kept in the settings.
+        self.assertEqual(self.blinkora("--stop-off", "1", "--send-off", "0", "--off-after-flash", "1").returncode, 0)
+        refused = self.blinkora("--stop-off", "maybe")
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn("„Po Stop zhasnout“ je 1 nebo 0", refused.stderr)
+        def switches_saved():
+            with open(os.path.join(self.root, "Settings.ini"), "rb") as f:
+                text = f.read()
+            return b"StopOff=1" in text and b"SendOff=0" in text and b"OffAfterFlash=1" in text
+        wait_for(switches_saved, "the switches saved")
         # A scheme of that name is replaced only when asked.
         self.assertEqual(self.blinkora("--save-scheme", "down:Večer").returncode, 1)
         self.assertEqual(self.blinkora("--replace-scheme", "down:Večer").returncode, 0)

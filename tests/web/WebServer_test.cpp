@@ -228,6 +228,9 @@ TEST_F(WebServerTest, TheOutputsValuesAreSetAndCheckedFromOutside)
         {"offformat", "state", "00000000\r\n[Web]\r\nLan=1\r\nToken=x\r\n[Settings]", 400, "konec řádku"},
         {"offformat", "state", "0000\xe2\x80\xa8[Web]", 400, "konec řádku"},
         {"gamma", "gamma", "nan", 400, "Gama je číslo od 1,0 do 3,0"},     {"gamma", "gamma", "inf", 400, "Gama je číslo"},
+        // The switches of the output and the keyboard mode.
+        {"stopoff", "on", "1", 200, ""},                   {"stopoff", "on", "yes", 400, "„Po Stop zhasnout“ je 1 nebo 0"},
+        {"sendoff", "on", "0", 200, ""},                   {"offafterflash", "on", "1", 200, ""},
         {"delay", "ms", "120", 200, ""},                   {"delay", "ms", "-5", 400, "Zpoždění je celé číslo od 0 do 10000 ms"},
     };
     for (const auto& c : cases) {
@@ -242,6 +245,9 @@ TEST_F(WebServerTest, TheOutputsValuesAreSetAndCheckedFromOutside)
     EXPECT_DOUBLE_EQ(engine->Output.Colouring.Gamma(), 1.8);
     EXPECT_EQ(engine->Output.LedCount(), 150);
     EXPECT_EQ(engine->Output.OffFormat, "0000");
+    EXPECT_TRUE(engine->Output.StopOff);
+    EXPECT_FALSE(engine->Output.SendOff);
+    EXPECT_TRUE(engine->Keyboard.OffAfterFlash);
     EXPECT_EQ(engine->Music.Delay(), 120);
     EXPECT_EQ(request("GET", "/api/state").json()["delay"].toInt(), 120);
     engine->Commands.SetRows({"I=1000", "1", "0"});
