@@ -67,6 +67,12 @@ const ENGLISH = {
   'Uložit podmínky': 'Save conditions',
   'Klíč neplatí (mohl být mezitím změněn).': 'The key is not valid (it may have been changed meanwhile).',
   'Chyba %1': 'Error %1',
+  'Po Stop zhasnout': 'Dark after Stop',
+  'Při vypnutí poslat OffFormat': 'Send the off state at the end',
+  'Zhasnout až od bliknutí': 'Count from each flash',
+  'Když se režim zastaví, poslat stav Zhasnuto a pustit pásek': 'When a mode stops, send the off state and let the strip go',
+  'Při ukončení programu poslat stav Zhasnuto': 'At the end of the program, send the off state',
+  'Interval zhasnutí klávesnice počítat od posledního bliknutí': 'Count the keyboard\'s off interval from the last flash',
   '%1 číslem': '%1 as a number',
   'Přidat barvu %1': 'Add the colour %1',
   'Schéma %1 už existuje. Nahradit ho?': 'The scheme %1 exists already. Replace it?',
@@ -334,6 +340,10 @@ function showOutput(s) {
   set('gamma', s.gamma);
   set('led-count', s.ledCount);
   set('off-format', s.offFormat);
+  const tick = (id, on) => { if (on !== undefined) $(id).checked = on; };
+  tick('stop-off', s.stopOff);
+  tick('send-off', s.sendOff);
+  tick('off-after-flash', s.offAfterFlash);
   $('brightness-value').textContent = $('brightness').value + ' %';
   $('gamma-value').textContent = Number($('gamma').value).toFixed(1);
 }
@@ -984,6 +994,9 @@ function wire() {
   $('login-form').addEventListener('submit', login);
   $('effect').addEventListener('change', showEffect);
   // Sent as they move, each value at once on the strip; the program checks them.
+  // The switches, each a command of its own, 1 or 0.
+  for (const box of document.querySelectorAll('input[data-switch]'))
+    box.addEventListener('change', () => command(box.dataset.switch, { on: box.checked ? '1' : '0' }));
   $('brightness').addEventListener('input', () => {
     $('brightness-value').textContent = $('brightness').value + ' %';
     command('brightness', { percent: $('brightness').value });

@@ -774,6 +774,7 @@ void CommandLayer::SetStopOff(bool on)
     refuseWhileEnding();
     if (engine_.Output.StopOff == on) return;
     engine_.Output.StopOff = on;
+    emit outputSettingsChanged();  // every page shows it
     emit optionsChanged();
 }
 
@@ -782,6 +783,7 @@ void CommandLayer::SetOffAfterFlash(bool on)
     refuseWhileEnding();
     if (engine_.Keyboard.OffAfterFlash == on) return;
     engine_.Keyboard.OffAfterFlash = on;
+    emit outputSettingsChanged();
     emit optionsChanged();
 }
 
@@ -850,6 +852,7 @@ void CommandLayer::SetSendOff(bool on)
 {
     if (engine_.Output.SendOff == on) return;
     engine_.Output.SendOff = on;
+    emit outputSettingsChanged();
     emit optionsChanged();
 }
 

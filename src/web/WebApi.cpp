@@ -96,6 +96,9 @@ QJsonObject WebApi::State()
     o["brightness"] = engine_.Output.Colouring.Brightness();
     o["gamma"] = engine_.Output.Colouring.Gamma();
     o["offFormat"] = engine_.Output.OffFormat;
+    o["stopOff"] = engine_.Output.StopOff;
+    o["sendOff"] = engine_.Output.SendOff;
+    o["offAfterFlash"] = engine_.Keyboard.OffAfterFlash;
     o["delay"] = engine_.Music.Delay();
     // The colour list as stored, each with its colour now (a system colour follows the desktop).
     QJsonArray colourList;

@@ -299,6 +299,14 @@ test('the output section sets the brightness, the gamma and the LED count', asyn
   await program.api('POST', 'ledcount', { count: '8' });
   await program.api('POST', 'brightness', { percent: '100' });
   await program.api('POST', 'gamma', { gamma: '2.2' });
+  // The switches: ticked here, in force there; set elsewhere, shown here.
+  await page.check('#stop-off');
+  await until('the stop switch', async () => (await program.api('GET', 'state')).body.stopOff === true);
+  assert.equal((await program.api('POST', 'offafterflash', { on: '1' })).status, 200);
+  await until('the flash switch shown', async () => page.isChecked('#off-after-flash'));
+  await page.uncheck('#stop-off');
+  await until('the stop switch off', async () => (await program.api('GET', 'state')).body.stopOff === false);
+  await program.api('POST', 'offafterflash', { on: '0' });
   await page.context().close();
 });
 
