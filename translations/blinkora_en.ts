@@ -230,6 +230,18 @@
         <source>Zhasnout až od bliknutí</source>
         <translation>Count from each flash</translation>
     </message>
+    <message>
+        <source>Vstup zvuku je -1 (výchozí), -2 (co počítač hraje) nebo číslo vstupu od 0 do %1, ne „%2“</source>
+        <translation>The sound input is -1 (the default), -2 (what the computer plays) or an input&apos;s number from 0 to %1, not “%2”</translation>
+    </message>
+    <message>
+        <source>Přírůstek je celé číslo od -32768 do 32767, ne „%1“</source>
+        <translation>The gain is a whole number from -32768 to 32767, not “%1”</translation>
+    </message>
+    <message>
+        <source>Max. hodnota je celé číslo od 1 do 2147483647, ne „%1“</source>
+        <translation>The full scale (Max) is a whole number from 1 to 2147483647, not “%1”</translation>
+    </message>
 </context>
 <context>
     <name>ConditionRules</name>
@@ -1240,6 +1252,30 @@ Key: %2
     <message>
         <source>Interval zhasnutí klávesnice počítat od posledního bliknutí (1) nebo ne (0).</source>
         <translation>Count the keyboard&apos;s off interval from the last flash (1) or not (0).</translation>
+    </message>
+    <message>
+        <source>výchozí vstup</source>
+        <translation>the default input</translation>
+    </message>
+    <message>
+        <source>co počítač hraje</source>
+        <translation>what the computer plays</translation>
+    </message>
+    <message>
+        <source>Vybere vstup zvuku režimu hudby: -1 výchozí, -2 co počítač hraje, jinak číslo vstupu (viz --sound-devices).</source>
+        <translation>Chooses the music mode&apos;s sound input: -1 the default, -2 what the computer plays, else an input&apos;s number (see --sound-devices).</translation>
+    </message>
+    <message>
+        <source>Vypíše vstupy zvuku s jejich čísly.</source>
+        <translation>Lists the sound inputs with their numbers.</translation>
+    </message>
+    <message>
+        <source>Nastaví přírůstek režimu hudby (přičte se k úrovni zvuku, -32768 až 32767).</source>
+        <translation>Sets the music mode&apos;s gain (added to the sound level, -32768 to 32767).</translation>
+    </message>
+    <message>
+        <source>Nastaví max. hodnotu režimu hudby (úroveň, která je 100 %).</source>
+        <translation>Sets the music mode&apos;s full scale (the sound level that is 100 %).</translation>
     </message>
 </context>
 <context>

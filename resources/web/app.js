@@ -117,6 +117,15 @@ const ENGLISH = {
   '%1 podle hodnoty': '%1 following a value',
   'číslo': 'number',
   'Podmínky režimu': 'The mode\'s conditions',
+  'Vstup': 'Input',
+  'Výchozí vstup': 'The default input',
+  'Co počítač hraje': 'What the computer plays',
+  'Přírůstek': 'Gain',
+  'Přičte se k úrovni zvuku': 'Added to the sound level',
+  'Max. hodnota': 'Full scale',
+  'Úroveň zvuku, která je 100 %': 'The sound level that is 100 %',
+  'Zpoždění': 'Delay',
+  'O kolik ms později vidí podmínky zvuk (reproduktory daleko, Bluetooth)': 'How many ms later the conditions see the sound (speakers far away, Bluetooth)',
   '+ Do podmínek': '+ To the conditions',
 };
 const english = document.documentElement.lang === 'en';
@@ -344,6 +353,10 @@ function showOutput(s) {
   tick('stop-off', s.stopOff);
   tick('send-off', s.sendOff);
   tick('off-after-flash', s.offAfterFlash);
+  if (s.soundDevice !== undefined) showSoundDevice(s.soundDevice);
+  set('gain', s.gain);
+  set('max', s.max);
+  set('delay', s.delay);
   $('brightness-value').textContent = $('brightness').value + ' %';
   $('gamma-value').textContent = Number($('gamma').value).toFixed(1);
 }
@@ -561,6 +574,70 @@ function addColour() {
   const last = state.colours[state.colours.length - 1];
   texts.push(last ? last.rgb : '#ffffff');
   command('colors', { colors: texts });
+}
+
+// ---- Sound -----------------------------------------------------------------------------
+
+// The music mode's input: the two that are always there, then the inputs the sound server
+// has now (asked for when the section is opened, as they come and go).
+function showSoundDevice(number) {
+  const box = $('sound-device');
+  const value = String(number);
+  if (![...box.options].some((o) => o.value === value)) {
+    const option = document.createElement('option');
+    option.value = value;
+    option.textContent = value;
+    box.appendChild(option);
+  }
+  if (document.activeElement !== box) box.value = value;
+}
+
+async function loadSoundDevices() {
+  const o = await fetchJson('/api/sounddevices');
+  if (!o) return;
+  const box = $('sound-device');
+  const before = box.value;
+  for (const option of [...box.options]) if (Number(option.value) >= 0) option.remove();
+  for (const d of o.devices) {
+    const option = document.createElement('option');
+    option.value = String(d.number);
+    option.translate = false;  // the device's own name
+    option.textContent = d.number + ' ' + d.name;
+    box.appendChild(option);
+  }
+  showSoundDevice(before);
+}
+
+// ---- Folded sections and the bar of modes ------------------------------------------------
+
+// The sections a phone user seldom opens are folded; each stays as the user left it.
+const FOLDS_KEY = 'blinkora-open';
+function wireFolds() {
+  const opened = new Set(JSON.parse(localStorage.getItem(FOLDS_KEY) || '[]'));
+  for (const fold of document.querySelectorAll('details.fold')) {
+    if (opened.has(fold.id)) fold.open = true;
+    fold.addEventListener('toggle', () => {
+      if (fold.open) opened.add(fold.id); else opened.delete(fold.id);
+      localStorage.setItem(FOLDS_KEY, JSON.stringify([...opened]));
+      if (fold.id === 'sound-fold' && fold.open) loadSoundDevices();
+    });
+  }
+  if ($('sound-fold').open) loadSoundDevices();
+}
+
+// On a phone the bar of modes is fixed at the bottom: the page ends above it, however many
+// rows of buttons it has, and a control the browser scrolls to stops clear of it.
+function wireModeBar() {
+  const bar = $('modes');
+  const fit = () => {
+    const fixed = getComputedStyle(bar).position === 'fixed';
+    const height = fixed ? bar.getBoundingClientRect().height : 0;
+    document.body.style.paddingBottom = fixed ? `calc(${height}px + 1rem)` : '';
+    document.documentElement.style.scrollPaddingBottom = fixed ? `${height}px` : '';
+  };
+  new ResizeObserver(fit).observe(bar);
+  window.addEventListener('resize', fit);
+  fit();
 }
 
 // ---- Schemes ---------------------------------------------------------------------------
@@ -1005,6 +1082,9 @@ function wire() {
     $('gamma-value').textContent = Number($('gamma').value).toFixed(1);
     command('gamma', { gamma: $('gamma').value });
   });
+  // The music mode's values, each a command of its own with its one argument.
+  for (const field of document.querySelectorAll('[data-command]'))
+    field.addEventListener('change', () => command(field.dataset.command, { [field.dataset.arg]: field.value }));
   $('led-count').addEventListener('change', () => command('ledcount', { count: $('led-count').value }));
   $('off-format').addEventListener('change', () => command('offformat', { state: $('off-format').value }));
   $('interval').addEventListener('change', () => command('interval', { ms: $('interval').value }));
@@ -1033,5 +1113,7 @@ function tokenArrived() {
 translatePage();
 takeToken();
 wire();
+wireFolds();
+wireModeBar();
 window.addEventListener('hashchange', tokenArrived);
 connect();

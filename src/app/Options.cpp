@@ -159,7 +159,8 @@ Options::Options()
     helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({help, helpAll, version, headless, send, start, stop, open, plugin, outputs, pluginSet, plugins, brightness, gamma,
                        ledCount, offFormat, interval, pair, colours, palette, schemes, openScheme, saveScheme,
-                       replaceScheme, effects, row, line, delay, stopOff, sendOff, offAfterFlash, mqtt, mqttPassword, mqttStatus});
+                       replaceScheme, effects, row, line, delay, soundDevice, soundDevices, gain, max, stopOff, sendOff, offAfterFlash, mqtt,
+                       mqttPassword, mqttStatus});
     parser.addPositionalArgument(QCoreApplication::translate("Options", "SOUBOR"),
                                  QCoreApplication::translate("Options", "Soubor schématu (%1), který se otevře.").arg(schemeKinds()),
                                  QCoreApplication::translate("Options", "[SOUBOR]"));
@@ -203,12 +204,11 @@ int Options::Parse(const QStringList& arguments)
 
 bool Options::CallsInstance() const
 {
-    return parser.isSet(send) || parser.isSet(start) || parser.isSet(stop) || parser.isSet(open) || parser.isSet(plugin) ||
-           parser.isSet(outputs) || parser.isSet(pluginSet) || parser.isSet(plugins) || parser.isSet(brightness) ||
-           parser.isSet(gamma) || parser.isSet(ledCount) || parser.isSet(offFormat) || parser.isSet(interval) ||
-           parser.isSet(pair) || parser.isSet(colours) || parser.isSet(palette) || parser.isSet(schemes) ||
-           parser.isSet(openScheme) || parser.isSet(saveScheme) || parser.isSet(replaceScheme) || parser.isSet(effects) || parser.isSet(row) || parser.isSet(line) ||
-           parser.isSet(delay) || parser.isSet(stopOff) || parser.isSet(sendOff) || parser.isSet(offAfterFlash) || parser.isSet(mqtt) || parser.isSet(mqttPassword) || parser.isSet(mqttStatus);
+    // Every option but these few calls the running program.
+    const QStringList own = {"h", "help", "help-all", "v", "version", "headless"};
+    for (const QString& name : parser.optionNames())
+        if (!own.contains(name)) return true;
+    return false;
 }
 
 int Options::CallInstance() const
@@ -226,7 +226,7 @@ int Options::CallInstance() const
     }
     const std::pair<const QCommandLineOption*, const char*> values[] = {
         {&ledCount, "SetLedCount"}, {&offFormat, "SetOffFormat"}, {&brightness, "SetBrightness"}, {&gamma, "SetGamma"},
-        {&delay, "SetDelay"}, {&stopOff, "SetStopOff"}, {&sendOff, "SetSendOff"}, {&offAfterFlash, "SetOffAfterFlash"}};
+        {&delay, "SetDelay"}, {&soundDevice, "SetSoundDevice"}, {&gain, "SetGain"}, {&max, "SetMax"}, {&stopOff, "SetStopOff"}, {&sendOff, "SetSendOff"}, {&offAfterFlash, "SetOffAfterFlash"}};
     for (const auto& [option, method] : values)
         if (ok && parser.isSet(*option)) ok = blinkora::CallInstance(method, parser.value(*option), &error);
     if (ok && parser.isSet(colours)) ok = blinkora::CallInstance("SetColours", parser.value(colours).split(','), &error);
@@ -244,6 +244,13 @@ int Options::CallInstance() const
         QVariant json;
         ok = ReadInstanceProperty("Schemes", &json, &error);
         if (ok) print(stdout, SchemesText(json.toString()));
+    }
+    if (ok && parser.isSet(soundDevices)) {
+        QVariant devices;
+        ok = ReadInstanceProperty("SoundDevices", &devices, &error);
+        if (ok) print(stdout, QStringList{"-1 " + QCoreApplication::translate("Options", "výchozí vstup"),
+                                          "-2 " + QCoreApplication::translate("Options", "co počítač hraje")}.join('\n') + "\n" +
+                                  (devices.toStringList().isEmpty() ? QString() : devices.toStringList().join('\n') + "\n"));
     }
     if (ok && parser.isSet(effects)) {
         QVariant json;

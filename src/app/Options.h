@@ -46,6 +46,10 @@ struct Options {
     QCommandLineOption sendOff{"send-off", QCoreApplication::translate("Options", "Při vypnutí poslat OffFormat (1) nebo ne (0)."), "1|0"};
     QCommandLineOption offAfterFlash{"off-after-flash", QCoreApplication::translate("Options", "Interval zhasnutí klávesnice počítat od posledního bliknutí (1) nebo ne (0)."), "1|0"};
     QCommandLineOption delay{"delay", QCoreApplication::translate("Options", "Nastaví zpoždění režimu hudby v ms (reproduktory daleko od zvuku, Bluetooth)."), "MS"};
+    QCommandLineOption soundDevice{"sound-device", QCoreApplication::translate("Options", "Vybere vstup zvuku režimu hudby: -1 výchozí, -2 co počítač hraje, jinak číslo vstupu (viz --sound-devices)."), "N"};
+    QCommandLineOption soundDevices{"sound-devices", QCoreApplication::translate("Options", "Vypíše vstupy zvuku s jejich čísly.")};
+    QCommandLineOption gain{"gain", QCoreApplication::translate("Options", "Nastaví přírůstek režimu hudby (přičte se k úrovni zvuku, -32768 až 32767)."), "N"};
+    QCommandLineOption max{"max", QCoreApplication::translate("Options", "Nastaví max. hodnotu režimu hudby (úroveň, která je 100 %)."), "N"};
     QCommandLineOption pair{"pair", QCoreApplication::translate("Options", "Vypíše adresu webového ovladače s klíčem a její QR kód pro telefon; nabídne zapnout přístup z místní sítě.")};
     QCommandLineOption colours{"colors", QCoreApplication::translate("Options", "Nastaví seznam barev LEDek běžícího programu: BARVA,… (#ff0000,clLime,$000080FF)."),
                                QCoreApplication::translate("Options", "BARVY")};

@@ -218,6 +218,12 @@ void BusService::SetOffAfterFlash(const QString& on) { call("offafterflash", {{"
 
 void BusService::SetDelay(const QString& ms) { call("delay", {{"ms", ms}}); }
 
+void BusService::SetSoundDevice(const QString& device) { call("sounddevice", {{"device", device}}); }
+
+void BusService::SetGain(const QString& gain) { call("gain", {{"gain", gain}}); }
+
+void BusService::SetMax(const QString& max) { call("max", {{"max", max}}); }
+
 void BusService::OpenScheme(const QString& name) { call("openscheme", {{"name", name}}); }
 
 void BusService::SaveScheme(const QString& name, const QString& mode) { call("savescheme", {{"name", name}, {"mode", mode}}); }
@@ -254,6 +260,8 @@ void BusService::SetMqtt(const QStringList& settings) { call("mqtt", {{"settings
 QStringList BusService::mqtt() const { return commands_.MqttText(); }
 
 QString BusService::schemes() const { return QString::fromUtf8(commands_.SchemesJson()); }
+
+QStringList BusService::soundDevices() const { return commands_.SoundDevices(); }
 
 void BusService::SetPluginSettings(const QString& plugin, const QStringList& settings)
 {

@@ -43,6 +43,8 @@ class BusService : public QObject, protected QDBusContext {
     Q_PROPERTY(QString PageAddress READ pageAddress)
     // The scheme files, as JSON (what GET /api/schemes gives).
     Q_PROPERTY(QString Schemes READ schemes)
+    // The sound inputs there are now, each "number name" (the numbers SetSoundDevice takes).
+    Q_PROPERTY(QStringList SoundDevices READ soundDevices)
     // The broker for Home Assistant as "Key=value" lines, without the password
     // (PasswordSet says whether there is one), and how its connection is now.
     Q_PROPERTY(QStringList Mqtt READ mqtt)
@@ -64,6 +66,7 @@ public:
     QString effects() const;
     QString plugins() const;
     QString schemes() const;
+    QStringList soundDevices() const;
     QString pageAddress() const { return PageAddressOf ? PageAddressOf() : QString(); }
     std::function<QString()> PageAddressOf;
     QStringList mqtt() const;
@@ -98,6 +101,11 @@ public slots:
     void SetInterval(const QString& ms);
     // The music mode's delay in ms ("0" … "10000"): the lines see the sound that much later.
     void SetDelay(const QString& ms);
+    // The music mode's input ("-1" the default, "-2" what the computer plays, "0" … one of
+    // SoundDevices), the gain added to the level, the level's full scale (Max).
+    void SetSoundDevice(const QString& device);
+    void SetGain(const QString& gain);
+    void SetMax(const QString& max);
     // The web server for the whole local network ("1") or this machine alone ("0").
     void SetLan(const QString& on);
     // The switches, "1" or "0": the off state at a stop, the off state at the end, the

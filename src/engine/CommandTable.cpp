@@ -126,7 +126,22 @@ const std::vector<CommandRow>& CommandTable()
          }},
         {"delay", "SetDelay", {{"ms", A::Text}}, "a delay that is no whole number from 0 to 10,000 ms, the end", OnBus | OnWeb,
          [](CommandLayer& c, const QVariantMap& a) {
-             c.SetMusicDelay(text(a, "ms"));
+             c.SetMusicValue(MusicSetting::Delay, text(a, "ms"));
+             return QString();
+         }},
+        {"sounddevice", "SetSoundDevice", {{"device", A::Text}}, "a number of no input, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SetMusicValue(MusicSetting::WaveDevice, text(a, "device"));
+             return QString();
+         }},
+        {"gain", "SetGain", {{"gain", A::Text}}, "a gain that is no whole number from -32768 to 32767, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SetMusicValue(MusicSetting::Gain, text(a, "gain"));
+             return QString();
+         }},
+        {"max", "SetMax", {{"max", A::Text}}, "a full scale that is no whole number from 1 up, the end", OnBus | OnWeb,
+         [](CommandLayer& c, const QVariantMap& a) {
+             c.SetMusicValue(MusicSetting::Max, text(a, "max"));
              return QString();
          }},
         // The switches of the output and the keyboard mode, 1 or 0: the off state at a stop

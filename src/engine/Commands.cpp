@@ -21,6 +21,9 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <limits>
+
 namespace blinkora {
 
 CommandLayer::CommandLayer(Engine& engine) : engine_(engine)
@@ -203,6 +206,24 @@ void CommandLayer::SendFormat(std::string_view state)
     } catch (const AppError& e) {
         throw CommandError(CommandError::Kind::BadArgument, QString::fromUtf8(e.what()));
     }
+}
+
+bool CommandLayer::Frame::Lit() const
+{
+    return std::any_of(rgb.begin(), rgb.end(), [](std::uint8_t c) { return c != 0; });
+}
+
+CommandLayer::Frame CommandLayer::FrameNow() const
+{
+    Frame f;
+    engine_.Output.FrameOfNow(engine_.Output.LedCount(), f.lit, f.rgb);
+    return f;
+}
+
+void CommandLayer::ShowFrame(const Frame& frame)
+{
+    refuseWhileEnding();
+    engine_.Output.SendFrame(frame.lit, frame.rgb);
 }
 
 void CommandLayer::Open(const QString& path, bool checked)
@@ -533,16 +554,52 @@ void CommandLayer::SetGainText(const QString& text) { engine_.Keyboard.GainText 
 
 void CommandLayer::ApplyGain() { engine_.Keyboard.ApplyGain(); }
 
-void CommandLayer::SetMusicDelay(const QString& ms)
+void CommandLayer::SetMusicValue(MusicSetting setting, const QString& text)
 {
     refuseWhileEnding();
+    auto refuse = [&](const QString& why) { throw CommandError(CommandError::Kind::BadArgument, why); };
     bool ok = false;
-    const int delay = ms.trimmed().toInt(&ok);
-    if (!ok || delay < 0 || delay > kMaxMusicDelay)
-        throw CommandError(CommandError::Kind::BadArgument,
-                           QCoreApplication::translate("Commands", "Zpoždění je celé číslo od 0 do %1 ms, ne „%2“").arg(kMaxMusicDelay).arg(ms));
-    engine_.Music.loadSetting(MusicSetting::Delay, QString::number(delay));
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    auto within = [&](qlonglong low, qlonglong high) { return ok && value >= low && value <= high; };
+    switch (setting) {
+    case MusicSetting::Delay:
+        if (!within(0, kMaxMusicDelay))
+            refuse(QCoreApplication::translate("Commands", "Zpoždění je celé číslo od 0 do %1 ms, ne „%2“").arg(kMaxMusicDelay).arg(text));
+        break;
+    case MusicSetting::WaveDevice: {
+        // Without a sound server the inputs are not known: any number is kept for later.
+        const qsizetype inputs = qsizetype(TAudioIn::DeviceNames().size());
+        if (!within(-2, inputs ? inputs - 1 : std::numeric_limits<int>::max()))
+            refuse(QCoreApplication::translate("Commands", "Vstup zvuku je -1 (výchozí), -2 (co počítač hraje) nebo číslo vstupu od 0 do %1, ne „%2“")
+                       .arg(inputs - 1)
+                       .arg(text));
+        break;
+    }
+    case MusicSetting::Gain:
+        if (!within(-32768, 32767)) refuse(QCoreApplication::translate("Commands", "Přírůstek je celé číslo od -32768 do 32767, ne „%1“").arg(text));
+        break;
+    case MusicSetting::Max:
+        if (!within(1, std::numeric_limits<int>::max()))
+            refuse(QCoreApplication::translate("Commands", "Max. hodnota je celé číslo od 1 do 2147483647, ne „%1“").arg(text));
+        break;
+    default: refuse(QStringLiteral("?"));
+    }
+    engine_.Music.loadSetting(setting, QString::number(value));
+    // A new input is heard at once: a recording open on the old one is opened anew.
+    if (setting == MusicSetting::WaveDevice && engine_.Music.AudioIn1->Active()) {
+        engine_.Music.AudioIn1->StopAtOnce();
+        engine_.Music.AudioIn1->Start();
+    }
+    emit musicSettingsChanged();
     emit optionsChanged();
+}
+
+QStringList CommandLayer::SoundDevices() const
+{
+    QStringList devices;
+    int n = 0;
+    for (const std::string& name : TAudioIn::DeviceNames()) devices << QString::number(n++) + " " + QString::fromStdString(name);
+    return devices;
 }
 
 void CommandLayer::SetMqtt(const MqttSettings& settings)
@@ -619,7 +676,11 @@ QStringList CommandLayer::MqttText() const
 
 void CommandLayer::SetMusicText(MusicSetting setting, const QString& text) { engine_.Music.setSettingText(setting, text); }
 
-void CommandLayer::ApplyMusic(MusicSetting setting) { engine_.Music.Apply(setting); }
+void CommandLayer::ApplyMusic(MusicSetting setting)
+{
+    engine_.Music.Apply(setting);
+    emit musicSettingsChanged();
+}
 
 void CommandLayer::SetAgc(bool on) { engine_.Music.Analysis.Agc = on; }
 

@@ -112,6 +112,15 @@ public:
     void Stop();
     // Sends a state as a manual entry does ("?" keeps an LED).
     void SendFormat(std::string_view state);
+    // The LEDs as they are shown now, as a frame; and such a frame shown again under
+    // whatever mode runs, until the mode sends a state of its own.
+    struct Frame {
+        std::string lit;
+        std::vector<std::uint8_t> rgb;
+        bool Lit() const;  // some LED shows light
+    };
+    Frame FrameNow() const;
+    void ShowFrame(const Frame& frame);
     // Opens a scheme file into the list its name's extension names; checked (a file sent
     // from outside), its rows or lines are first checked as CheckRunnable does.
     void Open(const QString& path, bool checked = false);
@@ -222,8 +231,13 @@ public:
     void SetMusicText(MusicSetting setting, const QString& text);
     void ApplyMusic(MusicSetting setting);
     void SetAgc(bool on);
-    // The music mode's delay from outside, checked: a whole number of ms, 0 … 10,000.
-    void SetMusicDelay(const QString& ms);
+    // The music mode's values from outside, each a whole number, checked: the delay in ms
+    // (0 … 10,000), the input (-1 the default, -2 what the computer plays, 0 … one of the
+    // inputs there are), the gain added to the level (-32,768 … 32,767), the level's full
+    // scale Max (1 … 2,147,483,647). The input is opened anew at once if the mode records.
+    void SetMusicValue(MusicSetting setting, const QString& text);
+    // The recording inputs there are now, each "number name".
+    QStringList SoundDevices() const;
     // The light show's rows from the first again (the quick editor's rows).
     void RestartRows(const QStringList& rows);
     // The sound input let go of, after a stop (the window's stop buttons).
@@ -267,6 +281,8 @@ signals:
     // The LED count or the off state were set from outside, or the brightness or the gamma
     // changed from anywhere (the window's own fields included).
     void outputSettingsChanged();
+    // A value of the music mode (the input, the gain, Max, the delay …) changed, from anywhere.
+    void musicSettingsChanged();
     // The brightness changed, from anywhere (the window's own field included).
     void brightnessChanged(int percent);
     // A plug-in's settings were changed as text.

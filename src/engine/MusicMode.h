@@ -43,6 +43,8 @@ public:
     // The level that is 100 % (the meter's maximum; a negative one is kept as 0).
     int MaxValue() const { return maxValue_; }
     void setMaxValue(int value) { maxValue_ = value < 0 ? 0 : value; }
+    // The input recorded from (-1 the default, -2 what the computer plays, n the n-th).
+    int WaveDevice() const { return AudioIn1->WaveDevice(); }
 
     // Each setting as typed; Apply puts the text in force as Enter in its edit does (and
     // throws for text that is no number); loadSetting puts text in its place and in force

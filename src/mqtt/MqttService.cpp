@@ -500,6 +500,7 @@ void MqttService::lightCommand(const QByteArray& payload)
     const CommandOutcome done = CommandLayer::Run([&] {
         if (state == "OFF") {
             // Off is dark, whatever the settings say a stop does.
+            if (lightOn()) shownAtOff_ = commands_.FrameNow();
             commands_.Stop();
             commands_.SendFormat(engine_.Output.OffFormat.toStdString());
             return;
@@ -533,6 +534,13 @@ void MqttService::lightCommand(const QByteArray& payload)
                     last_ = {EffectEntry::Effect, QStringLiteral("E=solid")};
             }
             restore(last_);
+            if (last_.kind != EffectEntry::Effect && !commands_.FrameNow().Lit()) {
+                if (!shownAtOff_.Lit()) shownAtOff_ = {std::string(std::size_t(std::max(0, engine_.Output.LedCount())), '1'), {}};
+                if (shownAtOff_.rgb.empty())
+                    commands_.SendFormat(shownAtOff_.lit);
+                else
+                    commands_.ShowFrame(shownAtOff_);
+            }
         }
     });
     commanding_ = false;

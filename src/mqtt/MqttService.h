@@ -127,6 +127,10 @@ private:
     std::vector<std::unique_ptr<StateTopic>> states_;
     StateTopic* light_ = nullptr;
     Look last_;
+    // What the strip showed when the light was switched off: shown again at "on" under a
+    // mode that lights nothing by itself (the music mode in silence, the keyboard mode
+    // before a key), so that a light switched on shows light.
+    CommandLayer::Frame shownAtOff_;
     QString scheme_;     // opened from here, while its mode runs it
     Mode schemeMode_ = Mode::None;
     std::uint32_t colour_ = 0xFFFFFF;  // the last colour asked for

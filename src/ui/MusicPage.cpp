@@ -133,9 +133,7 @@ void MusicPage::showAnalysis()
 void MusicPage::ShowDevices()
 {
     // Edit5 takes these numbers.
-    QStringList devices{tr("-1 výchozí vstup"), tr("-2 co hraje počítač")};
-    int n = 0;
-    for (const std::string& name : TAudioIn::DeviceNames()) devices << QString::number(n++) + " " + QString::fromStdString(name);
+    const QStringList devices = QStringList{tr("-1 výchozí vstup"), tr("-2 co hraje počítač")} + commands_.SoundDevices();
     DeviceList->setText(tr("Wave zařízení: ") + devices.join(", "));
     DeviceList->setToolTip(devices.join('\n'));
 }

@@ -100,6 +100,9 @@ QJsonObject WebApi::State()
     o["sendOff"] = engine_.Output.SendOff;
     o["offAfterFlash"] = engine_.Keyboard.OffAfterFlash;
     o["delay"] = engine_.Music.Delay();
+    o["soundDevice"] = engine_.Music.WaveDevice();
+    o["gain"] = engine_.Music.SoundGain;
+    o["max"] = engine_.Music.MaxValue();
     // The colour list as stored, each with its colour now (a system colour follows the desktop).
     QJsonArray colourList;
     for (const QString& text : engine_.Output.Colors) {
@@ -149,6 +152,13 @@ QJsonObject WebApi::PaletteObject()
 }
 
 QJsonObject WebApi::SchemesObject() { return QJsonDocument::fromJson(commands_.SchemesJson()).object(); }
+
+QJsonObject WebApi::SoundDevicesObject()
+{
+    QJsonArray devices;
+    for (const QString& d : commands_.SoundDevices()) devices.append(QJsonObject{{"number", d.section(' ', 0, 0).toInt()}, {"name", d.section(' ', 1)}});
+    return QJsonObject{{"devices", devices}};
+}
 
 QJsonObject WebApi::PluginsObject() { return QJsonDocument::fromJson(commands_.PluginsJson()).object(); }
 

@@ -40,6 +40,8 @@ public:
     QJsonObject PluginsObject();
     // GET /api/schemes: the scheme files by name (CommandLayer::SchemesJson).
     QJsonObject SchemesObject();
+    // The sound inputs there are now, each with its number and name.
+    QJsonObject SoundDevicesObject();
 
     // Runs command (a row of the command table the web offers) with its arguments.
     ApiAnswer Run(const QString& command, const QJsonObject& args);

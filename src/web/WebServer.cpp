@@ -610,6 +610,11 @@ void WebWorker::handle(Conn* c, Request request)
         if (!get) return reply(notAllowed("GET"));
         return fromEngine([](WebApi& api) { return ApiAnswer{200, api.SchemesObject()}; });
     }
+    // The sound inputs, for the music mode's choice of one.
+    if (path == "/api/sounddevices") {
+        if (!get) return reply(notAllowed("GET"));
+        return fromEngine([](WebApi& api) { return ApiAnswer{200, api.SoundDevicesObject()}; });
+    }
     // The palette is read here too, and changed by its command.
     if (path == "/api/palette" && get) return fromEngine([](WebApi& api) { return ApiAnswer{200, api.PaletteObject()}; });
     if (path.startsWith("/api/")) {
@@ -879,11 +884,12 @@ WebServer::WebServer(CommandLayer& commands, QObject* parent) : QObject(parent),
         d_->valuesChanged();
         if (d_->viewers.load()) d_->keyOver.start();
     });
-    // The output's values set anywhere: every page shows them.
-    connect(&commands, &CommandLayer::outputSettingsChanged, this, [this] {
-        d_->changed();
-        if (d_->viewers.load()) d_->broadcast(d_->api.StateMessage());
-    });
+    // The output's values and the music mode's, set anywhere: every page shows them.
+    for (auto signal : {&CommandLayer::outputSettingsChanged, &CommandLayer::musicSettingsChanged})
+        connect(&commands, signal, this, [this] {
+            d_->changed();
+            if (d_->viewers.load()) d_->broadcast(d_->api.StateMessage());
+        });
     // An error a running mode met is told on the live stream too, not only on the window.
     connect(&commands, &CommandLayer::modeError, this, [this](const QString& message) {
         if (d_->viewers.load()) d_->broadcast(QJsonObject{{"type", "error"}, {"message", message}});

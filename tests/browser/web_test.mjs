@@ -131,8 +131,17 @@ after(async () => {
   await program?.remove();
 });
 
+// A browser whose user has opened every folded section of the page (the page keeps that),
+// so that each control can be reached; the folds themselves are tested on their own.
+const FOLDS = ['sound-fold', 'schemes-fold', 'rows-fold', 'lines-fold', 'plugins-fold'];
+async function newContext(options = {}) {
+  const context = await browser.newContext(options);
+  await context.addInitScript((folds) => localStorage.setItem('blinkora-open', JSON.stringify(folds)), FOLDS);
+  return context;
+}
+
 async function openPage(url = program.url, viewport = { width: 1000, height: 900 }) {
-  const context = await browser.newContext({ viewport });
+  const context = await newContext({ viewport });
   const page = await context.newPage();
   page.on('pageerror', (e) => { throw e; });
   await page.goto(url);
@@ -336,10 +345,50 @@ async function slide(page, selector, value) {
   }, String(value));
 }
 
+test('on a phone the seldom used sections are folded, the sound section sets the music mode, the page ends above the bar', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => { throw e; });
+  await page.goto(program.url);
+  await page.waitForSelector('#app:not([hidden])');
+  const folded = await page.$$eval('details.fold', (all) => all.filter((d) => !d.open).map((d) => d.id));
+  assert.deepEqual(folded.sort(), [...FOLDS].sort());
+  assert.ok(!(await page.isVisible('#gain')));
+  const height = await page.evaluate(() => document.documentElement.scrollHeight);
+  // Opened with a tap on its title, and open again after a reload.
+  await page.tap('#sound-title');
+  await page.waitForSelector('#gain', { state: 'visible' });
+  assert.ok((await page.evaluate(() => document.documentElement.scrollHeight)) > height);
+  await page.reload();
+  await page.waitForSelector('#gain', { state: 'visible' });
+  // Each value in force at once, shown again when set elsewhere; a bad one refused with the reason.
+  for (const [id, value, key] of [['#gain', '120', 'gain'], ['#max', '5000', 'max'], ['#delay', '40', 'delay']]) {
+    await page.fill(id, value);
+    await page.dispatchEvent(id, 'change');
+    await until(key, async () => (await program.api('GET', 'state')).body[key] === Number(value));
+  }
+  await page.selectOption('#sound-device', '-2');
+  await until('the input', async () => (await program.api('GET', 'state')).body.soundDevice === -2);
+  assert.equal((await program.api('POST', 'max', { max: '700' })).status, 200);
+  await until('the field following', async () => (await page.inputValue('#max')) === '700');
+  await page.fill('#gain', '99999');
+  await page.dispatchEvent('#gain', 'change');
+  await until('the refusal', async () => (await page.textContent('#message')).includes('32767'));
+  assert.equal((await program.api('GET', 'state')).body.gain, 120);
+  for (const [command, args] of [['gain', { gain: '0' }], ['max', { max: '10000' }], ['delay', { ms: '0' }], ['sounddevice', { device: '-1' }]])
+    assert.equal((await program.api('POST', command, args)).status, 200);
+  // Scrolled to the end, the last control stands above the bar of modes.
+  await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+  const last = await page.$eval('#plugins-fold summary', (e) => e.getBoundingClientRect().bottom);
+  const bar = await page.$eval('#modes', (e) => e.getBoundingClientRect().top);
+  assert.ok(last <= bar, `the last section ends at ${last}, the bar begins at ${bar}`);
+  await context.close();
+});
+
 test('on a phone every control of the page works by touch, the strip follows on a DDP receiver', async () => {
   const own = await Program.start('[Colour]\r\nBrightness=100\r\n', true);
   const receiver = await ddpReceiver();
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+  const context = await newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
   try {
     const page = await context.newPage();
     page.on('pageerror', (e) => { throw e; });
@@ -506,7 +555,7 @@ test('on the network the page asks for the token, keeps it and forgets it from t
   const lan = await Program.start('Lan=1\r\n');
   try {
     const token = lan.token();
-    const context = await browser.newContext();
+    const context = await newContext();
     const page = await context.newPage();
     await page.goto(lan.url);
     await page.waitForSelector('#login:not([hidden])');
@@ -550,7 +599,7 @@ test('a page reloaded hundreds of times connects every time', async () => {
 test('in English the page and the program\'s messages speak English', async () => {
   const en = await Program.start('[Main]\r\nLanguage=en\r\n');
   try {
-    const context = await browser.newContext();
+    const context = await newContext();
     const page = await context.newPage();
     page.on('pageerror', (e) => { throw e; });
     await page.goto(en.url);

@@ -276,6 +276,24 @@ class MqttTest(unittest.TestCase):
         self.command(w, base, "Network.xdll", "/output/set")
         wait_for(lambda: w.last(base + "/output") == "Network.xdll", "the output")
 
+    def test_on_shows_light_under_a_mode_that_waits_for_sound(self):
+        """The music mode in silence lights nothing by itself: switched on again, the strip
+        shows what it showed when switched off until a line holds."""
+        self.start_broker()
+        w = self.watcher()
+        self.program()
+        base = self.base(w)
+        red = (255, 0, 0)
+        self.command(w, base, {"state": "ON", "color": {"r": 255, "g": 0, "b": 0}})
+        wait_for(lambda: self.strip() == [red] * 8, "a red strip")
+        self.command(w, base, {"state": "ON", "effect": "music"})
+        wait_for(lambda: w.last(base + "/mode") == "music", "the music mode running")
+        self.command(w, base, {"state": "OFF"})
+        wait_for(lambda: self.strip() == [(0, 0, 0)] * 8, "a dark strip")
+        self.command(w, base, {"state": "ON"})
+        wait_for(lambda: w.last(base + "/mode") == "music" and w.light()["state"] == "ON", "the music mode back")
+        wait_for(lambda: self.strip() == [red] * 8, "the red strip back in silence")
+
     def test_states_follow_the_bus_and_a_show_publishes_a_few_messages(self):
         self.start_broker()
         w = self.watcher()

@@ -113,9 +113,9 @@ TEST_F(MusicTest, AnEffectLineFollowsTheLevelWithEachFragment)
 // With a delay the lines see each fragment that much later, and only then.
 TEST_F(MusicTest, DelayShowsTheSoundThatMuchLater)
 {
-    EXPECT_THROW(engine->Commands.SetMusicDelay("-1"), CommandError);
-    EXPECT_THROW(engine->Commands.SetMusicDelay("fast"), CommandError);
-    engine->Commands.SetMusicDelay("150");
+    EXPECT_THROW(engine->Commands.SetMusicValue(MusicSetting::Delay, "-1"), CommandError);
+    EXPECT_THROW(engine->Commands.SetMusicValue(MusicSetting::Delay, "fast"), CommandError);
+    engine->Commands.SetMusicValue(MusicSetting::Delay, "150");
     EXPECT_EQ(engine->Music.Delay(), 150);
     engine->Commands.Start("music");
     const int n = calls().size();
@@ -127,5 +127,51 @@ TEST_F(MusicTest, DelayShowsTheSoundThatMuchLater)
     ASSERT_TRUE(QTest::qWaitFor([&] { return sentSince(n).contains("11111111"); }, 1000));
     EXPECT_GE(clock.elapsed(), 145);
     EXPECT_LT(clock.elapsed(), 400);
-    engine->Commands.SetMusicDelay("0");
+    engine->Commands.SetMusicValue(MusicSetting::Delay, "0");
+}
+
+// The input, the gain and Max from outside: each checked with its reason, each in force at
+// the next fragment.
+TEST_F(MusicTest, TheInputTheGainAndMaxFromOutsideAreCheckedAndInForce)
+{
+    const struct {
+        MusicSetting setting;
+        const char* text;
+        bool taken;
+    } cases[] = {
+        {MusicSetting::Gain, "32768", false},    {MusicSetting::Gain, "-32769", false}, {MusicSetting::Gain, "loud", false},
+        {MusicSetting::Max, "0", false},         {MusicSetting::Max, "2147483648", false},
+        {MusicSetting::WaveDevice, "-3", false}, {MusicSetting::WaveDevice, "1.5", false},
+        {MusicSetting::Gain, "-32768", true},    {MusicSetting::Max, "1", true},        {MusicSetting::WaveDevice, "-2", true},
+        // Without a sound server the inputs are not known: a number waits for one.
+        {MusicSetting::WaveDevice, "3", true},
+    };
+    for (const auto& c : cases) {
+        const QString before = engine->Music.SettingText(c.setting);
+        if (c.taken) {
+            EXPECT_NO_THROW(engine->Commands.SetMusicValue(c.setting, c.text)) << c.text;
+            EXPECT_EQ(engine->Music.SettingText(c.setting), c.text);
+        } else {
+            EXPECT_THROW(engine->Commands.SetMusicValue(c.setting, c.text), CommandError) << c.text;
+            EXPECT_EQ(engine->Music.SettingText(c.setting), before) << c.text;
+        }
+    }
+    EXPECT_EQ(engine->Music.AudioIn1->WaveDevice(), 3);
+    engine->Commands.SetMusicValue(MusicSetting::Gain, "0");
+    engine->Commands.SetMusicValue(MusicSetting::Max, "10000");
+    engine->Commands.Start("music");
+    // A tone of 655 (6.5 % of 10,000) is under the line's 10 %; a gain of 500 or a Max of
+    // 5,000 lifts it over.
+    auto shown = [&] {
+        fragment(1000, 1000, 0.02);
+        return engine->Output.CurrentFormat;
+    };
+    EXPECT_EQ(shown(), "00000000");
+    engine->Commands.SetMusicValue(MusicSetting::Gain, "500");
+    EXPECT_EQ(shown(), "11111111");
+    engine->Commands.SetMusicValue(MusicSetting::Gain, "0");
+    EXPECT_EQ(shown(), "00000000");
+    engine->Commands.SetMusicValue(MusicSetting::Max, "5000");
+    EXPECT_EQ(shown(), "11111111");
+    EXPECT_EQ(sentSince(0).last(), "11111111");  // as the plug-in got it
 }
