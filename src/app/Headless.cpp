@@ -24,6 +24,7 @@ int RunHeadless(const QString& file)
     program.Open();
     // Up: systemd may start what waits for it.
     NotifyService("READY=1");
+    HearQuitSignals();
     QCoreApplication::exec();
     NotifyService("STOPPING=1");
     const Engine::Ending end = program.End();

@@ -57,6 +57,9 @@ int runWindow(int argc, char** argv, const QString& file)
     QApplication app(argc, argv);
     QApplication::setApplicationName("blinkora");
     InstallLanguage(app);
+    // A signal during the start waits for the main loop, and closes the window then.
+    TMainForm* mainForm = nullptr;
+    InstallQuitSignals([&mainForm] { mainForm->CloseFromSystem(); });
     QGuiApplication::setDesktopFileName("blinkora");
     QApplication::setWindowIcon(QIcon(":/icons/blinkora.svg"));
     // The windows are laid out in pixels for an 8-point sans-serif face at 96 dpi.
@@ -72,7 +75,7 @@ int runWindow(int argc, char** argv, const QString& file)
     QStringList arguments{QApplication::arguments().value(0)};
     if (!file.isEmpty()) arguments << file;
     auto parts = std::make_unique<WindowProgram>(arguments);
-    TMainForm* mainForm = parts->window();
+    mainForm = parts->window();
     // On the bus and on the network once the window has drawn its first frame (or a moment
     // after the start, when it starts hidden in the tray): a call that comes meanwhile waits
     // for the name, as after a restart of the bus. The desktop learns the scheme kinds then
@@ -83,13 +86,13 @@ int runWindow(int argc, char** argv, const QString& file)
     });
 
     QObject::connect(mainForm, &TMainForm::closed, &app, [] { QCoreApplication::exit(0); });
-    InstallQuitSignals([mainForm] { mainForm->CloseFromSystem(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, mainForm,
                      [mainForm](QSessionManager&) { mainForm->CloseFromSystem(); });
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         mainForm->move(screen->availableGeometry().center() - mainForm->rect().center());
     mainForm->show();
+    HearQuitSignals();
     int rc = QApplication::exec();
     // A quit that did not come through the window still runs the shutdown sequence.
     mainForm->FormClose();

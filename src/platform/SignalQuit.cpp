@@ -10,6 +10,7 @@
 namespace blinkora {
 namespace {
 int pipeFds[2] = {-1, -1};
+QSocketNotifier* notifier = nullptr;
 
 extern "C" void onSignal(int)
 {
@@ -21,7 +22,8 @@ extern "C" void onSignal(int)
 void InstallQuitSignals(std::function<void()> onQuit)
 {
     if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    auto* notifier = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, QCoreApplication::instance());
+    notifier = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, QCoreApplication::instance());
+    notifier->setEnabled(false);
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [onQuit = std::move(onQuit)] {
         char buf[16];
         while (::read(pipeFds[0], buf, sizeof buf) > 0) {
@@ -35,6 +37,11 @@ void InstallQuitSignals(std::function<void()> onQuit)
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+}
+
+void HearQuitSignals()
+{
+    if (notifier) notifier->setEnabled(true);
 }
 
 }  // namespace blinkora

@@ -1,12 +1,16 @@
 #pragma once
-// SIGTERM and SIGINT (a terminal's Ctrl+C) become a normal close of the main window,
-// so the shutdown sequence runs: the signal handler only writes to a pipe that the
-// event loop watches.
+// SIGTERM, SIGINT (a terminal's Ctrl+C) and SIGHUP become a normal close of the main
+// window, so the shutdown sequence runs: the signal handler only writes to a pipe, which
+// the main event loop reads. A signal that comes before that loop runs (while the start
+// shows a box, which runs a loop of its own, or before any loop) waits in the pipe and is
+// acted on as the main loop begins: a quit asked of a loop not yet running would be lost.
 #include <functional>
 
 namespace blinkora {
 
 void InstallQuitSignals(std::function<void()> onQuit);
+// Called right before the main event loop: from then on each signal calls onQuit.
+void HearQuitSignals();
 
 }  // namespace blinkora
 
