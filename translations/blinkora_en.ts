@@ -255,6 +255,85 @@
     </message>
 </context>
 <context>
+    <name>Controls</name>
+    <message>
+        <source>Počet LEDek</source>
+        <translation>LED count</translation>
+    </message>
+    <message>
+        <source>Zhasnuto</source>
+        <translation>Off state</translation>
+    </message>
+    <message>
+        <source>Stav, který LEDky zhasíná (po zastavení)</source>
+        <translation>The state that puts the LEDs out (after a stop)</translation>
+    </message>
+    <message>
+        <source>Jas</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>Gama</source>
+        <translation>Gamma</translation>
+    </message>
+    <message>
+        <source>Po Stop zhasnout</source>
+        <translation>Dark after Stop</translation>
+    </message>
+    <message>
+        <source>Když se režim zastaví, poslat stav Zhasnuto a pustit pásek</source>
+        <translation>When a mode stops, send the off state and let the strip go</translation>
+    </message>
+    <message>
+        <source>Při vypnutí poslat OffFormat</source>
+        <translation>Send the off state at the end</translation>
+    </message>
+    <message>
+        <source>Při ukončení programu poslat stav Zhasnuto</source>
+        <translation>At the end of the program, send the off state</translation>
+    </message>
+    <message>
+        <source>Zhasnout až od bliknutí</source>
+        <translation>Count from each flash</translation>
+    </message>
+    <message>
+        <source>Interval zhasnutí klávesnice počítat od posledního bliknutí</source>
+        <translation>Count the keyboard&apos;s off interval from the last flash</translation>
+    </message>
+    <message>
+        <source>Vstup</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>-1 výchozí vstup, -2 co počítač hraje, jinak číslo vstupu</source>
+        <translation>-1 the default input, -2 what the computer plays, else an input&apos;s number</translation>
+    </message>
+    <message>
+        <source>Přírůstek</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>Přičte se k úrovni zvuku</source>
+        <translation>Added to the sound level</translation>
+    </message>
+    <message>
+        <source>Max. hodnota</source>
+        <translation>Max. value</translation>
+    </message>
+    <message>
+        <source>Úroveň zvuku, která je 100 %</source>
+        <translation>The sound level that is 100 %</translation>
+    </message>
+    <message>
+        <source>Zpoždění</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>O kolik ms později vidí podmínky zvuk (reproduktory daleko, Bluetooth)</source>
+        <translation>How many ms later the conditions see the sound (speakers far away, Bluetooth)</translation>
+    </message>
+</context>
+<context>
     <name>Convert</name>
     <message>
         <source>Záporný interval &apos;%1&apos; nelze použít</source>
@@ -1276,6 +1355,18 @@ Key: %2
     <message>
         <source>Nastaví max. hodnotu režimu hudby (úroveň, která je 100 %).</source>
         <translation>Sets the music mode&apos;s full scale (the sound level that is 100 %).</translation>
+    </message>
+    <message>
+        <source>Webový ovladač pro celou místní síť (1), nebo jen pro tento počítač (0).</source>
+        <translation>The web remote for the whole local network (1), or for this machine alone (0).</translation>
+    </message>
+    <message>
+        <source>Vrátí paletě běžícího programu výchozí barvy.</source>
+        <translation>Gives the running program&apos;s palette its default colours again.</translation>
+    </message>
+    <message>
+        <source>Přivolá okno běžícího programu do popředí.</source>
+        <translation>Brings the running program&apos;s window to the front.</translation>
     </message>
 </context>
 <context>

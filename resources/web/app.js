@@ -48,9 +48,6 @@ const ENGLISH = {
   'Efekty': 'Effects',
   'Hodnoty': 'Values',
   'Výstup': 'Output',
-  'Jas': 'Brightness',
-  'Gama': 'Gamma',
-  'Počet LEDek': 'LED count',
   'Zvuk': 'Sound',
   'Basy': 'Bass',
   'Středy': 'Middle',
@@ -67,12 +64,6 @@ const ENGLISH = {
   'Uložit podmínky': 'Save conditions',
   'Klíč neplatí (mohl být mezitím změněn).': 'The key is not valid (it may have been changed meanwhile).',
   'Chyba %1': 'Error %1',
-  'Po Stop zhasnout': 'Dark after Stop',
-  'Při vypnutí poslat OffFormat': 'Send the off state at the end',
-  'Zhasnout až od bliknutí': 'Count from each flash',
-  'Když se režim zastaví, poslat stav Zhasnuto a pustit pásek': 'When a mode stops, send the off state and let the strip go',
-  'Při ukončení programu poslat stav Zhasnuto': 'At the end of the program, send the off state',
-  'Interval zhasnutí klávesnice počítat od posledního bliknutí': 'Count the keyboard\'s off interval from the last flash',
   '%1 číslem': '%1 as a number',
   'Přidat barvu %1': 'Add the colour %1',
   'Schéma %1 už existuje. Nahradit ho?': 'The scheme %1 exists already. Replace it?',
@@ -92,8 +83,6 @@ const ENGLISH = {
   'Večer': 'Evening',
   'Uložit jako schéma': 'Save as a scheme',
   '(dodané)': '(shipped)',
-  'Zhasnuto': 'Off state',
-  'Stav, který LEDky zhasíná (po zastavení)': 'The state that puts the LEDs out (after a stop)',
   'Pluginy a výstupy': 'Plug-ins and outputs',
   '(žádné schéma)': '(no scheme)',
   'Výstupní plugin': 'Output plug-in',
@@ -117,15 +106,8 @@ const ENGLISH = {
   '%1 podle hodnoty': '%1 following a value',
   'číslo': 'number',
   'Podmínky režimu': 'The mode\'s conditions',
-  'Vstup': 'Input',
   'Výchozí vstup': 'The default input',
   'Co počítač hraje': 'What the computer plays',
-  'Přírůstek': 'Gain',
-  'Přičte se k úrovni zvuku': 'Added to the sound level',
-  'Max. hodnota': 'Full scale',
-  'Úroveň zvuku, která je 100 %': 'The sound level that is 100 %',
-  'Zpoždění': 'Delay',
-  'O kolik ms později vidí podmínky zvuk (reproduktory daleko, Bluetooth)': 'How many ms later the conditions see the sound (speakers far away, Bluetooth)',
   '+ Do podmínek': '+ To the conditions',
 };
 const english = document.documentElement.lang === 'en';
@@ -164,6 +146,7 @@ const state = {
   rules: [],
   colours: [],
   plugins: null,
+  controls: null,
 };
 
 // The token comes in the address after '#', once: it is kept for this page's address
@@ -204,7 +187,12 @@ async function connect() {
     return reconnectLater();
   }
   showApp();
-  applyState(await response.json());
+  const first = await response.json();
+  if (!state.controls) {
+    await loadControls();
+    state.afterControls?.();
+  }
+  applyState(first);
   openLive();
   if (!state.effects) loadEffects();
   loadSchemes();
@@ -342,28 +330,89 @@ function showValues(v) {
   }
 }
 
-// The output's values, unless one is being moved here.
-function showOutput(s) {
-  const set = (id, value) => { if (value !== undefined && document.activeElement !== $(id)) $(id).value = value; };
-  set('brightness', s.brightness);
-  set('gamma', s.gamma);
-  set('led-count', s.ledCount);
-  set('off-format', s.offFormat);
-  const tick = (id, on) => { if (on !== undefined) $(id).checked = on; };
-  tick('stop-off', s.stopOff);
-  tick('send-off', s.sendOff);
-  tick('off-after-flash', s.offAfterFlash);
-  if (s.soundDevice !== undefined) showSoundDevice(s.soundDevice);
-  set('gain', s.gain);
-  set('max', s.max);
-  set('delay', s.delay);
-  $('brightness-value').textContent = $('brightness').value + ' %';
-  $('gamma-value').textContent = Number($('gamma').value).toFixed(1);
+// ---- Controls ----------------------------------------------------------------------------
+
+// The values of the program's table of controls that the page shows, each in its section:
+// a slider with its number for a short range, a number field for a long one, a text field,
+// a switch, or a choice. Its id is its key in the state ("ledCount" → "led-count"); each
+// sends its command at once, and shows the state's value unless it is being changed here.
+async function loadControls() {
+  const o = await fetchJson('/api/controls');
+  if (!o) return;
+  state.controls = o.controls.filter((c) => c.ways.includes('page') && c.section && c.stateKey);
+  for (const c of state.controls) buildControl(c);
+}
+
+const idOf = (key) => key.replace(/[A-Z]/g, (m) => '-' + m.toLowerCase());
+
+function buildControl(c) {
+  const box = document.querySelector(`[data-controls="${c.section}"]`);
+  if (!box) return;
+  const id = idOf(c.stateKey);
+  const row = document.createElement('div');
+  row.className = 'param';
+  const label = document.createElement('label');
+  label.htmlFor = id;
+  label.textContent = c.label;
+  row.appendChild(label);
+  const arg = c.args[0].name;
+  const send = (value) => command(c.name, { [arg]: value });
+  let field;
+  if (c.kind === 'switch') {
+    field = document.createElement('input');
+    field.type = 'checkbox';
+    field.addEventListener('change', () => send(field.checked ? '1' : '0'));
+  } else if (c.kind === 'choice') {
+    field = document.createElement('select');
+    field.className = 'wide';
+    field.addEventListener('change', () => send(field.value));
+  } else if (c.kind === 'number' && (c.max - c.min <= 100 || c.step < 1)) {
+    field = document.createElement('input');
+    field.type = 'range';
+    Object.assign(field, { min: c.min, max: c.max, step: c.step });
+    const shown = document.createElement('output');
+    shown.id = id + '-value';
+    field.setAttribute('aria-describedby', shown.id);
+    const digits = c.step < 1 ? 1 : 0;
+    field.showValue = () => { shown.textContent = Number(field.value).toFixed(digits) + (c.unit === '%' ? ' %' : ''); };
+    field.addEventListener('input', () => {
+      field.showValue();
+      send(field.value);
+    });
+    row.append(field, shown);
+  } else {
+    field = document.createElement('input');
+    field.className = 'wide';
+    if (c.kind === 'number') {
+      Object.assign(field, { type: 'number', min: c.min, max: c.max, step: c.step, inputMode: 'numeric' });
+    } else {
+      Object.assign(field, { autocomplete: 'off', autocapitalize: 'off', spellcheck: false });
+    }
+    field.addEventListener('change', () => send(field.value));
+  }
+  field.id = id;
+  if (c.hint) field.title = c.hint;
+  if (!row.contains(field)) row.appendChild(field);
+  box.appendChild(row);
+  if (c.name === 'sounddevice') showSoundDevice(-1);
+}
+
+// The values of the controls in the state, unless one is being changed here.
+function showControls(s) {
+  for (const c of state.controls || []) {
+    const value = s[c.stateKey];
+    const field = $(idOf(c.stateKey));
+    if (value === undefined || !field) continue;
+    if (c.kind === 'switch') field.checked = value === true;
+    else if (c.name === 'sounddevice') showSoundDevice(value);
+    else if (document.activeElement !== field) field.value = value;
+    field.showValue?.();
+  }
 }
 
 function applyState(s) {
   buildModes(s.modeTable || []);
-  showOutput(s);
+  showControls(s);
   showInterval(s.interval);
   if (s.colorList) showColours(s.colorList);
   if (s.values) showValues(s.values);
@@ -582,6 +631,15 @@ function addColour() {
 // has now (asked for when the section is opened, as they come and go).
 function showSoundDevice(number) {
   const box = $('sound-device');
+  if (!box) return;
+  if (!box.options.length) {
+    for (const [value, text] of [['-1', 'Výchozí vstup'], ['-2', 'Co počítač hraje']]) {
+      const option = document.createElement('option');
+      option.value = value;
+      option.textContent = t(text);
+      box.appendChild(option);
+    }
+  }
   const value = String(number);
   if (![...box.options].some((o) => o.value === value)) {
     const option = document.createElement('option');
@@ -593,6 +651,7 @@ function showSoundDevice(number) {
 }
 
 async function loadSoundDevices() {
+  if (!$('sound-device')) return;
   const o = await fetchJson('/api/sounddevices');
   if (!o) return;
   const box = $('sound-device');
@@ -610,6 +669,12 @@ async function loadSoundDevices() {
 
 // ---- Folded sections and the bar of modes ------------------------------------------------
 
+// What needs the controls built waits for them (they come with the first state).
+function loadControlsThen(then) {
+  if (state.controls) then();
+  else state.afterControls = then;
+}
+
 // The sections a phone user seldom opens are folded; each stays as the user left it.
 const FOLDS_KEY = 'blinkora-open';
 function wireFolds() {
@@ -619,10 +684,10 @@ function wireFolds() {
     fold.addEventListener('toggle', () => {
       if (fold.open) opened.add(fold.id); else opened.delete(fold.id);
       localStorage.setItem(FOLDS_KEY, JSON.stringify([...opened]));
-      if (fold.id === 'sound-fold' && fold.open) loadSoundDevices();
+      if (fold.id === 'sound-fold' && fold.open) loadControlsThen(loadSoundDevices);
     });
   }
-  if ($('sound-fold').open) loadSoundDevices();
+  if ($('sound-fold').open) loadControlsThen(loadSoundDevices);
 }
 
 // On a phone the bar of modes is fixed at the bottom: the page ends above it, however many
@@ -1071,22 +1136,6 @@ function wire() {
   $('login-form').addEventListener('submit', login);
   $('effect').addEventListener('change', showEffect);
   // Sent as they move, each value at once on the strip; the program checks them.
-  // The switches, each a command of its own, 1 or 0.
-  for (const box of document.querySelectorAll('input[data-switch]'))
-    box.addEventListener('change', () => command(box.dataset.switch, { on: box.checked ? '1' : '0' }));
-  $('brightness').addEventListener('input', () => {
-    $('brightness-value').textContent = $('brightness').value + ' %';
-    command('brightness', { percent: $('brightness').value });
-  });
-  $('gamma').addEventListener('input', () => {
-    $('gamma-value').textContent = Number($('gamma').value).toFixed(1);
-    command('gamma', { gamma: $('gamma').value });
-  });
-  // The music mode's values, each a command of its own with its one argument.
-  for (const field of document.querySelectorAll('[data-command]'))
-    field.addEventListener('change', () => command(field.dataset.command, { [field.dataset.arg]: field.value }));
-  $('led-count').addEventListener('change', () => command('ledcount', { count: $('led-count').value }));
-  $('off-format').addEventListener('change', () => command('offformat', { state: $('off-format').value }));
   $('interval').addEventListener('change', () => command('interval', { ms: $('interval').value }));
   $('color-add').addEventListener('click', addColour);
   $('scheme-open').addEventListener('click', () => command('openscheme', { name: $('scheme').value }));

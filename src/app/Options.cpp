@@ -157,10 +157,19 @@ Options::Options()
 {
     parser.setApplicationDescription(QCoreApplication::translate("Options", "Blinkora: světelné efekty na LED diodách."));
     helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({help, helpAll, version, headless, send, start, stop, open, plugin, outputs, pluginSet, plugins, brightness, gamma,
-                       ledCount, offFormat, interval, pair, colours, palette, schemes, openScheme, saveScheme,
-                       replaceScheme, effects, row, line, delay, soundDevice, soundDevices, gain, max, stopOff, sendOff, offAfterFlash, mqtt,
-                       mqttPassword, mqttStatus});
+    parser.addOptions({help, helpAll, version, headless});
+    for (const CommandRow& row : CommandTable()) {
+        const CommandLineUse& use = row.control.line;
+        if (!use.option || !(row.ways & OnCommandLine)) continue;
+        QString text = QCoreApplication::translate("Options", use.help);
+        // The start's help names the modes there are.
+        if (text.contains("%1")) text = text.arg(ModeNames());
+        QCommandLineOption option(QString::fromLatin1(use.option), text);
+        if (use.valueName) option.setValueName(QCoreApplication::translate("Options", use.valueName));
+        parser.addOption(option);
+        commandOptions.emplace_back(&row, option);
+    }
+    parser.addOptions({plugins, schemes, effects, soundDevices, pair, mqtt, mqttPassword, mqttStatus});
     parser.addPositionalArgument(QCoreApplication::translate("Options", "SOUBOR"),
                                  QCoreApplication::translate("Options", "Soubor schématu (%1), který se otevře.").arg(schemeKinds()),
                                  QCoreApplication::translate("Options", "[SOUBOR]"));
@@ -215,94 +224,47 @@ int Options::CallInstance() const
 {
     QString error;
     bool ok = true;
-    if (parser.isSet(plugin)) ok = blinkora::CallInstance("ChoosePlugin", parser.value(plugin), &error);
-    if (ok && parser.isSet(outputs)) ok = blinkora::CallInstance("SetOutputs", parser.value(outputs).split(','), &error);
-    if (ok && parser.isSet(pluginSet))
-        ok = blinkora::CallInstance("SetPluginSettings", QVariantList{QString(), parser.values(pluginSet)}, &error, false, nullptr);
-    if (ok && parser.isSet(plugins)) {
-        QVariant json;
-        ok = ReadInstanceProperty("Plugins", &json, &error);
-        if (ok) print(stdout, PluginsText(json.toString()));
-    }
-    const std::pair<const QCommandLineOption*, const char*> values[] = {
-        {&ledCount, "SetLedCount"}, {&offFormat, "SetOffFormat"}, {&brightness, "SetBrightness"}, {&gamma, "SetGamma"},
-        {&delay, "SetDelay"}, {&soundDevice, "SetSoundDevice"}, {&gain, "SetGain"}, {&max, "SetMax"}, {&stopOff, "SetStopOff"}, {&sendOff, "SetSendOff"}, {&offAfterFlash, "SetOffAfterFlash"}};
-    for (const auto& [option, method] : values)
-        if (ok && parser.isSet(*option)) ok = blinkora::CallInstance(method, parser.value(*option), &error);
-    if (ok && parser.isSet(colours)) ok = blinkora::CallInstance("SetColours", parser.value(colours).split(','), &error);
-    for (const QString& entry : parser.values(palette)) {
+    using V = CommandLineUse::Values;
+    for (const auto& [row, option] : commandOptions) {
         if (!ok) break;
-        // "R=#ff2000": the letter before the first '=', the colour after it.
-        if (!entry.contains('=')) {
-            error = QCoreApplication::translate("Options", "--palette chce PÍSMENO=#rrggbb, ne „%1“").arg(entry);
-            ok = false;
-            break;
+        if (!parser.isSet(option)) continue;
+        const CommandLineUse& use = row->control.line;
+        const QStringList values = parser.values(option);
+        QList<QVariantList> calls;
+        switch (use.values) {
+        case V::One: calls << QVariantList{values.last()}; break;
+        case V::Split: calls << QVariantList{values.last().split(',')}; break;
+        case V::Repeated: calls << QVariantList{values}; break;
+        case V::Flag: calls << QVariantList{}; break;
+        case V::Custom: ok = use.custom(values, calls, &error); break;
         }
-        ok = blinkora::CallInstance("SetPalette", QVariantList{entry.section('=', 0, 0), entry.section('=', 1)}, &error, false, nullptr);
-    }
-    if (ok && parser.isSet(schemes)) {
-        QVariant json;
-        ok = ReadInstanceProperty("Schemes", &json, &error);
-        if (ok) print(stdout, SchemesText(json.toString()));
-    }
-    if (ok && parser.isSet(soundDevices)) {
-        QVariant devices;
-        ok = ReadInstanceProperty("SoundDevices", &devices, &error);
-        if (ok) print(stdout, QStringList{"-1 " + QCoreApplication::translate("Options", "výchozí vstup"),
-                                          "-2 " + QCoreApplication::translate("Options", "co počítač hraje")}.join('\n') + "\n" +
-                                  (devices.toStringList().isEmpty() ? QString() : devices.toStringList().join('\n') + "\n"));
-    }
-    if (ok && parser.isSet(effects)) {
-        QVariant json;
-        ok = ReadInstanceProperty("Effects", &json, &error);
-        if (ok) print(stdout, EffectsText(json.toString()));
-    }
-    if (ok && parser.isSet(row)) ok = blinkora::CallInstance("SetRows", parser.values(row), &error);
-    if (ok && parser.isSet(line)) {
-        // The lines of each mode named, in the order given, replace that mode's lines.
-        QStringList modes;
-        QHash<QString, QStringList> lines;
-        for (const QString& value : parser.values(line)) {
-            if (!value.contains(':')) {
-                error = QCoreApplication::translate("Options", "--line chce REŽIM:ŘÁDEK (například 'music:11111111 SND > 10;'), ne „%1“").arg(value);
-                ok = false;
-                break;
-            }
-            const QString mode = value.section(':', 0, 0).trimmed();
-            if (!lines.contains(mode)) modes << mode;
-            lines[mode] << value.section(':', 1);
-        }
-        for (const QString& mode : modes)
-            if (ok) ok = blinkora::CallInstance("SetLines", QVariantList{mode, lines[mode]}, &error, false, nullptr);
+        for (const QVariantList& arguments : calls)
+            if (ok) ok = blinkora::CallInstance(QString::fromLatin1(row->busMethod), arguments, &error, false, nullptr);
     }
     if (ok && (parser.isSet(mqtt) || parser.isSet(mqttPassword))) {
         QStringList settings = parser.values(mqtt);
         if (parser.isSet(mqttPassword)) settings << "Password=" + ReadSecretLine(QCoreApplication::translate("Options", "Heslo brokera MQTT: "));
         ok = blinkora::CallInstance("SetMqtt", settings, &error);
     }
+    auto list = [&](const QCommandLineOption& option, const char* property, const std::function<QString(const QVariant&)>& text) {
+        if (!ok || !parser.isSet(option)) return;
+        QVariant value;
+        ok = ReadInstanceProperty(property, &value, &error);
+        if (ok) print(stdout, text(value));
+    };
+    list(plugins, "Plugins", [](const QVariant& v) { return PluginsText(v.toString()); });
+    list(schemes, "Schemes", [](const QVariant& v) { return SchemesText(v.toString()); });
+    list(effects, "Effects", [](const QVariant& v) { return EffectsText(v.toString()); });
+    list(soundDevices, "SoundDevices", [](const QVariant& v) {
+        QStringList lines{"-1 " + QCoreApplication::translate("Options", "výchozí vstup"), "-2 " + QCoreApplication::translate("Options", "co počítač hraje")};
+        return (lines + v.toStringList()).join('\n') + "\n";
+    });
     if (ok && parser.isSet(mqttStatus)) {
         QVariant settings, status;
         ok = ReadInstanceProperty("Mqtt", &settings, &error) && ReadInstanceProperty("MqttStatus", &status, &error);
         if (ok) print(stdout, settings.toStringList().join('\n') + "\n" + status.toString() + "\n");
     }
     if (ok && parser.isSet(pair)) ok = Pair(&error);
-    if (ok && parser.isSet(send)) ok = blinkora::CallInstance("SendFormat", parser.value(send), &error);
-    if (ok && parser.isSet(open))
-        ok = blinkora::CallInstance("Open", QFileInfo(parser.value(open)).absoluteFilePath(), &error);
-    if (ok && parser.isSet(openScheme)) ok = blinkora::CallInstance("OpenScheme", parser.value(openScheme), &error);
-    for (const auto& [option, method] : {std::pair{&saveScheme, "SaveScheme"}, std::pair{&replaceScheme, "ReplaceScheme"}}) {
-        if (!ok || !parser.isSet(*option)) continue;
-        const QString value = parser.value(*option);
-        if (!value.contains(':')) {
-            error = QCoreApplication::translate("Options", "--%1 chce REŽIM:JMÉNO (například down:Večer), ne „%2“").arg(option->names().first(), value);
-            ok = false;
-        } else {
-            ok = blinkora::CallInstance(method, QVariantList{value.section(':', 1), value.section(':', 0, 0)}, &error, false, nullptr);
-        }
-    }
-    if (ok && parser.isSet(start)) ok = blinkora::CallInstance("Start", parser.value(start), &error);
-    if (ok && parser.isSet(interval)) ok = blinkora::CallInstance("SetInterval", parser.value(interval), &error);
-    if (ok && parser.isSet(stop)) ok = blinkora::CallInstance("Stop", {}, &error);
     if (!ok) print(stderr, "blinkora: " + error + "\n");
     return ok ? 0 : 1;
 }

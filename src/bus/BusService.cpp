@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QFileInfo>
 #include <QDBusMessage>
+#include <QJsonDocument>
 #include <QVariantMap>
 #include <cstdio>
 
@@ -262,6 +263,11 @@ QStringList BusService::mqtt() const { return commands_.MqttText(); }
 QString BusService::schemes() const { return QString::fromUtf8(commands_.SchemesJson()); }
 
 QStringList BusService::soundDevices() const { return commands_.SoundDevices(); }
+
+QString BusService::values() const
+{
+    return QString::fromUtf8(QJsonDocument(ControlValues(commands_.View(), OnBus)).toJson(QJsonDocument::Compact));
+}
 
 void BusService::SetPluginSettings(const QString& plugin, const QStringList& settings)
 {

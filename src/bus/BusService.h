@@ -43,6 +43,9 @@ class BusService : public QObject, protected QDBusContext {
     Q_PROPERTY(QString PageAddress READ pageAddress)
     // The scheme files, as JSON (what GET /api/schemes gives).
     Q_PROPERTY(QString Schemes READ schemes)
+    // The values of the table of controls as JSON, each by its key ({"brightness": 60, …}:
+    // the same as in the web API's state).
+    Q_PROPERTY(QString Values READ values)
     // The sound inputs there are now, each "number name" (the numbers SetSoundDevice takes).
     Q_PROPERTY(QStringList SoundDevices READ soundDevices)
     // The broker for Home Assistant as "Key=value" lines, without the password
@@ -67,6 +70,7 @@ public:
     QString plugins() const;
     QString schemes() const;
     QStringList soundDevices() const;
+    QString values() const;
     QString pageAddress() const { return PageAddressOf ? PageAddressOf() : QString(); }
     std::function<QString()> PageAddressOf;
     QStringList mqtt() const;

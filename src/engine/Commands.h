@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QVariantList>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
@@ -69,13 +73,49 @@ struct CommandArg {
     const char* name;
     ArgKind kind;
 };
-// The ways in that offer a command.
-enum CommandWay : unsigned { OnBus = 1, OnWeb = 2 };
+// The ways in that offer a command. The page shows a value's field in its section.
+enum CommandWay : unsigned { OnBus = 1, OnWeb = 2, OnCommandLine = 4, OnPage = 8 };
 
-// The commands of the ways in, in one table that each adapter reads: the web API answers
-// the names here, the bus's methods call the rows by name (their own names and signatures
-// are the bus's), and a test holds each method to its row. A new command is one row here
-// (and, on the bus, its method).
+// What a control holds, for whoever shows it: an action (a command with no value of its
+// own), a number in its range, a switch ("1" or "0"), a text, a list of texts, or a choice.
+enum class ControlKind { Action, Number, Switch, Text, TextList, Choice };
+
+// A command on the command line: its option ("brightness" for --brightness), the name of
+// its value in the help (none: a flag), the help's text, and how the option's values make
+// the command's arguments: the one text, split at commas into the one list, each use an
+// item of the list, or by a rule of the row's own (custom: one call's arguments for each
+// call it makes, or false with the reason).
+struct CommandLineUse {
+    enum class Values { One, Split, Repeated, Flag, Custom };
+    const char* option = nullptr;
+    const char* valueName = nullptr;
+    const char* help = nullptr;  // translated in the context "Options"
+    Values values = Values::One;
+    std::function<bool(const QStringList& values, QList<QVariantList>& calls, QString* error)> custom;
+};
+
+// What a control is beside its command: its kind and range, where its value stands in
+// /api/state and in Settings.ini, the page's section, label and tip for it (translated in
+// the context "Controls"), its command-line use, and its value now.
+struct ControlInfo {
+    ControlKind kind = ControlKind::Action;
+    double min = 0, max = 0, step = 1;
+    const char* unit = nullptr;
+    const char* stateKey = nullptr;
+    const char* settingsKey = nullptr;
+    const char* section = nullptr;
+    const char* label = nullptr;
+    const char* hint = nullptr;
+    CommandLineUse line;
+    std::function<QJsonValue(const Engine&)> read;
+};
+
+// The commands and values of the ways in, in one table that each adapter reads: the web
+// API answers the names here and its /api/state and /api/controls come from the rows; the
+// bus's methods call the rows by name (their own names and signatures are the bus's), and
+// a test holds each method to its row; the command line's options and their help are made
+// from the rows, and call the bus's method of the row; the page builds a value's field
+// from /api/controls. A new command or value is one row here (and, on the bus, its method).
 struct CommandRow {
     const char* name;       // on the web API ("/api/<name>", {"command": <name>})
     const char* busMethod;  // the bus's method that runs it
@@ -84,8 +124,11 @@ struct CommandRow {
     unsigned ways;
     // Runs it with checked arguments; returns the problem of a success, or empty.
     std::function<QString(CommandLayer&, const QVariantMap&)> run;
+    ControlInfo control = {};
 };
 const std::vector<CommandRow>& CommandTable();
+// The values now of the rows that the way offers, each by its key in the state.
+QJsonObject ControlValues(const Engine& engine, CommandWay way);
 // nullptr for a name of no command.
 const CommandRow* CommandRowOf(const QString& name);
 // The names the way offers, as a message lists them: "send, start, stop, …".

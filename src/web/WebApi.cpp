@@ -50,15 +50,41 @@ QJsonArray modeTable(const Engine& e)
     return table;
 }
 
-// The running light show's interval; none while it does not run.
-QJsonValue intervalOf(const Engine& e)
-{
-    return e.Modes.current() == Mode::Custom ? QJsonValue(int(e.Sequence.Tmr->Interval())) : QJsonValue();
-}
-
 }  // namespace
 
 WebApi::WebApi(CommandLayer& commands) : commands_(commands), engine_(commands.View()) {}
+
+QByteArray ControlTableJson()
+{
+    static const char* const kinds[] = {"action", "number", "switch", "text", "list", "choice"};
+    QJsonArray rows;
+    for (const CommandRow& row : CommandTable()) {
+        const ControlInfo& c = row.control;
+        QJsonArray args, ways;
+        for (const CommandArg& a : row.args) args.append(QJsonObject{{"name", a.name}, {"kind", a.kind == ArgKind::Text ? "text" : "list"}});
+        for (const auto& [way, name] : {std::pair{OnBus, "bus"}, {OnWeb, "web"}, {OnCommandLine, "commandLine"}, {OnPage, "page"}})
+            if (row.ways & way) ways.append(name);
+        QJsonObject o{{"name", row.name}, {"kind", kinds[int(c.kind)]}, {"args", args}, {"ways", ways}, {"busMethod", row.busMethod},
+                      {"refuses", row.refusals}};
+        if (c.kind == ControlKind::Number) {
+            o["min"] = c.min;
+            o["max"] = c.max;
+            o["step"] = c.step;
+        }
+        auto put = [&o](const char* key, const char* value) {
+            if (value) o[key] = QString::fromUtf8(value);
+        };
+        put("unit", c.unit);
+        put("stateKey", c.stateKey);
+        put("settingsKey", c.settingsKey);
+        put("section", c.section);
+        if (c.label) o["label"] = QCoreApplication::translate("Controls", c.label);
+        if (c.hint) o["hint"] = QCoreApplication::translate("Controls", c.hint);
+        if (c.line.option) o["option"] = QStringLiteral("--") + c.line.option;
+        rows.append(o);
+    }
+    return QJsonDocument(QJsonObject{{"controls", rows}}).toJson(QJsonDocument::Compact);
+}
 
 QByteArray JsonText(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
@@ -93,16 +119,9 @@ QJsonObject WebApi::State()
     o["modes"] = modes;
     o["modeTable"] = modeTable(engine_);
     o["palette"] = PaletteObject()["palette"];
-    o["brightness"] = engine_.Output.Colouring.Brightness();
-    o["gamma"] = engine_.Output.Colouring.Gamma();
-    o["offFormat"] = engine_.Output.OffFormat;
-    o["stopOff"] = engine_.Output.StopOff;
-    o["sendOff"] = engine_.Output.SendOff;
-    o["offAfterFlash"] = engine_.Keyboard.OffAfterFlash;
-    o["delay"] = engine_.Music.Delay();
-    o["soundDevice"] = engine_.Music.WaveDevice();
-    o["gain"] = engine_.Music.SoundGain;
-    o["max"] = engine_.Music.MaxValue();
+    // Each value of the table of controls by its key.
+    const QJsonObject values = ControlValues(engine_, OnWeb);
+    for (auto v = values.begin(); v != values.end(); ++v) o[v.key()] = v.value();
     // The colour list as stored, each with its colour now (a system colour follows the desktop).
     QJsonArray colourList;
     for (const QString& text : engine_.Output.Colors) {
@@ -110,7 +129,6 @@ QJsonObject WebApi::State()
         colourList.append(QJsonObject{{"text", text}, {"rgb", hexColour(c ? engine_.Output.Colouring.ColourOf(*c) : 0)}});
     }
     o["colorList"] = colourList;
-    o["interval"] = intervalOf(engine_);
     const CommandLayer::LiveValues v = commands_.Live();
     o["values"] = QJsonObject{{"SND", v.snd}, {"BAS", v.bas}, {"STR", v.str}, {"VYS", v.vys},
                               {"BPM", v.bpm}, {"CPU", v.cpu}, {"RAM", v.ram}, {"KEY", v.keyCame}};
@@ -131,7 +149,10 @@ QJsonObject WebApi::FormatMessage()
     return o;
 }
 
-QJsonObject WebApi::ModeMessage() { return {{"type", "mode"}, {"mode", commands_.ModeName()}, {"interval", intervalOf(engine_)}}; }
+QJsonObject WebApi::ModeMessage()
+{
+    return {{"type", "mode"}, {"mode", commands_.ModeName()}, {"interval", CommandRowOf("interval")->control.read(engine_)}};
+}
 
 QJsonObject WebApi::RowsMessage() { return {{"type", "rows"}, {"rows", textArray(engine_.Sequence.Rows())}}; }
 

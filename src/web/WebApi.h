@@ -59,6 +59,11 @@ private:
     std::vector<std::uint8_t> rgb_;
 };
 
+// The table of controls as JSON (GET /api/controls), in the program's language: each row's
+// name, kind, arguments, ways, range and unit, its key in /api/state and in Settings.ini,
+// the page's section, label and tip, its command-line option, and what it refuses.
+QByteArray ControlTableJson();
+
 // JSON text of o, compact.
 QByteArray JsonText(const QJsonObject& o);
 

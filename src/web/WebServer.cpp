@@ -595,7 +595,12 @@ void WebWorker::handle(Conn* c, Request request)
             });
         });
     };
-    // The table of effects is the program's own, the same for everyone.
+    // The tables of controls and of effects are the program's own, the same for everyone.
+    if (path == "/api/controls") {
+        if (!get) return reply(notAllowed("GET"));
+        static const QByteArray controls = ControlTableJson();
+        return reply({200, "application/json; charset=utf-8", controls, {}, false});
+    }
     if (path == "/api/effects") {
         if (!get) return reply(notAllowed("GET"));
         return reply({200, "application/json; charset=utf-8", EffectTableJson(), {}, false});

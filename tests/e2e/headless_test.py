@@ -695,6 +695,58 @@ class HeadlessTest(unittest.TestCase):
         except OSError:
             return 0, b""
 
+    def test_the_table_of_controls_is_what_every_way_in_offers_and_a_value_set_anywhere_is_seen_everywhere(self):
+        """Each row of GET /api/controls is a method of the bus with a string (or a list of them)
+        for each argument, an option in --help and a route of the web, as its ways say; each
+        value set through the command line (the bus) is seen on the web and set on the web is
+        seen on the bus."""
+        import json
+        import xml.etree.ElementTree as ET
+        port = free_port()
+        self.settings(b"[Settings]\r\nPlay=-1\r\n[Web]\r\nEnabled=1\r\nPort=%d\r\nLan=0\r\n" % port)
+        self.start()
+        wait_for(lambda: self.api(port, "GET", "state")[0] == 200, "the web server")
+        status, body = self.api(port, "GET", "controls")
+        self.assertEqual(status, 200)
+        controls = json.loads(body)["controls"]
+        xml = subprocess.run(["gdbus", "introspect", "--session", "--dest", SERVICE, "--object-path", PATH, "--xml"],
+                             capture_output=True, text=True, env=self.env, check=True).stdout
+        iface = next(i for i in ET.fromstring(xml).iter("interface") if i.get("name") == IFACE)
+        methods = {m.get("name"): [a.get("type") for a in m.iter("arg") if a.get("direction", "in") == "in"]
+                   for m in iface.iter("method")}
+        helped = self.blinkora("--help").stdout
+        for c in controls:
+            types = ["s" if a["kind"] == "text" else "as" for a in c["args"]]
+            self.assertEqual(methods.get(c["busMethod"]) if "bus" in c["ways"] else types, types, c["name"])
+            if "commandLine" in c["ways"]:
+                self.assertIn("  " + c["option"] + " ", helped.replace("\n", " \n"), c["name"])
+            # On the web a route for each (a refused argument's kind says the route is there).
+            code, answer = self.api(port, "POST", c["name"], json.dumps({a["name"]: 5 for a in c["args"]}).encode()) \
+                if c["args"] else self.api(port, "GET", c["name"])
+            self.assertEqual(code, (400 if c["args"] else 405) if "web" in c["ways"] else 404, (c["name"], answer))
+
+        def values_on_the_bus():
+            return json.loads(self.prop("Values").encode().decode("unicode_escape"))
+
+        def on_the_web():
+            return json.loads(self.api(port, "GET", "state")[1])
+
+        # Each value twice: through the command line and the bus, then through the web.
+        cases = {"ledcount": ("12", 12, "8", 8), "offformat": ("0000", "0000", "00000000", "00000000"),
+                 "brightness": ("40", 40, "70", 70), "gamma": ("1.5", 1.5, "2.5", 2.5),
+                 "stopoff": ("1", True, "0", False), "sendoff": ("0", False, "1", True),
+                 "offafterflash": ("1", True, "0", False), "sounddevice": ("-2", -2, "-1", -1),
+                 "gain": ("100", 100, "0", 0), "max": ("5000", 5000, "10000", 10000), "delay": ("30", 30, "0", 0)}
+        values = [c for c in controls if "stateKey" in c and "web" in c["ways"] and c["name"] != "interval"]
+        self.assertEqual(sorted(c["name"] for c in values), sorted(cases))  # a new value gets its case here
+        for c in values:
+            line_value, line_seen, web_value, web_seen = cases[c["name"]]
+            self.assertEqual(self.blinkora(c["option"], line_value).returncode, 0, c["name"])
+            self.assertEqual(on_the_web()[c["stateKey"]], line_seen, c["name"])
+            code, _ = self.api(port, "POST", c["name"], json.dumps({c["args"][0]["name"]: web_value}).encode())
+            self.assertEqual(code, 200, c["name"])
+            self.assertEqual(values_on_the_bus()[c["stateKey"]], web_seen, c["name"])
+
     def test_one_instance_while_the_session_bus_goes_away_and_comes_back(self):
         address = "unix:path=" + os.path.join(self.tmp, "bus")
 
