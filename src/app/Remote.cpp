@@ -12,12 +12,6 @@
 
 namespace blinkora {
 
-bool InstanceRuns()
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && bus.interface()->isServiceRegistered(kBusService).value();
-}
-
 bool CallInstance(const QString& method, const QVariant& argument, QString* error, bool waitForName)
 {
     return CallInstance(method, argument.isValid() ? QVariantList{argument} : QVariantList{}, error, waitForName, nullptr);

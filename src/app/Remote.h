@@ -7,8 +7,6 @@
 
 namespace blinkora {
 
-// Whether an instance of the program holds the bus name.
-bool InstanceRuns();
 // Calls method of the running instance with argument (none when it is invalid); false
 // with the reason in error when none runs or the call fails. A just-started instance
 // that has its name but not yet its object is waited for, up to two seconds; with

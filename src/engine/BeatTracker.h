@@ -25,7 +25,6 @@ public:
     void Feed(const float* samples, int count, std::vector<double>& beats);
     // The grid's tempo, 0 until it has locked on.
     double Bpm() const;
-    bool Locked() const { return locked_; }
     // The seconds of samples fed.
     double Now() const { return base_ + double(fed_) / rate_; }
     // The tracker's time begins at seconds rather than 0 (one begun anew within a stream).

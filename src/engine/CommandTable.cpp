@@ -409,7 +409,11 @@ CommandOutcome CommandLayer::Call(const CommandRow& row, const QVariantMap& args
                     {}};
     }
     QString problem;
-    CommandOutcome outcome = Run([&] { problem = row.run(*this, args); });
+    // Every row is refused once the end has begun, whatever its own call checks.
+    CommandOutcome outcome = Run([&] {
+        refuseWhileEnding();
+        problem = row.run(*this, args);
+    });
     if (outcome.done) outcome.problem = problem;
     return outcome;
 }

@@ -72,6 +72,33 @@ CommandLayer::CommandLayer(Engine& engine) : engine_(engine)
     for (const ModeRow& row : ModeTable())
         if (auto* lines = qobject_cast<ConditionMode*>(&row.runner(engine_)))
             connect(lines, &ConditionMode::linesLoaded, this, [this, mode = row.mode] { emit linesChanged(mode); });
+    // Whatever may change a control's value has it compared, once, when the turn is over.
+    controlsCheck_.setSingleShot(true);
+    controlsCheck_.setInterval(0);
+    connect(&controlsCheck_, &QTimer::timeout, this, &CommandLayer::checkControls);
+    for (auto signal : {&CommandLayer::outputSettingsChanged, &CommandLayer::musicSettingsChanged, &CommandLayer::musicSettingsLoaded,
+                        &CommandLayer::optionsChanged, &CommandLayer::webChanged})
+        connect(this, signal, &controlsCheck_, qOverload<>(&QTimer::start));
+    connect(this, &CommandLayer::modeChanged, &controlsCheck_, qOverload<>(&QTimer::start));
+}
+
+void CommandLayer::checkControls()
+{
+    const std::vector<CommandRow>& rows = CommandTable();
+    const bool first = controlValues_.empty();  // the values to compare with, from the start
+    bool changed = false;
+    controlValues_.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].control.read) continue;
+        QJsonValue now = rows[i].control.read(engine_);
+        if (!first && now == controlValues_[i]) continue;
+        controlValues_[i] = std::move(now);
+        if (!first) {
+            emit controlChanged(rows[i].name);
+            changed = true;
+        }
+    }
+    if (changed) emit controlsChanged();
 }
 
 namespace {
@@ -532,7 +559,6 @@ void CommandLayer::SetBrightness(int percent)
     const int before = engine_.Output.Colouring.Brightness();
     engine_.Output.setBrightness(percent);
     if (engine_.Output.Colouring.Brightness() == before) return;
-    emit brightnessChanged(engine_.Output.Colouring.Brightness());
     // Whoever shows the output's values follows a change made anywhere (the window's own field too).
     emit outputSettingsChanged();
 }

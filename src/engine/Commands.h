@@ -304,10 +304,19 @@ public:
     // does, no frame is counted and stateShown is never sent: a state costs no more than
     // its way to the plug-ins.
     void WantFrames(std::function<bool()> looking);
+    // Takes the controls' values as they are, from which each change is told
+    // (controlChanged): called once by the engine, when all its parts exist.
+    void WatchControls() { checkControls(); }
     // The engine as it is, to read: whatever changes it goes through the calls above.
     const Engine& View() const { return engine_; }
 
 signals:
+    // A value of the table of controls changed, from anywhere (a way in, the window, a
+    // file opened): once for each control whose value is another than when last told, at
+    // most once a turn of the event loop however many changes came meanwhile.
+    void controlChanged(const char* name);
+    // After the controlChanged of one such moment, once: for whoever shows them all.
+    void controlsChanged();
     // A state was sent (CurrentFormat holds it).
     void stateSent();
     // At most once per screen frame, the last state of a frame always: for whoever only
@@ -326,8 +335,6 @@ signals:
     void outputSettingsChanged();
     // A value of the music mode (the input, the gain, Max, the delay …) changed, from anywhere.
     void musicSettingsChanged();
-    // The brightness changed, from anywhere (the window's own field included).
-    void brightnessChanged(int percent);
     // A plug-in's settings were changed as text.
     void pluginSettingsChanged();
     // A running mode met an error (a line it cannot evaluate), each once while it runs.
@@ -360,6 +367,10 @@ private:
     bool looked() const;
     QElapsedTimer lastKeyAt_;
     QString lastMode_;
+    // The controls' values as last told, compared a moment after anything that may change one.
+    QTimer controlsCheck_;
+    std::vector<QJsonValue> controlValues_;
+    void checkControls();
 };
 
 }  // namespace blinkora

@@ -28,6 +28,7 @@ Engine::Engine(QObject* parent)
 {
     autosave_.setSingleShot(true);
     connect(&autosave_, &QTimer::timeout, this, [this] { autosave(); });
+    Commands.WatchControls();
     connect(&Commands, &CommandLayer::rowsChanged, this, &Engine::SettingsChanged);
     connect(&Commands, &CommandLayer::linesChanged, this, &Engine::SettingsChanged);
     connect(&Commands, &CommandLayer::pluginChanged, this, &Engine::SettingsChanged);

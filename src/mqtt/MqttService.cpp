@@ -136,7 +136,9 @@ MqttService::MqttService(CommandLayer& commands, QObject* parent)
         if (!name.isEmpty()) last_ = scheme_.isEmpty() ? Look{EffectEntry::Start, name} : Look{EffectEntry::Scheme, scheme_};
         lightAndMode();
     });
-    connect(&commands_, &CommandLayer::brightnessChanged, this, lightAndMode);
+    connect(&commands_, &CommandLayer::controlChanged, this, [lightAndMode](const char* name) {
+        if (qstrcmp(name, "brightness") == 0) lightAndMode();
+    });
     connect(&commands_, &CommandLayer::rowsChanged, this, [this, lightAndMode] {
         if (schemeMode_ == Mode::Custom) scheme_.clear();
         lightAndMode();

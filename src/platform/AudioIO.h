@@ -97,7 +97,6 @@ public:
     // The silent output's only job is to keep the device open: a second of sound per
     // buffer, so that it wakes the program once a second, not ten times.
     int BufferSize = 88200, NumBuffers = 4, FrameRate = 44100, Quantization = 16;
-    bool Paused() const { return paused_; }
     void setPaused(bool paused);
     // Opens the output device and starts playing; false when no output device opens.
     // Without a sound server it opens as soon as one answers.

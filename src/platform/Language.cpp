@@ -49,7 +49,6 @@ std::optional<Language> LanguageOfSetting(const QString& value)
     return std::nullopt;
 }
 
-QString LanguageCode(Language language) { return language == Language::English ? QStringLiteral("en") : QStringLiteral("cs"); }
 
 Language ProgramLanguage()
 {

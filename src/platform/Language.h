@@ -21,7 +21,6 @@ enum class Language { Czech, English };
 Language LanguageOfLocale(const QStringList& uiLanguages);
 // "cs" or "en", in any case and with blanks around it; anything else is no choice.
 std::optional<Language> LanguageOfSetting(const QString& value);
-QString LanguageCode(Language language);  // "cs", "en"
 
 // The run's language, decided at the first question (once the application object exists:
 // Settings.ini is found through it) from Settings.ini and the locale.

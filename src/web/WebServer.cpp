@@ -889,12 +889,14 @@ WebServer::WebServer(CommandLayer& commands, QObject* parent) : QObject(parent),
         d_->valuesChanged();
         if (d_->viewers.load()) d_->keyOver.start();
     });
-    // The output's values and the music mode's, set anywhere: every page shows them.
-    for (auto signal : {&CommandLayer::outputSettingsChanged, &CommandLayer::musicSettingsChanged})
-        connect(&commands, signal, this, [this] {
-            d_->changed();
-            if (d_->viewers.load()) d_->broadcast(d_->api.StateMessage());
-        });
+    // The values of the table of controls, set anywhere: every page shows them. A state
+    // asked for right after a change has it, though the pages hear of it a moment later.
+    for (auto signal : {&CommandLayer::outputSettingsChanged, &CommandLayer::musicSettingsChanged, &CommandLayer::optionsChanged})
+        connect(&commands, signal, this, [this] { d_->changed(); });
+    connect(&commands, &CommandLayer::controlsChanged, this, [this] {
+        d_->changed();
+        if (d_->viewers.load()) d_->broadcast(d_->api.StateMessage());
+    });
     // An error a running mode met is told on the live stream too, not only on the window.
     connect(&commands, &CommandLayer::modeError, this, [this](const QString& message) {
         if (d_->viewers.load()) d_->broadcast(QJsonObject{{"type", "error"}, {"message", message}});

@@ -746,6 +746,9 @@ class HeadlessTest(unittest.TestCase):
             code, _ = self.api(port, "POST", c["name"], json.dumps({c["args"][0]["name"]: web_value}).encode())
             self.assertEqual(code, 200, c["name"])
             self.assertEqual(values_on_the_bus()[c["stateKey"]], web_seen, c["name"])
+            # And as a property of its own, named by its key.
+            seen = str(web_seen).lower() if isinstance(web_seen, bool) else str(web_seen)
+            self.assertEqual(self.prop(c["stateKey"][0].upper() + c["stateKey"][1:]), seen, c["name"])
 
     def test_one_instance_while_the_session_bus_goes_away_and_comes_back(self):
         address = "unix:path=" + os.path.join(self.tmp, "bus")

@@ -21,8 +21,6 @@ bool queueBox(const QString& msg)
 }
 }  // namespace
 
-bool ErrorBoxOpen() { return boxOpen; }
-
 void ShowErrorBox(const QString& msg)
 {
     if (boxOpen) return;

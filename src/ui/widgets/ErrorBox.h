@@ -10,7 +10,6 @@ namespace blinkora {
 
 // Shows msg in the standard error box, unless an error box is already open.
 void ShowErrorBox(const QString& msg);
-bool ErrorBoxOpen();
 // Makes the error box the reporter of ReportError: msg is shown once the running handler
 // has returned to the event loop; nothing while a box is open or about to open. A timer
 // thus goes on ticking while the box of its own failed tick is shown.
