@@ -16,7 +16,7 @@
 
 #include "BeatScore.h"
 #include "BenchSupport.h"
-#include "engine/SoundAnalysis.h"
+#include "engine/sound/SoundAnalysis.h"
 
 using namespace blinkora;
 

@@ -1,7 +1,7 @@
 // The cost of one evaluation pass: every line of a memo handed to its evaluator.
 #include <benchmark/benchmark.h>
 
-#include "engine/ConditionRules.h"
+#include "engine/modes/ConditionRules.h"
 
 using namespace blinkora;
 

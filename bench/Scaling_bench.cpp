@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "engine/ConditionRules.h"
-#include "engine/Effects.h"
+#include "engine/modes/ConditionRules.h"
+#include "engine/effects/Effects.h"
 #include "engine/Engine.h"
-#include "engine/SchemeFile.h"
+#include "engine/settings/SchemeFile.h"
 #include "platform/AppPaths.h"
 #include "platform/AudioIO.h"
 #include "app/WindowProgram.h"

@@ -9,7 +9,7 @@
 
 #include "app/WindowProgram.h"
 #include "ui/FrmMain.h"
-#include "engine/LedState.h"
+#include "engine/output/LedState.h"
 #include "platform/AppPaths.h"
 #include "platform/AudioIO.h"
 

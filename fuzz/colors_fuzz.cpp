@@ -3,8 +3,8 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "engine/ColorText.h"
-#include "engine/LedColours.h"
+#include "engine/output/ColorText.h"
+#include "engine/output/LedColours.h"
 #include "platform/Convert.h"
 
 using namespace blinkora;

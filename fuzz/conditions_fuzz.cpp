@@ -5,8 +5,8 @@
 #include <QString>
 
 #include "FuzzCheck.h"
-#include "engine/ConditionRules.h"
-#include "engine/CpuRam.h"
+#include "engine/modes/ConditionRules.h"
+#include "engine/modes/CpuRam.h"
 #include "platform/Convert.h"
 
 using namespace blinkora;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "engine/Effects.h"
+#include "engine/effects/Effects.h"
 
 using namespace blinkora;
 

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 
 #include "FuzzCheck.h"
-#include "engine/ModeTable.h"
-#include "engine/SchemeFile.h"
+#include "engine/modes/ModeTable.h"
+#include "engine/settings/SchemeFile.h"
 #include "platform/Convert.h"
 
 using namespace blinkora;

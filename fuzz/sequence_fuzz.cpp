@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "engine/ConditionRules.h"
-#include "engine/Sequence.h"
-#include "engine/LedState.h"
+#include "engine/modes/ConditionRules.h"
+#include "engine/modes/Sequence.h"
+#include "engine/output/LedState.h"
 #include "platform/Convert.h"
 
 using namespace blinkora;

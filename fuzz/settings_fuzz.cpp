@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "FuzzCheck.h"
-#include "engine/SettingsFile.h"
+#include "engine/settings/SettingsFile.h"
 #include "platform/ProfileFile.h"
 
 using namespace blinkora;

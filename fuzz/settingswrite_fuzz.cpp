@@ -7,8 +7,8 @@
 #include <QStringList>
 
 #include "FuzzCheck.h"
-#include "engine/SettingsFile.h"
-#include "engine/SettingsKeys.h"
+#include "engine/settings/SettingsFile.h"
+#include "engine/settings/SettingsKeys.h"
 #include "platform/ProfileFile.h"
 
 using namespace blinkora;

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <stdexcept>
 
-#include "engine/PluginHost.h"
+#include "engine/output/PluginHost.h"
 #include "platform/AppPaths.h"
 #include "platform/KeyState.h"
 

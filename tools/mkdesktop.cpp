@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/DesktopEntries.h"
+#include "engine/settings/DesktopEntries.h"
 
 namespace {
 int write(const char* path, const QString& text)

@@ -10,7 +10,7 @@
 #include <QSvgRenderer>
 #include <cstdio>
 
-#include "engine/ModeTable.h"
+#include "engine/modes/ModeTable.h"
 
 using namespace blinkora;
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Commands.h"
-#include "engine/ModeTable.h"
+#include "engine/controls/Commands.h"
+#include "engine/modes/ModeTable.h"
 
 namespace blinkora {
 

@@ -11,10 +11,10 @@
 #include <QVariantMap>
 #include <cstdio>
 
-#include "engine/Commands.h"
-#include "engine/Effects.h"
+#include "engine/controls/Commands.h"
+#include "engine/effects/Effects.h"
 #include "engine/Engine.h"
-#include "engine/LedState.h"
+#include "engine/output/LedState.h"
 #include "platform/Convert.h"
 
 namespace blinkora {

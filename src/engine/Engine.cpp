@@ -1,4 +1,4 @@
-#include "Engine.h"
+#include "engine/Engine.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/ModeTable.h"
-#include "engine/PluginCrash.h"
-#include "engine/SchemeFile.h"
-#include "engine/SettingsKeys.h"
-#include "engine/SettingsFile.h"
-#include "engine/TextLines.h"
+#include "engine/modes/ModeTable.h"
+#include "engine/output/PluginCrash.h"
+#include "engine/settings/SchemeFile.h"
+#include "engine/settings/SettingsKeys.h"
+#include "engine/settings/SettingsFile.h"
+#include "engine/settings/TextLines.h"
 #include "platform/AppPaths.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"

@@ -9,14 +9,14 @@
 #include <QStringList>
 #include <functional>
 
-#include "engine/Commands.h"
-#include "engine/CpuRamMode.h"
-#include "engine/EffectShow.h"
-#include "engine/KeyboardMode.h"
-#include "engine/LedOutput.h"
-#include "engine/ModeSwitch.h"
-#include "engine/MusicMode.h"
-#include "engine/SequencePlayer.h"
+#include "engine/controls/Commands.h"
+#include "engine/modes/CpuRamMode.h"
+#include "engine/effects/EffectShow.h"
+#include "engine/modes/KeyboardMode.h"
+#include "engine/output/LedOutput.h"
+#include "engine/modes/ModeSwitch.h"
+#include "engine/modes/MusicMode.h"
+#include "engine/modes/SequencePlayer.h"
 
 namespace blinkora {
 

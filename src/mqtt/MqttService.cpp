@@ -11,10 +11,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/Commands.h"
-#include "engine/Effects.h"
-#include "engine/ModeTable.h"
-#include "engine/ServerSettings.h"
+#include "engine/controls/Commands.h"
+#include "engine/effects/Effects.h"
+#include "engine/modes/ModeTable.h"
+#include "engine/settings/ServerSettings.h"
 #include "platform/Errors.h"
 #include "platform/MqttClient.h"
 
@@ -166,8 +166,8 @@ MqttService::MqttService(CommandLayer& commands, QObject* parent)
     };
     connect(&commands_, &CommandLayer::soundLevelChanged, this, sensors);
     connect(&commands_, &CommandLayer::loadMeasured, this, sensors);
-    connect(&engine_, &Engine::mqttChanged, this, [this] { Apply(); });
-    connect(&engine_, &Engine::webChanged, this, [this] {
+    connect(&commands_, &CommandLayer::mqttChanged, this, [this] { Apply(); });
+    connect(&commands_, &CommandLayer::webChanged, this, [this] {
         if (client_->Connected()) publishDiscovery();  // the device's link to the page
     });
 

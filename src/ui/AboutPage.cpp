@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-#include "engine/ServerSettings.h"
+#include "engine/settings/ServerSettings.h"
 #include "platform/Errors.h"
 #include "ui/FormParts.h"
 #include "ui/FrmMail.h"

@@ -1,8 +1,8 @@
 #include "CpuRamPage.h"
 
-#include "engine/CpuRam.h"
-#include "engine/ModeTable.h"
-#include "engine/TextLines.h"
+#include "engine/modes/CpuRam.h"
+#include "engine/modes/ModeTable.h"
+#include "engine/settings/TextLines.h"
 #include "platform/Errors.h"
 #include "ui/FormParts.h"
 

@@ -9,9 +9,9 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "engine/ModeTable.h"
-#include "engine/SchemeFile.h"
-#include "engine/Sequence.h"
+#include "engine/modes/ModeTable.h"
+#include "engine/settings/SchemeFile.h"
+#include "engine/modes/Sequence.h"
 #include "platform/AppPaths.h"
 #include "platform/Errors.h"
 #include "ui/FormParts.h"

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 
-#include "engine/ServerSettings.h"
+#include "engine/settings/ServerSettings.h"
 #include "platform/Convert.h"
 #include "ui/widgets/ErrorBox.h"
 

@@ -11,9 +11,9 @@
 #include <QToolButton>
 #include <functional>
 
-#include "engine/ConditionMode.h"
+#include "engine/modes/ConditionMode.h"
 #include "engine/Engine.h"
-#include "engine/TextLines.h"
+#include "engine/settings/TextLines.h"
 
 namespace blinkora {
 

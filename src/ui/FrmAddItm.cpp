@@ -13,11 +13,11 @@
 
 #include <QListWidget>
 
-#include "engine/ConditionMode.h"
-#include "engine/Effects.h"
-#include "engine/LedOutput.h"
-#include "engine/LedState.h"
-#include "engine/Sequence.h"
+#include "engine/modes/ConditionMode.h"
+#include "engine/effects/Effects.h"
+#include "engine/output/LedOutput.h"
+#include "engine/output/LedState.h"
+#include "engine/modes/Sequence.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "ui/LedPainter.h"

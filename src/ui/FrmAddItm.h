@@ -13,8 +13,8 @@
 #include <optional>
 #include <cstdint>
 
-#include "engine/LedColours.h"
-#include "engine/ModeSwitch.h"
+#include "engine/output/LedColours.h"
+#include "engine/modes/ModeSwitch.h"
 #include "ui/widgets/Controls.h"
 
 class QListWidget;

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
-#include "engine/ServerSettings.h"
+#include "engine/settings/ServerSettings.h"
 #include "platform/Convert.h"
 #include "ui/widgets/ErrorBox.h"
 #include "platform/SmtpMail.h"

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "engine/LedState.h"
-#include "engine/ModeTable.h"
+#include "engine/output/LedState.h"
+#include "engine/modes/ModeTable.h"
 #include "platform/AppPaths.h"
 #include "platform/Convert.h"
 #include "ui/widgets/ErrorBox.h"

@@ -5,7 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "engine/Commands.h"
+#include "engine/controls/Commands.h"
 #include "engine/Engine.h"
 #include "mqtt/MqttService.h"
 #include "platform/Errors.h"

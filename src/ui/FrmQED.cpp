@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "engine/Commands.h"
+#include "engine/controls/Commands.h"
 #include "ui/widgets/ErrorBox.h"
 #include "ui/widgets/SecondaryWindows.h"
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include "engine/TextLines.h"
+#include "engine/settings/TextLines.h"
 
 namespace blinkora {
 

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QVBoxLayout>
 
-#include "engine/Effects.h"
+#include "engine/effects/Effects.h"
 #include "platform/AppPaths.h"
 #include "platform/Convert.h"
 

@@ -1,7 +1,7 @@
 #include "KeyboardPage.h"
 
-#include "engine/ModeTable.h"
-#include "engine/TextLines.h"
+#include "engine/modes/ModeTable.h"
+#include "engine/settings/TextLines.h"
 #include "platform/Errors.h"
 #include "platform/KeyState.h"
 #include "ui/FormParts.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ColorText.h"
-#include "engine/LedColours.h"
+#include "engine/output/ColorText.h"
+#include "engine/output/LedColours.h"
 
 class QPainter;
 

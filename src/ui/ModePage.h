@@ -4,7 +4,7 @@
 #include <QAbstractButton>
 #include <QObject>
 
-#include "engine/ModeSwitch.h"
+#include "engine/modes/ModeSwitch.h"
 
 namespace blinkora {
 

@@ -2,7 +2,7 @@
 // The page of each mode, made for the main window in the mode table's order.
 #include <QWidget>
 
-#include "engine/ModeSwitch.h"
+#include "engine/modes/ModeSwitch.h"
 #include "ui/ModePage.h"
 
 namespace blinkora {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/ModeTable.h"
-#include "engine/TextLines.h"
+#include "engine/modes/ModeTable.h"
+#include "engine/settings/TextLines.h"
 #include "platform/Errors.h"
 #include "ui/FormParts.h"
 

@@ -19,7 +19,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "engine/ModeTable.h"
+#include "engine/modes/ModeTable.h"
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
 #include "platform/Convert.h"

@@ -6,12 +6,12 @@
 #include <QJsonParseError>
 #include <optional>
 
-#include "engine/ConditionMode.h"
+#include "engine/modes/ConditionMode.h"
 #include "engine/Engine.h"
-#include "engine/LedState.h"
-#include "engine/ModeTable.h"
-#include "engine/SequencePlayer.h"
-#include "engine/ColorText.h"
+#include "engine/output/LedState.h"
+#include "engine/modes/ModeTable.h"
+#include "engine/modes/SequencePlayer.h"
+#include "engine/output/ColorText.h"
 
 namespace blinkora {
 namespace {

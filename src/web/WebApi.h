@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-#include "engine/ModeSwitch.h"
+#include "engine/modes/ModeSwitch.h"
 
 namespace blinkora {
 

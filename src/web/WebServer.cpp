@@ -22,7 +22,7 @@
 #include <atomic>
 #include <deque>
 
-#include "engine/Effects.h"
+#include "engine/effects/Effects.h"
 #include "engine/Engine.h"
 #include "platform/Errors.h"
 #include "platform/Language.h"

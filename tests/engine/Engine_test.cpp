@@ -15,11 +15,11 @@
 #include <functional>
 
 #include "engine/EngineFixture.h"
-#include "engine/LedState.h"
-#include "engine/PluginCrash.h"
-#include "engine/SettingsFile.h"
-#include "engine/SchemeFile.h"
-#include "engine/TextLines.h"
+#include "engine/output/LedState.h"
+#include "engine/output/PluginCrash.h"
+#include "engine/settings/SettingsFile.h"
+#include "engine/settings/SchemeFile.h"
+#include "engine/settings/TextLines.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/KeyState.h"

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "EngineFixture.h"
-#include "engine/SchemeFile.h"
+#include "engine/settings/SchemeFile.h"
 
 namespace {
 

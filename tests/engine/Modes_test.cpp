@@ -1,7 +1,7 @@
 // The modes' timers and the light show through the command layer, with no window: what
 // the plug-in receives.
 #include "EngineFixture.h"
-#include "engine/SchemeFile.h"
+#include "engine/settings/SchemeFile.h"
 
 namespace {
 class ModesEngineTest : public EngineFixture {

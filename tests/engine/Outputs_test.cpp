@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "EngineFixture.h"
-#include "engine/SettingsFile.h"
+#include "engine/settings/SettingsFile.h"
 
 namespace {
 class OutputsTest : public EngineFixture {

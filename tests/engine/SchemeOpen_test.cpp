@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "engine/Engine.h"
-#include "engine/SchemeFile.h"
+#include "engine/settings/SchemeFile.h"
 #include "platform/Convert.h"
 
 using namespace blinkora;

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 
 #include "bus/BusService.h"
-#include "engine/Commands.h"
+#include "engine/controls/Commands.h"
 #include "platform/Convert.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include <gtest/gtest.h>
 
 #include "MainFormFixture.h"
-#include "engine/Effects.h"
-#include "engine/LedColours.h"
+#include "engine/effects/Effects.h"
+#include "engine/output/LedColours.h"
 #include "ui/LedPainter.h"
 #include "platform/Language.h"
 #include "TestSupport.h"

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "MainFormFixture.h"
-#include "engine/SettingsFile.h"
+#include "engine/settings/SettingsFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What a front or an adapter holds of the engine, tried against the compiler: with BREACH
 // undefined (or 0) only reading through the view, which must compile; with BREACH=n the n-th
 // change made past the command layer, which must not.
-#include "engine/Commands.h"
+#include "engine/controls/Commands.h"
 #include "engine/Engine.h"
 
 #ifndef BREACH

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "../../bench/BeatScore.h"
-#include "engine/BeatTracker.h"
-#include "engine/SoundAnalysis.h"
+#include "engine/sound/BeatTracker.h"
+#include "engine/sound/SoundAnalysis.h"
 
 using namespace blinkora;
 

@@ -1,4 +1,4 @@
-#include "engine/ColorText.h"
+#include "engine/output/ColorText.h"
 
 #include <gtest/gtest.h>
 

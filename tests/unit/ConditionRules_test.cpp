@@ -1,4 +1,4 @@
-#include "engine/ConditionRules.h"
+#include "engine/modes/ConditionRules.h"
 
 #include <gtest/gtest.h>
 

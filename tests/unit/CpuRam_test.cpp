@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "engine/CpuRam.h"
+#include "engine/modes/CpuRam.h"
 #include "platform/Convert.h"
 #include "platform/SystemLoad.h"
 

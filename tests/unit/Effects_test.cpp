@@ -1,6 +1,6 @@
 // Effect rows: their syntax and refusals, and each effect's frames as pure functions of the
 // time, the parameters and the rule values.
-#include "engine/Effects.h"
+#include "engine/effects/Effects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/LedState.h"
+#include "engine/output/LedState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The colour of every LED of a state, by the rule the strip is drawn by, and the levels
 // the plug-ins get through brightness and gamma.
-#include "engine/LedColours.h"
+#include "engine/output/LedColours.h"
 
 #include <gtest/gtest.h>
 

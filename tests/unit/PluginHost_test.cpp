@@ -1,4 +1,4 @@
-#include "engine/PluginHost.h"
+#include "engine/output/PluginHost.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "engine/Sequence.h"
+#include "engine/modes/Sequence.h"
 
 #include <gtest/gtest.h>
 

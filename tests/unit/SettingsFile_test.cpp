@@ -1,7 +1,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include "engine/SettingsFile.h"
+#include "engine/settings/SettingsFile.h"
 #include "platform/Convert.h"
 #include "platform/ProfileFile.h"
 

@@ -1,4 +1,4 @@
-#include "engine/SoundAnalysis.h"
+#include "engine/sound/SoundAnalysis.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 
 #include "platform/Errors.h"
 #include "platform/KeyState.h"
-#include "engine/Effects.h"
+#include "engine/effects/Effects.h"
 #include "web/WebApi.h"
 #include "web/WebFixture.h"
 

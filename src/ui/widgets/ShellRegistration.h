@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/DesktopEntries.h"
+#include "engine/settings/DesktopEntries.h"
 
 namespace blinkora {
 

@@ -1,0 +1,109 @@
+#pragma once
+// Effects: a state row that draws a moving pattern instead of listing its LEDs. An effect
+// row is "E=" followed by the effect's name and its parameters, comma-separated, without a
+// blank (so that it is also a condition line's state):
+//   E=rainbow,speed=120   E=chase,colors=R.G.B,size=3,speed=20   E=meter,value=BAS,colors=G.Y.R
+// No stored state ever began "E=", so no old file changes its meaning. One table (EffectTable)
+// describes every effect and every parameter: the parser, the help, the window, the web
+// page and the bus all read it. Each frame is a pure function of the time since the effect
+// began, its parameters and the rule values of the moment (DrawEffect).
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/output/LedColours.h"
+
+namespace blinkora {
+
+// Whether row is an effect row (it begins "E=").
+inline bool IsEffectRow(std::string_view row) { return row.size() >= 2 && row[0] == 'E' && row[1] == '='; }
+
+enum class EffectParamKind { Number, Colours, Direction, Segment };
+
+// A parameter: its name in a row, its kind, and for a number its range and default.
+struct EffectParamDef {
+    const char* name;
+    EffectParamKind kind;
+    double min;
+    double max;
+    double fallback;
+    const char* meaning;  // untranslated (Czech): EffectText gives it in the program's language
+};
+
+// The parameters every effect may take, in the order the help lists them.
+enum class EffectParam { Speed, Size, Intensity, Level, Value, Decay, Hold, Colours, Direction, Segment, Count };
+inline constexpr int kEffectParams = int(EffectParam::Count);
+const std::array<EffectParamDef, kEffectParams>& EffectParams();
+
+enum class EffectKind { Solid, Chase, Rainbow, Gradient, Breathe, Sparkle, Fire, Strobe, Flash, Meter, Spectrum };
+
+// An effect: its name, what it does, the parameters it reads (each with the meaning it has
+// there), and its default colours (palette letters, "." between them).
+struct EffectDef {
+    EffectKind kind;
+    const char* name;
+    const char* meaning;
+    std::vector<EffectParam> params;
+    const char* colours;
+};
+const std::vector<EffectDef>& EffectTable();
+// A meaning of the table in the program's language.
+QString EffectText(const char* meaning);
+const EffectDef* EffectDefOf(std::string_view name);
+
+// The rule values a parameter may follow, each with its range: the music mode's SND (its
+// meter's maximum) BAS STR VYS (0 … 100) TEP (0, 1) BPM (0 … 240), the CPU and RAM mode's
+// CPU RAM (0 … 100), the keyboard's KEY (0 … 255).
+enum class RuleValue { None = -1, SND, BAS, STR, VYS, TEP, BPM, CPU, RAM, KEY, Count };
+inline constexpr int kRuleValues = int(RuleValue::Count);
+const char* RuleValueName(RuleValue v);
+
+// The values of the moment, by RuleValue; a mode sets those it has.
+struct EffectInputs {
+    std::array<double, kRuleValues> values{};
+    double soundMax = 10000;  // SND's full scale
+};
+
+// A number of a row: a constant, or a rule value scaled from its range to the parameter's.
+struct EffectNumber {
+    double value = 0;
+    RuleValue rule = RuleValue::None;
+};
+
+struct Effect {
+    const EffectDef* def = nullptr;
+    std::array<EffectNumber, kEffectParams> numbers{};  // by EffectParam (the numeric ones)
+    std::vector<Rgb> colours;
+    bool reverse = false;
+    int segFrom = 0, segTo = 0;  // LEDs from 1, both included; 0, 0: the whole strip
+    // The number of a parameter now, within its range.
+    double number(EffectParam p, const EffectInputs& in) const;
+    // Whether any parameter follows a rule value.
+    bool followsRules() const;
+};
+
+// The row parsed, or nullopt with why (in the program's language) when it is no effect the
+// table knows: an unknown name or parameter, a value out of its range or of no kind it
+// takes. rulesAllowed (by RuleValue) says which rule values the row's place has.
+std::optional<Effect> ParseEffect(std::string_view row, QString* why,
+                                  const std::array<bool, kRuleValues>& rulesAllowed = {});
+// The rule values of every mode, and of none (the light show).
+std::array<bool, kRuleValues> AllRuleValues();
+
+// The table as JSON, for the web API and the bus: {"effects": [{"name", "meaning", "colors",
+// "params": [{"name", "kind", "min", "max", "default", "meaning"}, …]}, …], "rules": ["SND", …]}.
+QByteArray EffectTableJson();
+// The table for the help, as HTML in the program's language: the effects with what they do
+// and the parameters each takes, then every parameter with its range and default.
+QString EffectTableHtml();
+
+// One frame at ms after the effect began, for leds LEDs: R, G, B a LED into rgb (before
+// gamma and brightness) and '1' or '0' a LED into lit; LEDs outside the effect's segment
+// are left as they were (rgb and lit are made leds long, dark, when shorter).
+void DrawEffect(const Effect& e, double ms, const EffectInputs& in, int leds, std::vector<std::uint8_t>& rgb, std::string& lit);
+
+}  // namespace blinkora

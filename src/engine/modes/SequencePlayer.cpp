@@ -1,0 +1,134 @@
+#include "engine/modes/SequencePlayer.h"
+
+#include <optional>
+
+#include "engine/effects/EffectShow.h"
+#include "engine/output/LedOutput.h"
+#include "platform/Convert.h"
+#include "platform/Errors.h"
+
+namespace blinkora {
+
+SequencePlayer::SequencePlayer(ModeSwitch& modes, LedOutput& output)
+    : ModeRunner(modes, Mode::Custom), Tmr(new MessageTimer(this, 1000, false)), output_(output)
+{
+    Tmr->setObjectName("Tmr");
+    Tmr->OnTimer = [this] { TmrTimer(); };
+    // An effect row moves at the effects' frame rate whatever the interval: the interval
+    // paces the rows, each frame is drawn as it goes out.
+    frames_.setTimerType(Qt::PreciseTimer);
+    frames_.setInterval(EffectShow::kFrameMs);
+    connect(&frames_, &QTimer::timeout, this, [this] {
+        try {
+            drawEffect();
+        } catch (const AppError& e) {
+            frames_.stop();
+            if (!errorShown_) errorShown_ = ReportError(QString::fromUtf8(e.what()));
+        }
+    });
+    loadRows(rows_);
+}
+
+void SequencePlayer::loadRows(const QStringList& rows)
+{
+    rows_ = rows;
+    rowTexts_.clear();
+    rowTexts_.reserve(std::size_t(rows_.size()));
+    for (const QString& row : rows_) rowTexts_.push_back(row.toStdString());
+    emit rowsLoaded();
+}
+
+bool SequencePlayer::Play(TPlayDirection direction)
+{
+    if (rows_.isEmpty()) return false;
+    SequenceIndex = 0;
+    PlayDirection = direction;
+    errorShown_ = false;
+    effect_.reset();
+    frames_.stop();
+    StartCustomPlay();
+    step(direction);
+    return true;
+}
+
+void SequencePlayer::StartCustomPlay()
+{
+    BeginStart();
+    Tmr->setEnabled(true);
+    Started();
+}
+
+void SequencePlayer::Stop()
+{
+    Tmr->setEnabled(false);
+    frames_.stop();
+    effect_.reset();
+}
+
+void SequencePlayer::startEffect(const std::string& row, std::int32_t index)
+{
+    // The same row again at once (a show of one effect row, or a row that holds) keeps its
+    // clock: the animation follows the time, not the number of steps.
+    if (!effect_ || row != effectRow_ || index != effectIndex_) {
+        QString why;
+        effect_ = ParseEffect(row, &why);
+        effectRow_ = row;
+        effectIndex_ = index;
+        if (!clock_.isValid()) clock_.start();
+        effectBegan_ = clock_.elapsed();
+        if (!effect_) throw AppError(why.toStdString());
+        // Its first frame at once; the next ones by the frames' own clock, not the steps'.
+        drawEffect();
+    }
+}
+
+void SequencePlayer::drawEffect()
+{
+    if (!effect_) return;
+    const int leds = std::max(output_.LedCount(), effect_->segTo);
+    // The LEDs past the effect's segment keep what they show (the rows before it).
+    output_.FrameOfNow(leds, frameLit_, frameRgb_);
+    DrawEffect(*effect_, double(clock_.elapsed() - effectBegan_), {}, leds, frameRgb_, frameLit_);
+    output_.SendFrame(frameLit_, frameRgb_);
+}
+
+void SequencePlayer::step(TPlayDirection direction)
+{
+    // An effect row that holds stays the current row until its time is up (its frames
+    // are drawn by their own clock meanwhile).
+    if (effect_ && clock_.elapsed() - effectBegan_ < qint64(effect_->number(EffectParam::Hold, {}))) return;
+    const std::int32_t before = SequenceIndex;
+    const StepOutcome out =
+        SequenceStep([this](int i) { return rowTexts_[std::size_t(i)]; }, int(rowTexts_.size()), SequenceIndex, direction);
+    if (out.period) Tmr->setInterval(*out.period);
+    std::optional<QString> error;
+    if (out.error) error = QString::fromStdString(*out.error);
+    try {
+        if (out.format && IsEffectRow(*out.format)) {
+            startEffect(*out.format, before);
+            if (!frames_.isActive()) frames_.start();
+        } else if (out.format) {
+            effect_.reset();
+            frames_.stop();
+            output_.SendFormat(*out.format);
+        }
+    } catch (const AppError& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    // A row that cannot be read or sent is reported once per playback; playing goes on
+    // past it.
+    if (error && !errorShown_) errorShown_ = ReportError(*error);
+}
+
+void SequencePlayer::StepDown() { step(TPlayDirection::Down); }
+void SequencePlayer::StepUp() { step(TPlayDirection::Up); }
+
+void SequencePlayer::TmrTimer()
+{
+    if (PlayDirection == TPlayDirection::Down)
+        StepDown();
+    else
+        StepUp();
+}
+
+}  // namespace blinkora
