@@ -59,6 +59,9 @@ QString withFirstColour(const QString& row, const QString& colour)
     return row + ",colors=" + colour;
 }
 
+// The solid fill, which is the light's colour rather than an effect.
+bool isSolid(const Effect& e) { return e.def == EffectDefOf("solid"); }
+
 // A whole number of a JSON value within [low, high], or nothing.
 std::optional<int> wholeIn(const QJsonValue& v, int low, int high)
 {
@@ -418,14 +421,14 @@ QString MqttService::effectNow() const
         if (!scheme_.isEmpty() && mode == schemeMode_) return scheme_;
         return commands_.ModeName();
     }
-    if (const Effect* e = engine_.Show.Current(); e && e->def->kind != EffectKind::Solid) return QString::fromLatin1(e->def->name);
+    if (const Effect* e = engine_.Show.Current(); e && !isSolid(*e)) return QString::fromLatin1(e->def->name);
     return {};
 }
 
 QByteArray MqttService::lightState() const
 {
     std::uint32_t rgb = colour_;
-    if (const Effect* e = engine_.Show.Current(); e && e->def->kind == EffectKind::Solid && !e->colours.empty()) rgb = e->colours.front();
+    if (const Effect* e = engine_.Show.Current(); e && isSolid(*e) && !e->colours.empty()) rgb = e->colours.front();
     QJsonObject o{{"state", lightOn() ? "ON" : "OFF"},
                   {"brightness", engine_.Output.Colouring.Brightness()},
                   {"color_mode", "rgb"},
@@ -517,7 +520,7 @@ void MqttService::lightCommand(const QByteArray& payload)
                 running = effect->arg;
             else if (!effect && engine_.Modes.current() == Mode::None && last_.kind == EffectEntry::Effect && engine_.Show.Playing())
                 running = last_.arg;
-            if (const Effect* e = engine_.Show.Current(); !effect && e && e->def->kind == EffectKind::Solid) running.clear();
+            if (const Effect* e = engine_.Show.Current(); !effect && e && isSolid(*e)) running.clear();
             if (!running.isEmpty())
                 restore({EffectEntry::Effect, withFirstColour(running, hex(*colour))});
             else if (effect)

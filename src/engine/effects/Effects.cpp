@@ -146,6 +146,16 @@ const std::array<EffectParamDef, kEffectParams>& EffectParams()
     return params;
 }
 
+void EffectFrame::put(int i, Rgb c) const
+{
+    const int k = from + (e.reverse ? n - 1 - i : i);
+    if (level < 1.0) c = scaled(c, level);
+    rgb[3 * std::size_t(k)] = std::uint8_t(c >> 16);
+    rgb[3 * std::size_t(k) + 1] = std::uint8_t(c >> 8);
+    rgb[3 * std::size_t(k) + 2] = std::uint8_t(c);
+    lit[std::size_t(k)] = c ? '1' : '0';
+}
+
 const std::vector<EffectDef>& EffectTable()
 {
     const auto common = [](std::initializer_list<EffectParam> own) {
@@ -154,23 +164,124 @@ const std::vector<EffectDef>& EffectTable()
         return p;
     };
     static const std::vector<EffectDef> table = {
-        {EffectKind::Solid, "solid", QT_TRANSLATE_NOOP("Effects", "všechny LEDky první barvou"), common({P::Colours}), "W"},
-        {EffectKind::Chase, "chase", QT_TRANSLATE_NOOP("Effects", "tečka s ocasem běží po pásku, každé kolo další barvou (10 LEDek za sekundu při rychlosti 100)"),
-         common({P::Speed, P::Size, P::Colours, P::Direction}), "R"},
-        {EffectKind::Rainbow, "rainbow", QT_TRANSLATE_NOOP("Effects", "všechny odstíny přes celý pásek, otáčejí se (jedna otočka za 5 s při rychlosti 100)"),
-         common({P::Speed, P::Direction}), ""},
-        {EffectKind::Gradient, "gradient", QT_TRANSLATE_NOOP("Effects", "barvy prolnuté přes pásek, posouvají se o 10 LEDek za sekundu při rychlosti 100 (speed=0: stojí)"),
-         common({P::Speed, P::Colours, P::Direction}), "R.G.B"},
-        {EffectKind::Breathe, "breathe", QT_TRANSLATE_NOOP("Effects", "první barva sílí a slábne (jeden nádech za 4 s při rychlosti 100)"),
-         common({P::Speed, P::Colours}), "W"},
-        {EffectKind::Sparkle, "sparkle", QT_TRANSLATE_NOOP("Effects", "náhodné LEDky jiskří v barvách"), common({P::Speed, P::Intensity, P::Colours}), "W"},
-        {EffectKind::Fire, "fire", QT_TRANSLATE_NOOP("Effects", "plápolající plameny, nejžhavější na začátku"), common({P::Speed, P::Intensity, P::Direction}), ""},
-        {EffectKind::Strobe, "strobe", QT_TRANSLATE_NOOP("Effects", "všechny LEDky blikají (5 záblesků za sekundu při rychlosti 100)"), common({P::Speed, P::Intensity, P::Colours}), "W"},
-        {EffectKind::Flash, "flash", QT_TRANSLATE_NOOP("Effects", "naplno, když začne (začátek řádku, podmínka, která začne platit), pak dohasíná po dobu decay"),
-         common({P::Decay, P::Colours}), "W"},
-        {EffectKind::Meter, "meter", QT_TRANSLATE_NOOP("Effects", "sloupec, jehož délka sleduje value, zbarvený podél barev"), common({P::Value, P::Colours, P::Direction}),
-         "G.Y.R"},
-        {EffectKind::Spectrum, "spectrum", QT_TRANSLATE_NOOP("Effects", "basy až výšky přes pásek (BAS, STR, VYS režimu hudby)"), common({P::Direction}), ""},
+        {"solid", QT_TRANSLATE_NOOP("Effects", "všechny LEDky první barvou"), common({P::Colours}), "W",
+         [](const EffectFrame& f) {
+             for (int i = 0; i < f.n; ++i) f.put(i, f.first);
+         }},
+        {"chase",
+         QT_TRANSLATE_NOOP(
+             "Effects",
+             "tečka s ocasem běží po pásku, každé kolo další barvou (10 LEDek za sekundu při rychlosti 100)"),
+         common({P::Speed, P::Size, P::Colours, P::Direction}), "R",
+         [](const EffectFrame& f) {
+             const double travelled = f.ms / 1000.0 * 10.0 * f.speed;
+             const int head = int(std::fmod(travelled, double(f.n)));
+             const std::size_t lap = f.e.colours.empty() ? 0 : std::size_t(travelled / f.n) % f.e.colours.size();
+             const Rgb c = f.e.colours.empty() ? 0xffffff : f.e.colours[lap];
+             const int size = std::max(1, int(f.e.number(P::Size, f.in)));
+             for (int i = 0; i < f.n; ++i) f.put(i, 0);
+             for (int j = 0; j < std::min(size, f.n); ++j)
+                 f.put(((head - j) % f.n + f.n) % f.n, scaled(c, 1.0 - double(j) / size));
+         }},
+        {"rainbow",
+         QT_TRANSLATE_NOOP("Effects",
+                           "všechny odstíny přes celý pásek, otáčejí se (jedna otočka za 5 s při rychlosti 100)"),
+         common({P::Speed, P::Direction}), "",
+         [](const EffectFrame& f) {
+             // The part of a turn first, so that each LED's hue needs no reduction of its own.
+             double turn = f.ms / 5000.0 * f.speed;
+             turn -= std::floor(turn);
+             for (int i = 0; i < f.n; ++i) {
+                 double h = (double(i) / f.n + turn) * 6.0;
+                 if (h >= 6.0) h -= 6.0;
+                 f.put(i, hsvSixths(h, 1.0));
+             }
+         }},
+        {"gradient",
+         QT_TRANSLATE_NOOP(
+             "Effects",
+             "barvy prolnuté přes pásek, posouvají se o 10 LEDek za sekundu při rychlosti 100 (speed=0: stojí)"),
+         common({P::Speed, P::Colours, P::Direction}), "R.G.B",
+         [](const EffectFrame& f) {
+             // The shift within one length of the strip first; each LED's place is then at most
+             // one length further round.
+             const double offset = std::fmod(f.ms / 1000.0 * 10.0 * f.speed, double(f.n));
+             const Ramp ramp(f.e.colours, f.speed > 0);
+             for (int i = 0; i < f.n; ++i) {
+                 double place = i + offset;
+                 if (place >= f.n) place -= f.n;
+                 f.put(i, ramp.at(place / f.n));
+             }
+         }},
+        {"breathe", QT_TRANSLATE_NOOP("Effects", "první barva sílí a slábne (jeden nádech za 4 s při rychlosti 100)"),
+         common({P::Speed, P::Colours}), "W",
+         [](const EffectFrame& f) {
+             const double l = f.speed > 0 ? (1 - std::cos(2 * kPi * f.ms / (4000.0 / f.speed))) / 2 : 1.0;
+             for (int i = 0; i < f.n; ++i) f.put(i, scaled(f.first, l));
+         }},
+        {"sparkle", QT_TRANSLATE_NOOP("Effects", "náhodné LEDky jiskří v barvách"),
+         common({P::Speed, P::Intensity, P::Colours}), "W",
+         [](const EffectFrame& f) {
+             const auto slot = std::uint32_t(f.ms / 1000.0 * 20.0 * f.speed);
+             for (int i = 0; i < f.n; ++i) {
+                 const std::uint32_t h = mix(std::uint32_t(i), slot);
+                 const Rgb c = f.e.colours.empty() ? 0xffffff : f.e.colours[(h >> 8) % f.e.colours.size()];
+                 f.put(i, (h % 100) < std::uint32_t(f.intensity * 100) ? c : 0);
+             }
+         }},
+        {"fire", QT_TRANSLATE_NOOP("Effects", "plápolající plameny, nejžhavější na začátku"),
+         common({P::Speed, P::Intensity, P::Direction}), "",
+         [](const EffectFrame& f) {
+             // Black, red, orange, yellow, white.
+             static const std::vector<Rgb> flames = {0x000000, 0xff0000, 0xff8000, 0xffff00, 0xffffff};
+             const double t = f.ms / 1000.0 * 15.0 * f.speed;
+             const auto slot = std::uint32_t(t);
+             const double part = t - std::floor(t);
+             for (int i = 0; i < f.n; ++i) {
+                 const double a = (mix(std::uint32_t(i), slot) % 1000) / 1000.0,
+                              b = (mix(std::uint32_t(i), slot + 1) % 1000) / 1000.0;
+                 const double heat =
+                     std::clamp((a * (1 - part) + b * part) * (0.4 + f.intensity) * (1.0 - 0.6 * i / f.n), 0.0, 1.0);
+                 f.put(i, along(flames, heat, false));
+             }
+         }},
+        {"strobe", QT_TRANSLATE_NOOP("Effects", "všechny LEDky blikají (5 záblesků za sekundu při rychlosti 100)"),
+         common({P::Speed, P::Intensity, P::Colours}), "W",
+         [](const EffectFrame& f) {
+             const double period = f.speed > 0 ? 200.0 / f.speed : 0;
+             const bool on = period <= 0 || std::fmod(f.ms, period) < period * f.intensity;
+             for (int i = 0; i < f.n; ++i) f.put(i, on ? f.first : 0);
+         }},
+        {"flash",
+         QT_TRANSLATE_NOOP(
+             "Effects", "naplno, když začne (začátek řádku, podmínka, která začne platit), pak dohasíná po dobu decay"),
+         common({P::Decay, P::Colours}), "W",
+         [](const EffectFrame& f) {
+             const double decay = f.e.number(P::Decay, f.in);
+             const double l = decay > 0 ? std::max(0.0, 1.0 - f.ms / decay) : (f.ms <= 0 ? 1.0 : 0.0);
+             for (int i = 0; i < f.n; ++i) f.put(i, scaled(f.first, l));
+         },
+         true},
+        {"meter", QT_TRANSLATE_NOOP("Effects", "sloupec, jehož délka sleduje value, zbarvený podél barev"),
+         common({P::Value, P::Colours, P::Direction}), "G.Y.R",
+         [](const EffectFrame& f) {
+             const int length = int(std::lround(f.e.number(P::Value, f.in) / 100.0 * f.n));
+             for (int i = 0; i < f.n; ++i)
+                 f.put(i, i < length ? along(f.e.colours, f.n > 1 ? double(i) / (f.n - 1) : 0.0, false) : 0);
+         }},
+        {"spectrum", QT_TRANSLATE_NOOP("Effects", "basy až výšky přes pásek (BAS, STR, VYS režimu hudby)"),
+         common({P::Direction}), "",
+         [](const EffectFrame& f) {
+             const double bands[3] = {f.in.values[int(RuleValue::BAS)] / 100.0,
+                                      f.in.values[int(RuleValue::STR)] / 100.0,
+                                      f.in.values[int(RuleValue::VYS)] / 100.0};
+             for (int i = 0; i < f.n; ++i) {
+                 const double x = f.n > 1 ? double(i) / (f.n - 1) : 0.0;
+                 const double amplitude = x < 0.5 ? bands[0] * (1 - 2 * x) + bands[1] * 2 * x
+                                                  : bands[1] * (2 - 2 * x) + bands[2] * (2 * x - 1);
+                 f.put(i, hsv(240.0 * x, std::clamp(amplitude, 0.0, 1.0)));
+             }
+         }},
     };
     return table;
 }
@@ -360,106 +471,7 @@ void DrawEffect(const Effect& e, double ms, const EffectInputs& in, int leds, st
     const double level = e.number(P::Level, in) / 100.0;
     const double intensity = e.number(P::Intensity, in) / 100.0;
     const Rgb first = e.colours.empty() ? 0xffffff : e.colours.front();
-    auto put = [&](int i, Rgb c) {
-        const int k = from + (e.reverse ? n - 1 - i : i);
-        if (level < 1.0) c = scaled(c, level);
-        rgb[3 * std::size_t(k)] = std::uint8_t(c >> 16);
-        rgb[3 * std::size_t(k) + 1] = std::uint8_t(c >> 8);
-        rgb[3 * std::size_t(k) + 2] = std::uint8_t(c);
-        lit[std::size_t(k)] = c ? '1' : '0';
-    };
-    switch (e.def->kind) {
-    case EffectKind::Solid:
-        for (int i = 0; i < n; ++i) put(i, first);
-        break;
-    case EffectKind::Chase: {
-        const double travelled = ms / 1000.0 * 10.0 * speed;
-        const int head = int(std::fmod(travelled, double(n)));
-        const std::size_t lap = e.colours.empty() ? 0 : std::size_t(travelled / n) % e.colours.size();
-        const Rgb c = e.colours.empty() ? 0xffffff : e.colours[lap];
-        const int size = std::max(1, int(e.number(P::Size, in)));
-        for (int i = 0; i < n; ++i) put(i, 0);
-        for (int j = 0; j < std::min(size, n); ++j) put(((head - j) % n + n) % n, scaled(c, 1.0 - double(j) / size));
-        break;
-    }
-    case EffectKind::Rainbow: {
-        // The part of a turn first, so that each LED's hue needs no reduction of its own.
-        double turn = ms / 5000.0 * speed;
-        turn -= std::floor(turn);
-        for (int i = 0; i < n; ++i) {
-            double h = (double(i) / n + turn) * 6.0;
-            if (h >= 6.0) h -= 6.0;
-            put(i, hsvSixths(h, 1.0));
-        }
-        break;
-    }
-    case EffectKind::Gradient: {
-        // The shift within one length of the strip first; each LED's place is then at most
-        // one length further round.
-        const double offset = std::fmod(ms / 1000.0 * 10.0 * speed, double(n));
-        const Ramp ramp(e.colours, speed > 0);
-        for (int i = 0; i < n; ++i) {
-            double place = i + offset;
-            if (place >= n) place -= n;
-            put(i, ramp.at(place / n));
-        }
-        break;
-    }
-    case EffectKind::Breathe: {
-        const double l = speed > 0 ? (1 - std::cos(2 * kPi * ms / (4000.0 / speed))) / 2 : 1.0;
-        for (int i = 0; i < n; ++i) put(i, scaled(first, l));
-        break;
-    }
-    case EffectKind::Sparkle: {
-        const auto slot = std::uint32_t(ms / 1000.0 * 20.0 * speed);
-        for (int i = 0; i < n; ++i) {
-            const std::uint32_t h = mix(std::uint32_t(i), slot);
-            const Rgb c = e.colours.empty() ? 0xffffff : e.colours[(h >> 8) % e.colours.size()];
-            put(i, (h % 100) < std::uint32_t(intensity * 100) ? c : 0);
-        }
-        break;
-    }
-    case EffectKind::Fire: {
-        // Black, red, orange, yellow, white.
-        static const std::vector<Rgb> flames = {0x000000, 0xff0000, 0xff8000, 0xffff00, 0xffffff};
-        const double t = ms / 1000.0 * 15.0 * speed;
-        const auto slot = std::uint32_t(t);
-        const double f = t - std::floor(t);
-        for (int i = 0; i < n; ++i) {
-            const double a = (mix(std::uint32_t(i), slot) % 1000) / 1000.0, b = (mix(std::uint32_t(i), slot + 1) % 1000) / 1000.0;
-            const double heat = std::clamp((a * (1 - f) + b * f) * (0.4 + intensity) * (1.0 - 0.6 * i / n), 0.0, 1.0);
-            put(i, along(flames, heat, false));
-        }
-        break;
-    }
-    case EffectKind::Strobe: {
-        const double period = speed > 0 ? 200.0 / speed : 0;
-        const bool on = period <= 0 || std::fmod(ms, period) < period * intensity;
-        for (int i = 0; i < n; ++i) put(i, on ? first : 0);
-        break;
-    }
-    case EffectKind::Flash: {
-        const double decay = e.number(P::Decay, in);
-        const double l = decay > 0 ? std::max(0.0, 1.0 - ms / decay) : (ms <= 0 ? 1.0 : 0.0);
-        for (int i = 0; i < n; ++i) put(i, scaled(first, l));
-        break;
-    }
-    case EffectKind::Meter: {
-        const int length = int(std::lround(e.number(P::Value, in) / 100.0 * n));
-        for (int i = 0; i < n; ++i) put(i, i < length ? along(e.colours, n > 1 ? double(i) / (n - 1) : 0.0, false) : 0);
-        break;
-    }
-    case EffectKind::Spectrum: {
-        const double bands[3] = {in.values[int(RuleValue::BAS)] / 100.0, in.values[int(RuleValue::STR)] / 100.0,
-                                 in.values[int(RuleValue::VYS)] / 100.0};
-        for (int i = 0; i < n; ++i) {
-            const double x = n > 1 ? double(i) / (n - 1) : 0.0;
-            const double amplitude = x < 0.5 ? bands[0] * (1 - 2 * x) + bands[1] * 2 * x : bands[1] * (2 - 2 * x) + bands[2] * (2 * x - 1);
-            put(i, hsv(240.0 * x, std::clamp(amplitude, 0.0, 1.0)));
-        }
-        break;
-    }
-    }
+    e.def->draw(EffectFrame{e, in, n, ms, speed, intensity, first, rgb.data(), lit.data(), from, level});
 }
 
 }  // namespace blinkora

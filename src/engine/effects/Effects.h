@@ -39,16 +39,18 @@ enum class EffectParam { Speed, Size, Intensity, Level, Value, Decay, Hold, Colo
 inline constexpr int kEffectParams = int(EffectParam::Count);
 const std::array<EffectParamDef, kEffectParams>& EffectParams();
 
-enum class EffectKind { Solid, Chase, Rainbow, Gradient, Breathe, Sparkle, Fire, Strobe, Flash, Meter, Spectrum };
-
+struct EffectFrame;
 // An effect: its name, what it does, the parameters it reads (each with the meaning it has
-// there), and its default colours (palette letters, "." between them).
+// there), its default colours (palette letters, "." between them), and how it draws a
+// frame, side by side in one row of the table; fades: it goes on drawing after its line
+// stops holding, until its decay has run out (a flash). A new effect is a row.
 struct EffectDef {
-    EffectKind kind;
     const char* name;
     const char* meaning;
     std::vector<EffectParam> params;
     const char* colours;
+    void (*draw)(const EffectFrame& f);
+    bool fades = false;
 };
 const std::vector<EffectDef>& EffectTable();
 // A meaning of the table in the program's language.
@@ -84,6 +86,24 @@ struct Effect {
     double number(EffectParam p, const EffectInputs& in) const;
     // Whether any parameter follows a rule value.
     bool followsRules() const;
+};
+
+// What an effect's drawing has: the LEDs it draws (n, from its segment's first), the time
+// since it began, its parameters and the values of the moment (speed and intensity as
+// fractions of 100 %, the first colour, white without one), and put, which lights LED i of
+// them in colour c (in the effect's direction, at its level).
+struct EffectFrame {
+    const Effect& e;
+    const EffectInputs& in;
+    int n;
+    double ms;
+    double speed, intensity;
+    Rgb first;
+    std::uint8_t* rgb;
+    char* lit;
+    int from;
+    double level;
+    void put(int i, Rgb c) const;
 };
 
 // The row parsed, or nullopt with why (in the program's language) when it is no effect the

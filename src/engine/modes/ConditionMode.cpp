@@ -208,7 +208,7 @@ void ConditionMode::afterPass()
         Running& r = it->second;
         // A flash fades on, and is drawn once more when its decay has run out: dark.
         bool fading = false;
-        if (!r.held && r.effect.def->kind == EffectKind::Flash) {
+        if (!r.held && r.effect.def->fades) {
             fading = clock_.elapsed() - r.began <= qint64(r.effect.number(EffectParam::Decay, lastInputs_));
             drawRunning(r, lastInputs_);
         }
