@@ -64,7 +64,7 @@ CustomPage::CustomPage(QWidget* page, CommandLayer& commands)
     StopOff->setToolTip(tr("Když se kterýkoli režim zastaví, poslat OffFormat a pustit síťový pásek: řadič (WLED) se po své "
                            "prodlevě vrátí ke svým efektům"));
     connect(StopOff, &QCheckBox::toggled, this, guard([this](bool on) { commands_.SetStopOff(on); }));
-    connect(&commands_, &CommandLayer::optionsChanged, this, [this] { showOptions(); });
+    FollowControl(commands_, StopOff, "stopoff", [this] { showOptions(); });
 }
 
 void CustomPage::showOptions()

@@ -19,6 +19,16 @@ namespace blinkora {
 
 inline QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// A field of the window bound to a control of the table by its name: show runs whenever the
+// control's value changes, from anywhere (a way in, a file, the window itself), and the
+// field's own change goes to the control's command.
+inline void FollowControl(CommandLayer& commands, QObject* field, const char* control, std::function<void()> show)
+{
+    QObject::connect(&commands, &CommandLayer::controlChanged, field, [control, show = std::move(show)](const char* name) {
+        if (qstrcmp(name, control) == 0) show();
+    });
+}
+
 template <class W>
 W* place(W* w, const char* name, int x, int y, int width, int height)
 {

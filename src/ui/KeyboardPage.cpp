@@ -37,6 +37,7 @@ KeyboardPage::KeyboardPage(QWidget* page, CommandLayer& commands)
     OffAfterFlash->setToolTip(tr("Interval „Zhasnout každých“ počítat od posledního bliknutí, takže každé bliknutí trvá celý interval"));
     connect(OffAfterFlash, &QCheckBox::toggled, this, guard([this](bool on) { commands_.SetOffAfterFlash(on); }));
     connect(&commands_, &CommandLayer::optionsChanged, this, [this] { showValues(); });
+    FollowControl(commands_, OffAfterFlash, "offafterflash", [this] { showValues(); });
     StartKeyboard = speedButton(page, "StartKeyboard", tr("Start"), 320, 244, 84, 26, tr("Spustit"));
     Stop2 = speedButton(page, "Stop2", tr("Stop"), 410, 244, 84, 26, tr("Zastavit"));
     connect(StartKeyboard, &QToolButton::clicked, this, guard([this] { StartKeyboardClick(); }));

@@ -81,10 +81,11 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     connect(&commands_, &CommandLayer::pluginChanged, this, [this] { ShowOutput(); });
     connect(&commands_, &CommandLayer::pluginSettingsChanged, this, [this] { ShowOutput(); });
     // Set from outside: the page shows the values now in force.
-    connect(&commands_, &CommandLayer::outputSettingsChanged, this, [this] {
+    FollowControl(commands_, LEDNumber, "ledcount", [this] {
         if (LEDNumber->text() != engine_.Output.LedNumber()) LEDNumber->setText(engine_.Output.LedNumber());
+    });
+    FollowControl(commands_, OffFormat, "offformat", [this] {
         if (OffFormat->text() != engine_.Output.OffFormat) OffFormat->setText(engine_.Output.OffFormat);
-        showColouring();
     });
     SpeedButton1 = button(page, "SpeedButton1", tr("Vybrat plugin"), 100, 58, 92, 24);
     SpeedButton1->setToolTip(tr("Kliknutím sem ,vyberte výchozí plugin"));
@@ -99,7 +100,7 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     SendOff->setChecked(true);
     connect(SendOff, &QCheckBox::toggled, this, [this](bool on) { commands_.SetSendOff(on); });
     // Set from outside too: the box follows.
-    connect(&commands_, &CommandLayer::optionsChanged, this, [this] {
+    FollowControl(commands_, SendOff, "sendoff", [this] {
         const QSignalBlocker quiet(SendOff);
         SendOff->setChecked(engine_.Output.SendOff);
     });
@@ -146,6 +147,7 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     Gamma->setDecimals(1);
     Gamma->setToolTip(tr("Korekce gama pro plugin barevného pásku; 1,0 pro řadič, který ji dělá sám"));
     showColouring();
+    for (const char* control : {"brightness", "gamma"}) FollowControl(commands_, this, control, [this] { showColouring(); });
     connect(Brightness, &QSpinBox::valueChanged, this, [this](int v) { commands_.SetBrightness(v); });
     connect(Gamma, &QDoubleSpinBox::valueChanged, this, [this](double v) { commands_.SetGamma(v); });
 
