@@ -162,6 +162,17 @@ MqttService::MqttService(CommandLayer& commands, QObject* parent)
         // (a choice alone, as often as a client of the broker makes it, changes no list).
         if (pluginNames() != announcedPlugins_) publishDiscovery();
     });
+    // The values of the table that Home Assistant shows, each as it changes.
+    for (const CommandRow& row : CommandTable()) {
+        if (!(row.ways & OnMqtt) || !row.control.read) continue;
+        StateTopic& t = state(row.name, kLightGapMs, [this, &row] {
+            const QJsonValue v = row.control.read(engine_);
+            return (v.isBool() ? QString(v.toBool() ? "1" : "0") : v.isDouble() ? QString::number(v.toDouble()) : v.toString()).toUtf8();
+        });
+        connect(&commands_, &CommandLayer::controlChanged, this, [this, &t, &row](const char* name) {
+            if (qstrcmp(name, row.name) == 0 && client_->Connected()) touch(t);
+        });
+    }
     auto sensors = [this] {
         if (!client_->Connected()) return;
         for (const auto& t : states_)
@@ -356,6 +367,14 @@ void MqttService::publishDiscovery()
             o["state_class"] = "measurement";
         }
         announce("sensor", s.object, o);
+    }
+    for (const CommandRow& row : CommandTable()) {
+        if (!(row.ways & OnMqtt) || !row.control.read) continue;
+        QJsonObject o{{"name", QCoreApplication::translate("Controls", row.control.label)},
+                      {"state_topic", QString::fromUtf8(base + "/" + row.name)},
+                      {"entity_category", "diagnostic"}};
+        if (row.control.unit) o["unit_of_measurement"] = row.control.unit;
+        announce("sensor", row.name, o);
     }
     auto select = [&](const char* object, const char* name, const QStringList& options, const char* icon) {
         QJsonArray list;

@@ -9,8 +9,14 @@
 
 #include <memory>
 
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
 #include "platform/Errors.h"
 #include "ui/FrmAddItm.h"
+#include "ui/widgets/ErrorBox.h"
 
 namespace blinkora {
 namespace {
@@ -115,6 +121,66 @@ void PutEffectIntoLine(QPlainTextEdit* memo, const QString& effect)
 void OnEnterReleased(QLineEdit* edit, std::function<void()> onEnter)
 {
     edit->installEventFilter(new EnterFilter(edit, std::move(onEnter)));
+}
+
+QWidget* ControlField(QWidget* parent, CommandLayer& commands, const char* control, QRect where)
+{
+    const CommandRow* row = CommandRowOf(QLatin1String(control));
+    if (!row || !row->control.read || row->args.size() != 1) return nullptr;
+    const ControlInfo& c = row->control;
+    const QString arg = QLatin1String(row->args.front().name);
+    auto now = [row, &commands] { return row->control.read(commands.View()); };
+    // A refused value is told, and the field goes back to the value in force.
+    auto send = [row, &commands, arg](const QString& value, const std::function<void()>& showAgain) {
+        const CommandOutcome done = commands.Call(*row, {{arg, value}});
+        if (!done.done) {
+            ShowErrorBox(done.message);
+            showAgain();
+        }
+    };
+    QWidget* field = nullptr;
+    std::function<void()> show;
+    if (c.kind == ControlKind::Switch) {
+        auto* box = new QCheckBox(parent);
+        show = [box, now] {
+            const QSignalBlocker quiet(box);
+            box->setChecked(now().toBool());
+        };
+        QObject::connect(box, &QCheckBox::toggled, box, [send, show](bool on) { send(on ? "1" : "0", show); });
+        field = box;
+    } else if (c.kind == ControlKind::Number && c.step < 1) {
+        auto* spin = new QDoubleSpinBox(parent);
+        spin->setRange(c.min, c.max);
+        spin->setSingleStep(c.step);
+        show = [spin, now] {
+            const QSignalBlocker quiet(spin);
+            spin->setValue(now().toDouble());
+        };
+        QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, [send, show](double v) { send(QString::number(v), show); });
+        field = spin;
+    } else if (c.kind == ControlKind::Number || c.kind == ControlKind::Choice) {
+        auto* spin = new QSpinBox(parent);
+        spin->setRange(int(c.min), c.kind == ControlKind::Choice ? 999 : int(c.max));
+        show = [spin, now] {
+            const QSignalBlocker quiet(spin);
+            spin->setValue(now().toInt());
+        };
+        QObject::connect(spin, &QSpinBox::valueChanged, spin, [send, show](int v) { send(QString::number(v), show); });
+        field = spin;
+    } else {
+        auto* line = new QLineEdit(parent);
+        show = [line, now] {
+            if (line->text() != now().toString()) line->setText(now().toString());
+        };
+        QObject::connect(line, &QLineEdit::editingFinished, line, [line, send, show] { send(line->text(), show); });
+        field = line;
+    }
+    place(field, control, where.x(), where.y(), where.width(), where.height());
+    if (c.label) field->setAccessibleName(QCoreApplication::translate("Controls", c.label));
+    if (c.hint) field->setToolTip(QCoreApplication::translate("Controls", c.hint));
+    show();
+    FollowControl(commands, field, control, show);
+    return field;
 }
 
 }  // namespace blinkora

@@ -68,6 +68,13 @@ inline QPlainTextEdit* memo(QWidget* parent, const char* name, bool wrap, int x,
     return m;
 }
 
+// A field made for a control of the table from its row: a check box for a switch, a spin
+// box for a number in its range, a line edit for a text, placed as the form has it and
+// named by the control. It shows the value in force, follows its every change, and sends
+// its own change through the control's command (a refusal is shown in the error box and
+// the field shows the value in force again).
+QWidget* ControlField(QWidget* parent, CommandLayer& commands, const char* control, QRect where);
+
 // The memo of a mode's condition lines: it shows the mode's lines, and what is typed in
 // it becomes them (through the command layer, as every change of them).
 // A line that cannot be put in force (an effect half typed, a block marker) keeps the

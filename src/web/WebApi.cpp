@@ -62,7 +62,7 @@ QByteArray ControlTableJson()
         const ControlInfo& c = row.control;
         QJsonArray args, ways;
         for (const CommandArg& a : row.args) args.append(QJsonObject{{"name", a.name}, {"kind", a.kind == ArgKind::Text ? "text" : "list"}});
-        for (const auto& [way, name] : {std::pair{OnBus, "bus"}, {OnWeb, "web"}, {OnCommandLine, "commandLine"}, {OnPage, "page"}})
+        for (const auto& [way, name] : {std::pair{OnBus, "bus"}, {OnWeb, "web"}, {OnCommandLine, "commandLine"}, {OnPage, "page"}, {OnMqtt, "mqtt"}})
             if (row.ways & way) ways.append(name);
         QJsonObject o{{"name", row.name}, {"kind", kinds[int(c.kind)]}, {"args", args}, {"ways", ways}, {"busMethod", row.busMethod},
                       {"refuses", row.refusals}};

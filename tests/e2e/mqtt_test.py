@@ -39,7 +39,7 @@ COMMON = {"unique_id": str, "availability_topic": str, "device": dict, "origin":
 SCHEMA = {
     "light": dict(COMMON, schema=str, command_topic=str, state_topic=str, brightness=bool, brightness_scale=int,
                   supported_color_modes=list, effect=bool, effect_list=list),
-    "sensor": dict(COMMON, state_topic=str, unit_of_measurement=str, state_class=str),
+    "sensor": dict(COMMON, state_topic=str, unit_of_measurement=str, state_class=str, entity_category=str),
     "select": dict(COMMON, command_topic=str, state_topic=str, options=list),
 }
 REQUIRED = {"light": {"command_topic", "schema"}, "sensor": {"state_topic"}, "select": {"command_topic", "options"}}
@@ -184,7 +184,7 @@ class MqttTest(unittest.TestCase):
         w = self.watcher()
         self.program()
         base = self.base(w)
-        wait_for(lambda: sum(1 for t in w.topics() if t.endswith("/config")) >= 8, "every entity announced")
+        wait_for(lambda: sum(1 for t in w.topics() if t.endswith("/config")) >= 10, "every entity announced")
         configs = {t: json.loads(p) for t, p in w.topics().items() if t.startswith("homeassistant/") and p}
         components = {}
         device = None
@@ -208,7 +208,9 @@ class MqttTest(unittest.TestCase):
             self.assertTrue(config["unique_id"].startswith(config["device"]["identifiers"][0]))
             device = device or config["device"]
             self.assertEqual(config["device"], device)  # one device holds them all
-        self.assertEqual(sorted(components["sensor"]), ["bpm", "cpu", "level", "mode", "ram"])
+        # The live values, and the values of the table of controls that it marks for MQTT,
+        # shown (never set) among the device's diagnostics.
+        self.assertEqual(sorted(components["sensor"]), ["bpm", "cpu", "delay", "ledcount", "level", "mode", "ram"])
         self.assertEqual(sorted(components["select"]), ["output", "scheme"])
         self.assertEqual(len({c["unique_id"] for c in configs.values()}), len(configs))
         light = configs[next(t for t in configs if t.startswith("homeassistant/light/"))]
@@ -224,11 +226,17 @@ class MqttTest(unittest.TestCase):
         self.assertEqual(configs[next(t for t in configs if t.endswith("/output/config"))]["options"], ["Network.xdll"])
         # The sensors' units, and every state there with its retained first value.
         units = {t.split("/")[3]: c.get("unit_of_measurement") for t, c in configs.items() if "/sensor/" in t}
-        self.assertEqual(units, {"level": "%", "bpm": "BPM", "cpu": "%", "ram": "%", "mode": None})
-        for sub in ("status", "light/state", "level", "bpm", "cpu", "ram", "mode", "scheme", "output"):
-            self.assertIsNotNone(w.last(base + "/" + sub), sub)
+        self.assertEqual(units, {"level": "%", "bpm": "BPM", "cpu": "%", "ram": "%", "mode": None, "delay": "ms", "ledcount": None})
+        for obj in ("delay", "ledcount"):
+            self.assertEqual(configs[next(t for t in configs if t.endswith("/sensor/%s/config" % obj) or
+                                          ("/" + obj + "/config") in t)]["entity_category"], "diagnostic")
+        subs = ("status", "light/state", "level", "bpm", "cpu", "ram", "mode", "scheme", "output", "ledcount", "delay")
+        wait_for(lambda: all(w.last(base + "/" + sub) is not None for sub in subs), "every state")
         self.assertEqual(w.last(base + "/status"), "online")
         self.assertEqual(w.last(base + "/output"), "Network.xdll")
+        # A value set anywhere is shown as it changes.
+        self.assertEqual(self.blinkora("--led-count", "12").returncode, 0)
+        wait_for(lambda: w.last(base + "/ledcount") == "12", "the LED count shown")
         # Discovery off: every entity taken out (an empty retained payload each).
         self.assertEqual(self.blinkora("--mqtt", "Discovery=0").returncode, 0)
         wait_for(lambda: all(p == "" for t, p in w.topics().items() if t.endswith("/config")), "the entities taken out")
@@ -457,7 +465,7 @@ class MqttTest(unittest.TestCase):
         w = self.watcher()
         proc = self.program(rows=("I=10", "1111", "0000"))
         base = self.base(w)
-        wait_for(lambda: sum(1 for t in w.topics() if t.endswith("/config")) >= 8, "every entity announced")
+        wait_for(lambda: sum(1 for t in w.topics() if t.endswith("/config")) >= 10, "every entity announced")
         self.assertEqual(self.blinkora("--start", "down").returncode, 0)
         flood = paho.Client(client_id="flood-%d" % os.getpid())
         flood.connect("127.0.0.1", 1883)

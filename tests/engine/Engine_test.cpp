@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/settings/SettingsKeys.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -477,3 +478,17 @@ TEST_F(FramesTest, AreCountedOnlyWhileSomeoneLooks)
     EXPECT_EQ(shown, 2);
 }
 
+
+// Every control that Settings.ini keeps stands in it once, under the key the table of
+// controls names (a key no row of the settings table keeps is made from the control).
+TEST(ControlKeys, EveryControlsKeyIsOneKeyOfTheFile)
+{
+    for (const CommandRow& row : CommandTable()) {
+        if (!row.control.settingsKey) continue;
+        const QString whole = QString::fromLatin1(row.control.settingsKey);
+        int found = 0;
+        for (const SettingKey& k : settingKeys())
+            if (whole == QString::fromLatin1(k.section) + "/" + QString::fromLatin1(k.key)) ++found;
+        EXPECT_EQ(found, 1) << row.name;
+    }
+}

@@ -106,7 +106,7 @@ const std::vector<CommandRow>& CommandTable()
                        calls << QVariantList{QString(), values};
                        return true;
                    }}}},
-        {"ledcount", "SetLedCount", {{"count", A::Text}}, "a count that is no whole number from 0 to 65536, the end", Everywhere | OnPage,
+        {"ledcount", "SetLedCount", {{"count", A::Text}}, "a count that is no whole number from 0 to 65536, the end", Everywhere | OnPage | OnMqtt,
          [](CommandLayer& c, const QVariantMap& a) {
              c.SetOutputValue(OutputValue::LedCount, text(a, "count"));
              return QString();
@@ -206,7 +206,7 @@ const std::vector<CommandRow>& CommandTable()
           .label = QT_TRANSLATE_NOOP("Controls", "Max. hodnota"), .hint = QT_TRANSLATE_NOOP("Controls", "Úroveň zvuku, která je 100 %"),
           .line = {"max", "N", QT_TRANSLATE_NOOP("Options", "Nastaví max. hodnotu režimu hudby (úroveň, která je 100 %).")},
           .read = [](const Engine& e) { return QJsonValue(e.Music.MaxValue()); }}},
-        {"delay", "SetDelay", {{"ms", A::Text}}, "a delay that is no whole number from 0 to 10,000 ms, the end", Everywhere | OnPage,
+        {"delay", "SetDelay", {{"ms", A::Text}}, "a delay that is no whole number from 0 to 10,000 ms, the end", Everywhere | OnPage | OnMqtt,
          [](CommandLayer& c, const QVariantMap& a) {
              c.SetMusicValue(MusicSetting::Delay, text(a, "ms"));
              return QString();

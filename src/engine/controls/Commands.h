@@ -74,7 +74,9 @@ struct CommandArg {
     ArgKind kind;
 };
 // The ways in that offer a command. The page shows a value's field in its section.
-enum CommandWay : unsigned { OnBus = 1, OnWeb = 2, OnCommandLine = 4, OnPage = 8 };
+// On MQTT a value is shown, never set (the broker's clients are not trusted with the
+// settings): a sensor of Home Assistant's device, among its diagnostics.
+enum CommandWay : unsigned { OnBus = 1, OnWeb = 2, OnCommandLine = 4, OnPage = 8, OnMqtt = 16 };
 
 // What a control holds, for whoever shows it: an action (a command with no value of its
 // own), a number in its range, a switch ("1" or "0"), a text, a list of texts, or a choice.
@@ -95,14 +97,17 @@ struct CommandLineUse {
 };
 
 // What a control is beside its command: its kind and range, where its value stands in
-// /api/state and in Settings.ini, the page's section, label and tip for it (translated in
+// /api/state and in Settings.ini (and its default there), the page's section, label and tip for it (translated in
 // the context "Controls"), its command-line use, and its value now.
 struct ControlInfo {
     ControlKind kind = ControlKind::Action;
     double min = 0, max = 0, step = 1;
     const char* unit = nullptr;
     const char* stateKey = nullptr;
+    // "Section/Key"; a key that no row of the settings table keeps is read through the
+    // command (fallback when the file has none) and written from the value.
     const char* settingsKey = nullptr;
+    const char* fallback = "";
     const char* section = nullptr;
     const char* label = nullptr;
     const char* hint = nullptr;

@@ -1,10 +1,15 @@
 #include "engine/settings/SettingsKeys.h"
 
+#include <QJsonValue>
 #include <QString>
+#include <algorithm>
+#include <deque>
+#include <string>
 
 #include "engine/output/ColorText.h"
 #include "engine/modes/ModeTable.h"
 #include "engine/Engine.h"
+#include "engine/controls/Commands.h"
 #include "platform/Convert.h"
 #include "platform/ProfileFile.h"
 
@@ -73,6 +78,34 @@ std::vector<SettingKey> paletteKeys()
                             const Rgb v = e.Output.palette()[i];
                             if (v != DefaultPalette()[i]) ini.WriteString(k.section, k.key, QString::fromStdString(RgbText(v)));
                         }});
+    return keys;
+}
+
+// The keys of the controls of the table that no row above keeps: each read through its
+// control's command (a value it refuses leaves the default) and written from its value.
+std::vector<SettingKey> controlKeys(const std::vector<SettingKey>& kept)
+{
+    static std::deque<std::string> names;  // the keys' texts, for as long as the table
+    std::vector<SettingKey> keys;
+    for (const CommandRow& row : CommandTable()) {
+        const ControlInfo& c = row.control;
+        if (!c.settingsKey || !c.read || row.args.size() != 1) continue;
+        const std::string whole = c.settingsKey;
+        const std::string section = whole.substr(0, whole.find('/')), key = whole.substr(whole.find('/') + 1);
+        if (std::any_of(kept.begin(), kept.end(), [&](const SettingKey& k) { return section == k.section && key == k.key; })) continue;
+        const char* s = names.emplace_back(section).c_str();
+        const char* k = names.emplace_back(key).c_str();
+        keys.push_back({s, k,
+                        [&row](Engine& e, const ProfileFile& ini, const SettingKey& key) {
+                            const QString text = ini.ReadString(key.section, key.key, QString::fromUtf8(row.control.fallback));
+                            (void)e.Commands.Call(row, {{QLatin1String(row.args.front().name), text}});
+                        },
+                        [&row](const Engine& e, ProfileFile& ini, const SettingKey& key) {
+                            const QJsonValue v = row.control.read(e);
+                            ini.WriteString(key.section, key.key,
+                                            v.isBool() ? QString(v.toBool() ? "1" : "0") : v.isDouble() ? QString::number(v.toDouble()) : v.toString());
+                        }});
+    }
     return keys;
 }
 
@@ -305,6 +338,7 @@ const std::vector<SettingKey>& settingKeys()
         all.push_back(outputs);
         all.push_back(mqtt);
         for (const SettingKey& k : paletteKeys()) all.push_back(k);
+        for (const SettingKey& k : controlKeys(all)) all.push_back(k);
         return all;
     }();
     return withPalette;
