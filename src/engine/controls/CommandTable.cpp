@@ -78,7 +78,7 @@ const std::vector<CommandRow>& CommandTable()
         // In the order the command line carries them out: the outputs first, the values,
         // the lists, then what is shown and started, the stop last.
         {"plugin", "ChoosePlugin", {{"name", A::Text}}, "a name of no plug-in, a plug-in that is a further output, the end", Everywhere,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.ChoosePlugin(text(a, "name"));
              return QString();
          },
@@ -86,7 +86,7 @@ const std::vector<CommandRow>& CommandTable()
                    QT_TRANSLATE_NOOP("Options", "Vybere v běžícím programu výstupní plugin (cesta nebo jméno souboru, např. Network.xdll).")}}},
         {"outputs", "SetOutputs", {{"outputs", A::TextList}}, "none, a name of no plug-in, one twice, a range that is none, the end",
          Everywhere,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetOutputs(texts(a, "outputs"));
              return QString();
          },
@@ -95,7 +95,7 @@ const std::vector<CommandRow>& CommandTable()
                    V::Split}}},
         {"pluginset", "SetPluginSettings", {{"plugin", A::Text}, {"settings", A::TextList}},
          "a plug-in without settings as text, a setting it refuses (its reason), a plug-in that does not pause, the end", Everywhere,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetPluginSettings(text(a, "plugin"), texts(a, "settings"));
              return QString();
          },
@@ -107,7 +107,7 @@ const std::vector<CommandRow>& CommandTable()
                        return true;
                    }}}},
         {"ledcount", "SetLedCount", {{"count", A::Text}}, "a count that is no whole number from 0 to 65536, the end", Everywhere | OnPage | OnMqtt,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetOutputValue(OutputValue::LedCount, text(a, "count"));
              return QString();
          },
@@ -116,7 +116,7 @@ const std::vector<CommandRow>& CommandTable()
           .line = {"led-count", QT_TRANSLATE_NOOP("Options", "POČET"), QT_TRANSLATE_NOOP("Options", "Nastaví počet LEDek běžícího programu.")},
           .read = [](const Engine& e) { return QJsonValue(e.Output.LedCount()); }}},
         {"offformat", "SetOffFormat", {{"state", A::Text}}, "a NUL, a line break, a state longer than 65,536 LEDs, the end", Everywhere | OnPage,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetOutputValue(OutputValue::OffFormat, text(a, "state"));
              return QString();
          },
@@ -125,7 +125,7 @@ const std::vector<CommandRow>& CommandTable()
           .line = {"off-format", QT_TRANSLATE_NOOP("Options", "STAV"), QT_TRANSLATE_NOOP("Options", "Nastaví stav, který LEDky zhasíná (Off formát).")},
           .read = [](const Engine& e) { return QJsonValue(e.Output.OffFormat); }}},
         {"brightness", "SetBrightness", {{"percent", A::Text}}, "a percent that is no whole number from 0 to 100, the end", Everywhere | OnPage,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetOutputValue(OutputValue::Brightness, text(a, "percent"));
              return QString();
          },
@@ -134,7 +134,7 @@ const std::vector<CommandRow>& CommandTable()
           .line = {"brightness", "0-100", QT_TRANSLATE_NOOP("Options", "Nastaví jas LED běžícího programu (0 až 100 %).")},
           .read = [](const Engine& e) { return QJsonValue(e.Output.Colouring.Brightness()); }}},
         {"gamma", "SetGamma", {{"gamma", A::Text}}, "a gamma that is no number from 1.0 to 3.0, the end", Everywhere | OnPage,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetOutputValue(OutputValue::Gamma, text(a, "gamma"));
              return QString();
          },
@@ -146,7 +146,7 @@ const std::vector<CommandRow>& CommandTable()
         // (and the strip let go of), the off state at the end, the keyboard's off interval
         // counted from each flash.
         {"stopoff", "SetStopOff", {{"on", A::Text}}, "a value other than 1 or 0, the end", Everywhere | OnPage,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetStopOff(switchOf(a, QT_TRANSLATE_NOOP("Commands", "Po Stop zhasnout")));
              return QString();
          },
@@ -156,7 +156,7 @@ const std::vector<CommandRow>& CommandTable()
           .line = {"stop-off", "1|0", QT_TRANSLATE_NOOP("Options", "Po Stop zhasnout (1) nebo ne (0): při zastavení režimu poslat OffFormat a pustit pásek.")},
           .read = [](const Engine& e) { return QJsonValue(e.Output.StopOff); }}},
         {"sendoff", "SetSendOff", {{"on", A::Text}}, "a value other than 1 or 0, the end", Everywhere | OnPage,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetSendOffChecked(switchOf(a, QT_TRANSLATE_NOOP("Commands", "Při vypnutí poslat OffFormat")));
              return QString();
          },
@@ -166,7 +166,7 @@ const std::vector<CommandRow>& CommandTable()
           .line = {"send-off", "1|0", QT_TRANSLATE_NOOP("Options", "Při vypnutí poslat OffFormat (1) nebo ne (0).")},
           .read = [](const Engine& e) { return QJsonValue(e.Output.SendOff); }}},
         {"offafterflash", "SetOffAfterFlash", {{"on", A::Text}}, "a value other than 1 or 0, the end", Everywhere | OnPage,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetOffAfterFlash(switchOf(a, QT_TRANSLATE_NOOP("Commands", "Zhasnout až od bliknutí")));
              return QString();
          },
@@ -178,7 +178,7 @@ const std::vector<CommandRow>& CommandTable()
           .read = [](const Engine& e) { return QJsonValue(e.Keyboard.OffAfterFlash); }}},
         // The music mode's values.
         {"sounddevice", "SetSoundDevice", {{"device", A::Text}}, "a number of no input, the end", Everywhere | OnPage,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetMusicValue(MusicSetting::WaveDevice, text(a, "device"));
              return QString();
          },
@@ -189,7 +189,7 @@ const std::vector<CommandRow>& CommandTable()
                    QT_TRANSLATE_NOOP("Options", "Vybere vstup zvuku režimu hudby: -1 výchozí, -2 co počítač hraje, jinak číslo vstupu (viz --sound-devices).")},
           .read = [](const Engine& e) { return QJsonValue(e.Music.WaveDevice()); }}},
         {"gain", "SetGain", {{"gain", A::Text}}, "a gain that is no whole number from -32768 to 32767, the end", Everywhere | OnPage,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetMusicValue(MusicSetting::Gain, text(a, "gain"));
              return QString();
          },
@@ -198,7 +198,7 @@ const std::vector<CommandRow>& CommandTable()
           .line = {"gain", "N", QT_TRANSLATE_NOOP("Options", "Nastaví přírůstek režimu hudby (přičte se k úrovni zvuku, -32768 až 32767).")},
           .read = [](const Engine& e) { return QJsonValue(e.Music.SoundGain); }}},
         {"max", "SetMax", {{"max", A::Text}}, "a full scale that is no whole number from 1 up, the end", Everywhere | OnPage,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetMusicValue(MusicSetting::Max, text(a, "max"));
              return QString();
          },
@@ -207,7 +207,7 @@ const std::vector<CommandRow>& CommandTable()
           .line = {"max", "N", QT_TRANSLATE_NOOP("Options", "Nastaví max. hodnotu režimu hudby (úroveň, která je 100 %).")},
           .read = [](const Engine& e) { return QJsonValue(e.Music.MaxValue()); }}},
         {"delay", "SetDelay", {{"ms", A::Text}}, "a delay that is no whole number from 0 to 10,000 ms, the end", Everywhere | OnPage | OnMqtt,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetMusicValue(MusicSetting::Delay, text(a, "ms"));
              return QString();
          },
@@ -218,7 +218,7 @@ const std::vector<CommandRow>& CommandTable()
           .read = [](const Engine& e) { return QJsonValue(e.Music.Delay()); }}},
         // The local network is let in from this machine's own session alone: not from the web.
         {"lan", "SetLan", {{"on", A::Text}}, "a value other than 1 or 0, the end", OnBus | OnCommandLine,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              const QString on = text(a, "on").trimmed();
              if (on != "1" && on != "0")
                  throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Z místní sítě je 1 nebo 0, ne „%1“").arg(on));
@@ -230,12 +230,12 @@ const std::vector<CommandRow>& CommandTable()
           .line = {"lan", "1|0", QT_TRANSLATE_NOOP("Options", "Webový ovladač pro celou místní síť (1), nebo jen pro tento počítač (0).")},
           .read = [](const Engine& e) { return QJsonValue(e.Web.Lan); }}},
         {"mqtt", "SetMqtt", {{"settings", A::TextList}}, "a key of no setting, a value the key does not take, the end", OnBus,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetMqttText(texts(a, "settings"));
              return QString();
          }},
         {"colors", "SetColours", {{"colors", A::TextList}}, "an entry that is no colour, more than 65,536 of them, the end", Everywhere,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetColourList(texts(a, "colors"));
              return QString();
          },
@@ -243,7 +243,7 @@ const std::vector<CommandRow>& CommandTable()
                    QT_TRANSLATE_NOOP("Options", "Nastaví seznam barev LEDek běžícího programu: BARVA,… (#ff0000,clLime,$000080FF)."), V::Split}}},
         {"palette", "SetPalette", {{"letter", A::Text}, {"color", A::Text}}, "a letter other than A to Z, a colour not #rrggbb, the end",
          Everywhere,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetPaletteColour(text(a, "letter"), text(a, "color"));
              return QString();
          },
@@ -261,13 +261,13 @@ const std::vector<CommandRow>& CommandTable()
                        return true;
                    }}}},
         {"resetpalette", "ResetPalette", {}, "the end", Everywhere,
-         [](CommandLayer& c, const QVariantMap&) {
+         [](CommandLayer& c, Engine&, const QVariantMap&) {
              c.ResetPalette();
              return QString();
          },
          {.line = {"reset-palette", nullptr, QT_TRANSLATE_NOOP("Options", "Vrátí paletě běžícího programu výchozí barvy."), V::Flag}}},
         {"rows", "SetRows", {{"rows", A::TextList}}, "a block marker among the rows, the end", Everywhere,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              CommandLayer::CheckRunnable(texts(a, "rows"), std::nullopt);
              c.SetRows(texts(a, "rows"));
              return QString();
@@ -276,7 +276,7 @@ const std::vector<CommandRow>& CommandTable()
                    QT_TRANSLATE_NOOP("Options", "Nahradí řádky sestavy běžícího programu (lze opakovat, jeden řádek každé): --row I=100 --row E=chase."),
                    V::Repeated}}},
         {"lines", "SetLines", {{"mode", A::Text}, {"lines", A::TextList}}, "a mode without lines, a block marker, the end", Everywhere,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              if (const ModeRow* row = ModeRowOfName(text(a, "mode"))) CommandLayer::CheckRunnable(texts(a, "lines"), row->mode);
              c.SetLines(text(a, "mode"), texts(a, "lines"));
              return QString();
@@ -301,7 +301,7 @@ const std::vector<CommandRow>& CommandTable()
                        return true;
                    }}}},
         {"openscheme", "OpenScheme", {{"name", A::Text}}, "a name of no scheme file, a file a mode would refuse, the end", Everywhere,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.OpenScheme(text(a, "name"));
              return QString();
          },
@@ -309,7 +309,7 @@ const std::vector<CommandRow>& CommandTable()
                    QT_TRANSLATE_NOOP("Options", "Otevře v běžícím programu soubor schématu podle jména (viz --schemes).")}}},
         {"savescheme", "SaveScheme", {{"name", A::Text}, {"mode", A::Text}},
          "a name that is no file name, a scheme of that name, a mode of no list, a file that cannot be written, the end", Everywhere,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SaveScheme(text(a, "name"), text(a, "mode"));
              return QString();
          },
@@ -318,7 +318,7 @@ const std::vector<CommandRow>& CommandTable()
                    modeAndName("save-scheme")}}},
         {"replacescheme", "ReplaceScheme", {{"name", A::Text}, {"mode", A::Text}},
          "a name that is no file name or a shipped scheme's, a mode of no list, a file that cannot be written, the end", Everywhere,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SaveScheme(text(a, "name"), text(a, "mode"), true);
              return QString();
          },
@@ -326,13 +326,13 @@ const std::vector<CommandRow>& CommandTable()
                    QT_TRANSLATE_NOOP("Options", "Jako --save-scheme, ale nahradí schéma téhož jména (dodané se nenahrazuje)."), V::Custom,
                    modeAndName("replace-scheme")}}},
         {"send", "SendFormat", {{"format", A::Text}}, "a NUL, a state the plug-in refuses, the end", Everywhere,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SendFormat(text(a, "format").toStdString());
              return QString();
          },
          {.line = {"send", QT_TRANSLATE_NOOP("Options", "STAV"), QT_TRANSLATE_NOOP("Options", "Pošle stav LED běžícímu programu (\"?\" ponechá LED).")}}},
         {"open", "Open", {{"path", A::Text}}, "a name of no scheme kind, a file that cannot be read, the end", Everywhere,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.Open(text(a, "path"), true);
              return QString();
          },
@@ -343,10 +343,10 @@ const std::vector<CommandRow>& CommandTable()
                        return true;
                    }}}},
         {"start", "Start", {{"mode", A::Text}}, "a name of no mode, an empty light show, the end", Everywhere,
-         [](CommandLayer& c, const QVariantMap& a) { return c.Start(text(a, "mode")); },
+         [](CommandLayer& c, Engine&, const QVariantMap& a) { return c.Start(text(a, "mode")); },
          {.line = {"start", QT_TRANSLATE_NOOP("Options", "REŽIM"), QT_TRANSLATE_NOOP("Options", "Spustí režim běžícího programu: %1.")}}},
         {"interval", "SetInterval", {{"ms", A::Text}}, "no light show running, an interval that is no number, the end", Everywhere,
-         [](CommandLayer& c, const QVariantMap& a) {
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetOutputValue(OutputValue::Interval, text(a, "ms"));
              return QString();
          },
@@ -357,13 +357,13 @@ const std::vector<CommandRow>& CommandTable()
               return e.Modes.current() == Mode::Custom ? QJsonValue(int(e.Sequence.Tmr->Interval())) : QJsonValue();
           }}},
         {"stop", "Stop", {}, "the end", Everywhere,
-         [](CommandLayer& c, const QVariantMap&) {
+         [](CommandLayer& c, Engine&, const QVariantMap&) {
              c.Stop();
              return QString();
          },
          {.line = {"stop", nullptr, QT_TRANSLATE_NOOP("Options", "Zastaví režim běžícího programu."), V::Flag}}},
         {"raise", "Raise", {}, "the end", Everywhere,
-         [](CommandLayer& c, const QVariantMap&) {
+         [](CommandLayer& c, Engine&, const QVariantMap&) {
              c.Raise();
              return QString();
          },
@@ -412,7 +412,7 @@ CommandOutcome CommandLayer::Call(const CommandRow& row, const QVariantMap& args
     // Every row is refused once the end has begun, whatever its own call checks.
     CommandOutcome outcome = Run([&] {
         refuseWhileEnding();
-        problem = row.run(*this, args);
+        problem = row.run(*this, engine_, args);
     });
     if (outcome.done) outcome.problem = problem;
     return outcome;

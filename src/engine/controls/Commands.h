@@ -127,8 +127,9 @@ struct CommandRow {
     std::vector<CommandArg> args;
     const char* refusals;   // what it can refuse, for whoever reads the table
     unsigned ways;
-    // Runs it with checked arguments; returns the problem of a success, or empty.
-    std::function<QString(CommandLayer&, const QVariantMap&)> run;
+    // Runs it with checked arguments; returns the problem of a success, or empty. The
+    // engine is the layer's own, handed to the rows alone (every way in goes through Call).
+    std::function<QString(CommandLayer&, Engine&, const QVariantMap&)> run;
     ControlInfo control = {};
 };
 const std::vector<CommandRow>& CommandTable();
