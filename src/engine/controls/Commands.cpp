@@ -131,15 +131,8 @@ void CommandLayer::CheckRunnable(const QStringList& lines, std::optional<Mode> l
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const std::string text = lines[i].toStdString();
         try {
-            if (!linesOf) {
-                if (IsIntervalRow(text)) (void)IntervalOf(text);
-            } else if (*linesOf == Mode::Keyboard) {
-                (void)MatchKeyLine(text, 0);
-            } else if (*linesOf == Mode::CpuRam) {
-                (void)MatchCpuRamLine(text, 0, 0, 0, 0);
-            } else if (*linesOf == Mode::Music) {
-                (void)MatchSoundLine(text, 0, 100, SoundValues{});
-            }
+            // The light show's rows, or the lines of the mode: each mode's row checks its own.
+            if (const ModeRow* row = ModeRowOf(linesOf ? *linesOf : Mode::Custom)) row->checkLine(text);
         } catch (const AppError& e) {
             throw CommandError(CommandError::Kind::BadArgument,
                                QCoreApplication::translate("Commands", "Řádek %1: %2").arg(i + 1).arg(QString::fromUtf8(e.what())));

@@ -1,5 +1,6 @@
 #include "engine/modes/ConditionMode.h"
 
+#include "engine/modes/ModeTable.h"
 #include "engine/output/LedOutput.h"
 #include "engine/output/LedState.h"
 #include "platform/Convert.h"
@@ -8,13 +9,10 @@ namespace blinkora {
 
 std::array<bool, kRuleValues> RuleValuesOf(Mode mode)
 {
+    // The mode's row says which.
     std::array<bool, kRuleValues> on{};
-    auto allow = [&](std::initializer_list<RuleValue> values) {
-        for (RuleValue v : values) on[std::size_t(v)] = true;
-    };
-    if (mode == Mode::Music) allow({RuleValue::SND, RuleValue::BAS, RuleValue::STR, RuleValue::VYS, RuleValue::TEP, RuleValue::BPM});
-    if (mode == Mode::CpuRam) allow({RuleValue::CPU, RuleValue::RAM});
-    if (mode == Mode::Keyboard) allow({RuleValue::KEY});
+    if (const ModeRow* row = ModeRowOf(mode))
+        for (RuleValue v : row->rules) on[std::size_t(v)] = true;
     return on;
 }
 

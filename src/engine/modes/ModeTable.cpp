@@ -4,6 +4,8 @@
 
 #include "engine/controls/Commands.h"
 #include "engine/Engine.h"
+#include "engine/modes/ConditionRules.h"
+#include "engine/modes/Sequence.h"
 
 #include <type_traits>
 
@@ -55,19 +57,26 @@ const std::vector<ModeRow>& ModeTable()
          [](const Engine& e) { return QString(e.Sequence.PlayDirection == TPlayDirection::Up ? "up" : "down"); },
          QT_TRANSLATE_NOOP("ModeTable", "Vlastní"), QT_TRANSLATE_NOOP("ModeTable", "Vlastní sestava (LLE)"), "custom.svg",
          1, QT_TRANSLATE_NOOP("ModeTable", "vlastní"), 0, "[>Sestava<]", "cl", "application/x-blinkora-custom",
-         "Soubor vlastního schémata aplikace Blinkora", "custom.ico", runnerOf<SequencePlayer, &Engine::Sequence>},
+         "Soubor vlastního schémata aplikace Blinkora", "custom.ico", runnerOf<SequencePlayer, &Engine::Sequence>, {},
+         [](std::string_view row) {
+             if (IsIntervalRow(row)) (void)IntervalOf(row);
+         }},
         {Mode::Keyboard, {{kKeyboard, QT_TRANSLATE_NOOP("ModeTable", "Klávesnice a myš"), starting<KeyboardMode, &Engine::Keyboard>}}, fixedName<kKeyboard>,
          QT_TRANSLATE_NOOP("ModeTable", "Klávesnice"), QT_TRANSLATE_NOOP("ModeTable", "Podle klávesnice a myši"), "keyboard.svg",
          2, QT_TRANSLATE_NOOP("ModeTable", "klávesnice"), 3, "[>KEYConditions<]", "kl", "application/x-blinkora-keyboard",
-         "Soubor schémata klávesnice a myši aplikace Blinkora", "keyboard.ico", runnerOf<KeyboardMode, &Engine::Keyboard>},
+         "Soubor schémata klávesnice a myši aplikace Blinkora", "keyboard.ico", runnerOf<KeyboardMode, &Engine::Keyboard>, {RuleValue::KEY},
+         [](std::string_view line) { (void)MatchKeyLine(line, 0); }},
         {Mode::Music, {{kMusic, QT_TRANSLATE_NOOP("ModeTable", "Hudba"), starting<MusicMode, &Engine::Music>}}, fixedName<kMusic>,
          QT_TRANSLATE_NOOP("ModeTable", "Podle hudby"), QT_TRANSLATE_NOOP("ModeTable", "Podle hudby a zvuků"), "music.svg",
          3, QT_TRANSLATE_NOOP("ModeTable", "hudba"), 1, "[>MusicConditions<]", "ml", "application/x-blinkora-music",
-         "Soubor schémata hudby aplikace Blinkora", "music.ico", runnerOf<MusicMode, &Engine::Music>},
+         "Soubor schémata hudby aplikace Blinkora", "music.ico", runnerOf<MusicMode, &Engine::Music>,
+         {RuleValue::SND, RuleValue::BAS, RuleValue::STR, RuleValue::VYS, RuleValue::TEP, RuleValue::BPM},
+         [](std::string_view line) { (void)MatchSoundLine(line, 0, 100, SoundValues{}); }},
         {Mode::CpuRam, {{kCpuRam, QT_TRANSLATE_NOOP("ModeTable", "CPU a RAM"), starting<CpuRamMode, &Engine::CpuRam>}}, fixedName<kCpuRam>,
          QT_TRANSLATE_NOOP("ModeTable", "Podle CPU"), QT_TRANSLATE_NOOP("ModeTable", "Podle CPU a RAM"), "cpuram.svg",
          4, QT_TRANSLATE_NOOP("ModeTable", "cpu"), 2, "[>CPUConditions<]", "crl", "application/x-blinkora-cpuram",
-         "Soubor schémata CPU nebo RAM aplikace Blinkora", "CpuRam.ico", runnerOf<CpuRamMode, &Engine::CpuRam>},
+         "Soubor schémata CPU nebo RAM aplikace Blinkora", "CpuRam.ico", runnerOf<CpuRamMode, &Engine::CpuRam>,
+         {RuleValue::CPU, RuleValue::RAM}, [](std::string_view line) { (void)MatchCpuRamLine(line, 0, 0, 0, 0); }},
     };
     return rows;
 }

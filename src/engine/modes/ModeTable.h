@@ -9,6 +9,9 @@
 #include <functional>
 #include <vector>
 
+#include <string_view>
+
+#include "engine/effects/Effects.h"
 #include "engine/modes/ModeSwitch.h"
 
 namespace blinkora {
@@ -50,6 +53,11 @@ struct ModeRow {
     const char* description;
     const char* iconFile;  // in the Icons folder
     ModeRunner& (*runner)(Engine&);
+    // The rule values its lines (and their effects' parameters) may follow.
+    std::vector<RuleValue> rules;
+    // A row of its list tried on values of zero, as a way in checks what it sends: throws
+    // the error the mode would meet (AppError) for one it could not run.
+    void (*checkLine)(std::string_view line);
 };
 
 // The runner of a mode, to read.
