@@ -21,7 +21,16 @@ struct SettingDef {
     QStringList choices;    // a choice's values
     const char* meaning;    // marked with QT_TRANSLATE_NOOP("PluginSettings", …)
     bool stored = true;     // kept in the file; one that is not only acts through check
+    const char* label = nullptr;  // its row in the settings window (BuildSettingsForm); none: not there
 };
+
+// The setting of key in defs (the table must have it).
+__attribute__((visibility("hidden"))) inline const SettingDef& SettingOf(const std::vector<SettingDef>& defs, const char* key)
+{
+    for (const SettingDef& d : defs)
+        if (qstrcmp(d.key, key) == 0) return d;
+    return defs.front();
+}
 
 // The value of def in the file as the key's text ("0"/"1" for a boolean).
 __attribute__((visibility("hidden"))) inline QString SettingValue(const QSettings& ini, const SettingDef& def)

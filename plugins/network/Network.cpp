@@ -418,6 +418,73 @@ void sent()
     if (!s.keepAlive.joinable()) s.keepAlive = std::thread(keepAlive);
 }
 
+// The settings as data: the keys of Network.ini, which its window writes too.
+// Made anew each time: Controller offers the controllers found by then.
+// The keys kept in the file, each with its row in the settings window.
+const std::vector<SettingDef>& storedDefs()
+{
+    using K = SettingKind;
+    static const std::vector<SettingDef> defs = {
+        {"Protocol", K::Choice, "E1.31", 0, 0, kProtocols, QT_TRANSLATE_NOOP("PluginSettings", "protokol: E1.31 (sACN), Art-Net, DDP nebo WLED (realtime UDP)"),
+         true, QT_TRANSLATE_NOOP("Network", "Protokol:")},
+        {"Host", K::Text, "127.0.0.1", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "adresa nebo jméno přijímače (řadiče WLED, DDP, uzlu DMX)"), true,
+         QT_TRANSLATE_NOOP("Network", "Adresa přijímače:")},
+        {"Multicast", K::Boolean, "0", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "E1.31 do skupiny vesmíru (multicast) místo na adresu"), true,
+         QT_TRANSLATE_NOOP("Network", "E1.31 do skupiny vesmíru (multicast)")},
+        {"Pixels", K::Boolean, "0", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "E1.31 a Art-Net v barvách: 3 kanály na LED"), true,
+         QT_TRANSLATE_NOOP("Network", "E1.31 a Art-Net v barvách: 3 kanály na LED")},
+        {"ChannelsPerUniverse", K::Integer, "510", 3, 512, {}, QT_TRANSLATE_NOOP("PluginSettings", "kanálů ve vesmíru v barvách"), true,
+         QT_TRANSLATE_NOOP("Network", "Kanálů ve vesmíru (barvy):")},
+        {"Universe", K::Integer, "1", 0, 63999, {}, QT_TRANSLATE_NOOP("PluginSettings", "první vesmír (universe)"), true,
+         QT_TRANSLATE_NOOP("Network", "Vesmír (universe):")},
+        {"SyncUniverse", K::Integer, "63999", 1, 63999, {}, QT_TRANSLATE_NOOP("PluginSettings", "vesmír synchronizace (E1.31, víc vesmírů)"), true,
+         QT_TRANSLATE_NOOP("Network", "Synchronizace (E1.31, víc vesmírů):")},
+        {"Priority", K::Integer, "100", 0, 200, {}, QT_TRANSLATE_NOOP("PluginSettings", "priorita (E1.31)"), true,
+         QT_TRANSLATE_NOOP("Network", "Priorita (E1.31):")},
+        {"SourceName", K::Text, "Blinkora", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "název zdroje (E1.31, nejvýš 63 znaků)"), true,
+         QT_TRANSLATE_NOOP("Network", "Název zdroje:")},
+        {"Range", K::Text, "", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "LEDky pro tento přijímač, od-do (151-300); prázdné: všechny"), true,
+         QT_TRANSLATE_NOOP("Network", "LEDky tohoto přijímače:")},
+        {"Receivers", K::Text, "", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "další přijímače pásků: DDP@adresa@od-do nebo WLED@adresa@od-do, oddělené středníkem"),
+         true, QT_TRANSLATE_NOOP("Network", "Další přijímače:")},
+    };
+    return defs;
+}
+
+// Made anew each time: Controller offers the controllers found by then (the first time
+// someone asks, the browse begins).
+std::vector<SettingDef> settingDefs()
+{
+    QStringList found;
+    for (const FoundController& c : foundControllers()) found << QString::fromStdString(c.name);
+    std::vector<SettingDef> defs = {{"Controller", SettingKind::Choice, "", 0, 0, found,
+                                     QT_TRANSLATE_NOOP("PluginSettings", "řadič WLED nalezený v síti: vyplní protokol a adresu"), false}};
+    defs.insert(defs.end(), storedDefs().begin(), storedDefs().end());
+    return defs;
+}
+
+// The values refused, with the reason, before anything is written.
+QString checkSettings(QHash<QString, QString>& v)
+{
+    // A controller found on the network: its address, in WLED's own protocol unless DDP
+    // was chosen (WLED takes both).
+    if (!v["Controller"].isEmpty()) {
+        for (const FoundController& c : state().discovery.found())
+            if (QString::fromStdString(c.name) == v["Controller"]) {
+                v["Host"] = QString::fromStdString(c.address);
+                if (v["Protocol"] != "DDP") v["Protocol"] = "WLED";
+            }
+    }
+    if (v["Host"].trimmed().isEmpty() && !(v["Protocol"] == "E1.31" && v["Multicast"] == "1"))
+        return QCoreApplication::translate("Network", "Adresa přijímače (Host) je prázdná");
+    int from = 0, to = 0;
+    if (!parseRange(v["Range"], from, to))
+        return QCoreApplication::translate("Network", "Range je od-do, LEDky počítané od 1 (151-300), ne „%1“").arg(v["Range"]);
+    if (const QString why = parseReceivers(v["Receivers"], nullptr); !why.isEmpty()) return why;
+    if (v["SourceName"].size() > 63) return QCoreApplication::translate("Network", "Název zdroje (SourceName) má nejvýš 63 znaků");
+    return QString();
+}
+
 void load()
 {
     State& s = state();
@@ -430,15 +497,21 @@ void load()
         before.push_back({r.host, r.protocol == Protocol::Wled ? kWledPort : kDdpPort, r.fd, r.address, r.length});
     s.fd = -1;
     const QSettings ini(settingsPath(), QSettings::IniFormat);
-    s.protocol = Protocol(std::max<qsizetype>(0, kProtocols.indexOf(ini.value("Protocol", "E1.31").toString())));
-    s.pixels = ini.value("Pixels", false).toBool();
-    s.multicast = ini.value("Multicast", false).toBool();
-    s.host = ini.value("Host", "127.0.0.1").toString();
-    s.universe = IniInteger(ini, "Universe", 1, 0, 63999, GetName());
-    s.syncUniverse = IniInteger(ini, "SyncUniverse", 63999, 1, 63999, GetName());
-    s.priority = IniInteger(ini, "Priority", 100, 0, 200, GetName());
-    s.channelsPerUniverse = IniInteger(ini, "ChannelsPerUniverse", 510, 3, 512, GetName());
-    s.sourceName = ini.value("SourceName", "Blinkora").toString();
+    // Each with the default and the range of its row in the table.
+    auto value = [&ini](const char* key) { return ini.value(key, SettingOf(storedDefs(), key).fallback); };
+    auto number = [&ini](const char* key) {
+        const SettingDef& d = SettingOf(storedDefs(), key);
+        return IniInteger(ini, key, d.fallback.toInt(), d.min, d.max, GetName());
+    };
+    s.protocol = Protocol(std::max<qsizetype>(0, kProtocols.indexOf(value("Protocol").toString())));
+    s.pixels = value("Pixels").toBool();
+    s.multicast = value("Multicast").toBool();
+    s.host = value("Host").toString();
+    s.universe = number("Universe");
+    s.syncUniverse = number("SyncUniverse");
+    s.priority = number("Priority");
+    s.channelsPerUniverse = number("ChannelsPerUniverse");
+    s.sourceName = value("SourceName").toString();
     s.sourceNameUtf8 = s.sourceName.toStdString();
     if (!parseRange(ini.value("Range").toString(), s.rangeFrom, s.rangeTo)) s.rangeFrom = s.rangeTo = 0;
     s.receivers.clear();
@@ -510,12 +583,6 @@ void SetLEDSettings(void)
     dialog.setObjectName("NetworkSettings");
     dialog.setWindowTitle(QCoreApplication::translate("Network", "%1 – nastavení").arg(QString::fromUtf8(GetName())));
     auto* form = new QFormLayout(&dialog);
-    auto* protocol = new QComboBox(&dialog);
-    protocol->setObjectName("Protocol");
-    protocol->addItems(kProtocols);
-    protocol->setCurrentIndex(int(s.protocol));
-    auto* host = new QLineEdit(s.host, &dialog);
-    host->setObjectName("Host");
     // The controllers found on the network; choosing one fills the protocol and the address.
     auto* found = new QComboBox(&dialog);
     found->setObjectName("Found");
@@ -539,46 +606,22 @@ void SetLEDSettings(void)
     refresh->setInterval(500);
     QObject::connect(refresh, &QTimer::timeout, &dialog, showFound);
     refresh->start();
-    auto* multicast = new QCheckBox(QCoreApplication::translate("Network", "E1.31 do skupiny vesmíru (multicast)"), &dialog);
-    multicast->setObjectName("Multicast");
-    multicast->setChecked(s.multicast);
-    auto* pixels = new QCheckBox(QCoreApplication::translate("Network", "E1.31 a Art-Net v barvách: 3 kanály na LED"), &dialog);
-    pixels->setObjectName("Pixels");
-    pixels->setChecked(s.pixels);
-    auto spin = [&](const char* name, int min, int max, int value) {
-        auto* box = new QSpinBox(&dialog);
-        box->setObjectName(name);
-        box->setRange(min, max);
-        box->setValue(value);
-        return box;
-    };
-    QSpinBox* channels = spin("ChannelsPerUniverse", 3, 512, s.channelsPerUniverse);
-    QSpinBox* universe = spin("Universe", 0, 63999, s.universe);
-    QSpinBox* sync = spin("SyncUniverse", 1, 63999, s.syncUniverse);
-    QSpinBox* priority = spin("Priority", 0, 200, s.priority);
-    auto* name = new QLineEdit(s.sourceName, &dialog);
-    name->setObjectName("SourceName");
-    name->setMaxLength(63);
-    const QSettings stored(settingsPath(), QSettings::IniFormat);
-    auto* range = new QLineEdit(stored.value("Range").toString(), &dialog);
-    range->setObjectName("Range");
-    range->setPlaceholderText(QCoreApplication::translate("Network", "všechny (nebo např. 1-150)"));
-    auto* receivers = new QLineEdit(stored.value("Receivers").toString(), &dialog);
-    receivers->setObjectName("Receivers");
-    receivers->setPlaceholderText(QCoreApplication::translate("Network", "WLED@192.168.1.51@151-300"));
     form->addRow(QCoreApplication::translate("Network", "Nalezené řadiče WLED:"), found);
     form->addRow(foundProblem);
-    form->addRow(QCoreApplication::translate("Network", "Protokol:"), protocol);
-    form->addRow(QCoreApplication::translate("Network", "Adresa přijímače:"), host);
-    form->addRow(multicast);
-    form->addRow(pixels);
-    form->addRow(QCoreApplication::translate("Network", "Kanálů ve vesmíru (barvy):"), channels);
-    form->addRow(QCoreApplication::translate("Network", "Vesmír (universe):"), universe);
-    form->addRow(QCoreApplication::translate("Network", "Synchronizace (E1.31, víc vesmírů):"), sync);
-    form->addRow(QCoreApplication::translate("Network", "Priorita (E1.31):"), priority);
-    form->addRow(QCoreApplication::translate("Network", "Název zdroje:"), name);
-    form->addRow(QCoreApplication::translate("Network", "LEDky tohoto přijímače:"), range);
-    form->addRow(QCoreApplication::translate("Network", "Další přijímače:"), receivers);
+    // The rest from the table of settings.
+    const SettingsForm f = BuildSettingsForm(dialog, form, storedDefs(), settingsPath(), "Network");
+    auto* protocol = f.field<QComboBox>("Protocol");
+    auto* host = f.field<QLineEdit>("Host");
+    auto* multicast = f.field<QCheckBox>("Multicast");
+    auto* pixels = f.field<QCheckBox>("Pixels");
+    auto* channels = f.field<QSpinBox>("ChannelsPerUniverse");
+    auto* universe = f.field<QSpinBox>("Universe");
+    auto* sync = f.field<QSpinBox>("SyncUniverse");
+    auto* priority = f.field<QSpinBox>("Priority");
+    auto* name = f.field<QLineEdit>("SourceName");
+    name->setMaxLength(63);
+    f.field<QLineEdit>("Range")->setPlaceholderText(QCoreApplication::translate("Network", "všechny (nebo např. 1-150)"));
+    f.field<QLineEdit>("Receivers")->setPlaceholderText(QCoreApplication::translate("Network", "WLED@192.168.1.51@151-300"));
     // Only what the protocol uses can be changed: universes, priority and the source's name
     // are E1.31's and Art-Net's, DDP and WLED take a receiver and the colours.
     auto applies = [=] {
@@ -603,24 +646,10 @@ void SetLEDSettings(void)
     QObject::connect(multicast, &QCheckBox::toggled, &dialog, applies);
     QObject::connect(pixels, &QCheckBox::toggled, &dialog, applies);
     applies();
-    AddOkCancel(dialog, form);
     lock.unlock();  // the keep-alive goes on while the window is open
-    if (dialog.exec() != QDialog::Accepted) return;
-    QSettings ini(settingsPath(), QSettings::IniFormat);
-    ini.setValue("Protocol", protocol->currentText());
-    ini.setValue("Host", host->text());
-    ini.setValue("Multicast", multicast->isChecked());
-    ini.setValue("Pixels", pixels->isChecked());
-    ini.setValue("ChannelsPerUniverse", channels->value());
-    ini.setValue("Universe", universe->value());
-    ini.setValue("SyncUniverse", sync->value());
-    ini.setValue("Priority", priority->value());
-    ini.setValue("SourceName", name->text());
-    // A range or further receivers that cannot be read are kept as typed and read as none.
-    ini.setValue("Range", range->text().trimmed());
-    ini.setValue("Receivers", receivers->text().trimmed());
-    ini.sync();
-    load();
+    // Written through the table, checked as settings sent as text; the plug-in reads its
+    // file anew.
+    RunSettingsDialog(dialog, form, f, settingsPath(), settingDefs(), checkSettings, load);
 }
 
 // Runs when the library is unloaded, or at the end of the process: the last state once
@@ -646,52 +675,5 @@ __attribute__((destructor)) static void unload()
     delete current;
     current = nullptr;
 }
-
-// The settings as data: the keys of Network.ini, which the dialog writes too.
-namespace {
-// Made anew each time: Controller offers the controllers found by then.
-std::vector<SettingDef> settingDefs()
-{
-    using K = SettingKind;
-    QStringList found;
-    for (const FoundController& c : foundControllers()) found << QString::fromStdString(c.name);
-    return {
-        {"Controller", K::Choice, "", 0, 0, found, QT_TRANSLATE_NOOP("PluginSettings", "řadič WLED nalezený v síti: vyplní protokol a adresu"), false},
-        {"Protocol", K::Choice, "E1.31", 0, 0, kProtocols, QT_TRANSLATE_NOOP("PluginSettings", "protokol: E1.31 (sACN), Art-Net, DDP nebo WLED (realtime UDP)")},
-        {"Host", K::Text, "127.0.0.1", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "adresa nebo jméno přijímače (řadiče WLED, DDP, uzlu DMX)")},
-        {"Multicast", K::Boolean, "0", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "E1.31 do skupiny vesmíru (multicast) místo na adresu")},
-        {"Pixels", K::Boolean, "0", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "E1.31 a Art-Net v barvách: 3 kanály na LED")},
-        {"ChannelsPerUniverse", K::Integer, "510", 3, 512, {}, QT_TRANSLATE_NOOP("PluginSettings", "kanálů ve vesmíru v barvách")},
-        {"Universe", K::Integer, "1", 0, 63999, {}, QT_TRANSLATE_NOOP("PluginSettings", "první vesmír (universe)")},
-        {"SyncUniverse", K::Integer, "63999", 1, 63999, {}, QT_TRANSLATE_NOOP("PluginSettings", "vesmír synchronizace (E1.31, víc vesmírů)")},
-        {"Priority", K::Integer, "100", 0, 200, {}, QT_TRANSLATE_NOOP("PluginSettings", "priorita (E1.31)")},
-        {"SourceName", K::Text, "Blinkora", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "název zdroje (E1.31, nejvýš 63 znaků)")},
-        {"Range", K::Text, "", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "LEDky pro tento přijímač, od-do (151-300); prázdné: všechny")},
-        {"Receivers", K::Text, "", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "další přijímače pásků: DDP@adresa@od-do nebo WLED@adresa@od-do, oddělené středníkem")},
-    };
-}
-
-// The values refused, with the reason, before anything is written.
-QString checkSettings(QHash<QString, QString>& v)
-{
-    // A controller found on the network: its address, in WLED's own protocol unless DDP
-    // was chosen (WLED takes both).
-    if (!v["Controller"].isEmpty()) {
-        for (const FoundController& c : state().discovery.found())
-            if (QString::fromStdString(c.name) == v["Controller"]) {
-                v["Host"] = QString::fromStdString(c.address);
-                if (v["Protocol"] != "DDP") v["Protocol"] = "WLED";
-            }
-    }
-    if (v["Host"].trimmed().isEmpty() && !(v["Protocol"] == "E1.31" && v["Multicast"] == "1"))
-        return QCoreApplication::translate("Network", "Adresa přijímače (Host) je prázdná");
-    int from = 0, to = 0;
-    if (!parseRange(v["Range"], from, to))
-        return QCoreApplication::translate("Network", "Range je od-do, LEDky počítané od 1 (151-300), ne „%1“").arg(v["Range"]);
-    if (const QString why = parseReceivers(v["Receivers"], nullptr); !why.isEmpty()) return why;
-    if (v["SourceName"].size() > 63) return QCoreApplication::translate("Network", "Název zdroje (SourceName) má nejvýš 63 znaků");
-    return QString();
-}
-}  // namespace
 
 BLINKORA_SETTINGS_EXPORTS(settingsPath, settingDefs, checkSettings, load)

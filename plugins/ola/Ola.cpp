@@ -167,18 +167,43 @@ Sender& sender()
     return s;
 }
 
+// The settings as data: the keys of Ola.ini, each with its row in the settings window.
+const std::vector<SettingDef>& settingDefs()
+{
+    using K = SettingKind;
+    static const std::vector<SettingDef> defs = {
+        {"Universe", K::Integer, "1", 0, 4000000, {}, QT_TRANSLATE_NOOP("PluginSettings", "vesmír OLA (universe)"), true,
+         QT_TRANSLATE_NOOP("Ola", "Vesmír (universe) olad:")},
+        {"FirstChannel", K::Integer, "1", 1, 512, {}, QT_TRANSLATE_NOOP("PluginSettings", "kanál LED 1"), true, QT_TRANSLATE_NOOP("Ola", "První kanál LED 1:")},
+        {"Lit", K::Integer, "255", 0, 255, {}, QT_TRANSLATE_NOOP("PluginSettings", "hodnota kanálu rozsvícené LED"), true,
+         QT_TRANSLATE_NOOP("Ola", "Hodnota rozsvícené LED:")},
+        {"Dark", K::Integer, "0", 0, 255, {}, QT_TRANSLATE_NOOP("PluginSettings", "hodnota kanálu zhasnuté LED"), true,
+         QT_TRANSLATE_NOOP("Ola", "Hodnota zhasnuté LED:")},
+        {"Pixels", K::Boolean, "0", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "v barvách: 3 kanály na LED"), true,
+         QT_TRANSLATE_NOOP("Ola", "V barvách: 3 kanály na LED")},
+        {"ChannelsPerUniverse", K::Integer, "510", 3, 512, {}, QT_TRANSLATE_NOOP("PluginSettings", "kanálů ve vesmíru v barvách"), true,
+         QT_TRANSLATE_NOOP("Ola", "Kanálů ve vesmíru (barvy):")},
+        {"Port", K::Integer, "9010", 1, 65535, {}, QT_TRANSLATE_NOOP("PluginSettings", "port démona olad")},
+    };
+    return defs;
+}
+
 void load()
 {
     const QSettings ini(settingsPath(), QSettings::IniFormat);
-    const char* who = "OLA";
+    // Each with the default and the range of its row in the table.
+    auto number = [&ini](const char* key) {
+        const SettingDef& d = SettingOf(settingDefs(), key);
+        return IniInteger(ini, key, d.fallback.toInt(), d.min, d.max, "OLA");
+    };
     OlaLayout layout;
-    layout.universe = unsigned(IniInteger(ini, "Universe", 1, 0, 4000000, who));
-    layout.firstChannel = unsigned(IniInteger(ini, "FirstChannel", 1, 1, 512, who));
-    layout.lit = std::uint8_t(IniInteger(ini, "Lit", 255, 0, 255, who));
-    layout.dark = std::uint8_t(IniInteger(ini, "Dark", 0, 0, 255, who));
-    layout.pixels = ini.value("Pixels", false).toBool();
-    layout.channelsPerUniverse = unsigned(IniInteger(ini, "ChannelsPerUniverse", 510, 3, 512, who));
-    const unsigned port = unsigned(IniInteger(ini, "Port", 9010, 1, 65535, who));
+    layout.universe = unsigned(number("Universe"));
+    layout.firstChannel = unsigned(number("FirstChannel"));
+    layout.lit = std::uint8_t(number("Lit"));
+    layout.dark = std::uint8_t(number("Dark"));
+    layout.pixels = ini.value("Pixels", SettingOf(settingDefs(), "Pixels").fallback).toBool();
+    layout.channelsPerUniverse = unsigned(number("ChannelsPerUniverse"));
+    const unsigned port = unsigned(number("Port"));
     sender().start(layout, port);
 }
 
@@ -204,64 +229,15 @@ int SetLEDNeverWaits(void) { return 1; }
 void SetLEDSettings(void)
 {
     if (!qApp) return;
-    const OlaLayout now = sender().layout();
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("OlaSettings");
     dialog.setWindowTitle(QCoreApplication::translate("Ola", "OLA – nastavení"));
     auto* form = new QFormLayout(&dialog);
-    auto spin = [&](const char* name, int min, int max, int value) {
-        auto* box = new QSpinBox(&dialog);
-        box->setObjectName(name);
-        box->setRange(min, max);
-        box->setValue(value);
-        return box;
-    };
-    QSpinBox* universe = spin("Universe", 0, 4000000, int(now.universe));
-    QSpinBox* first = spin("FirstChannel", 1, 512, int(now.firstChannel));
-    QSpinBox* lit = spin("Lit", 0, 255, now.lit);
-    QSpinBox* dark = spin("Dark", 0, 255, now.dark);
-    auto* pixels = new QCheckBox(QCoreApplication::translate("Ola", "V barvách: 3 kanály na LED"), &dialog);
-    pixels->setObjectName("Pixels");
-    pixels->setChecked(now.pixels);
-    QSpinBox* channels = spin("ChannelsPerUniverse", 3, 512, int(now.channelsPerUniverse));
-    form->addRow(QCoreApplication::translate("Ola", "Vesmír (universe) olad:"), universe);
-    form->addRow(QCoreApplication::translate("Ola", "První kanál LED 1:"), first);
-    form->addRow(QCoreApplication::translate("Ola", "Hodnota rozsvícené LED:"), lit);
-    form->addRow(QCoreApplication::translate("Ola", "Hodnota zhasnuté LED:"), dark);
-    form->addRow(pixels);
-    form->addRow(QCoreApplication::translate("Ola", "Kanálů ve vesmíru (barvy):"), channels);
-    AddOkCancel(dialog, form);
-    if (dialog.exec() != QDialog::Accepted) return;
-    QSettings ini(settingsPath(), QSettings::IniFormat);
-    ini.setValue("Universe", universe->value());
-    ini.setValue("FirstChannel", first->value());
-    ini.setValue("Lit", lit->value());
-    ini.setValue("Dark", dark->value());
-    ini.setValue("Pixels", pixels->isChecked());
-    ini.setValue("ChannelsPerUniverse", channels->value());
-    ini.sync();
-    load();
+    const SettingsForm f = BuildSettingsForm(dialog, form, settingDefs(), settingsPath(), "Ola");
+    RunSettingsDialog(dialog, form, f, settingsPath(), settingDefs(), {}, load);
 }
 
 // The worker ends with the library, or at the end of the process.
 __attribute__((destructor)) static void unload() { sender().stop(); }
-
-// The settings as data: the keys of Ola.ini, which the dialog writes too.
-namespace {
-const std::vector<SettingDef>& settingDefs()
-{
-    using K = SettingKind;
-    static const std::vector<SettingDef> defs = {
-        {"Universe", K::Integer, "1", 0, 4000000, {}, QT_TRANSLATE_NOOP("PluginSettings", "vesmír OLA (universe)")},
-        {"FirstChannel", K::Integer, "1", 1, 512, {}, QT_TRANSLATE_NOOP("PluginSettings", "kanál LED 1")},
-        {"Lit", K::Integer, "255", 0, 255, {}, QT_TRANSLATE_NOOP("PluginSettings", "hodnota kanálu rozsvícené LED")},
-        {"Dark", K::Integer, "0", 0, 255, {}, QT_TRANSLATE_NOOP("PluginSettings", "hodnota kanálu zhasnuté LED")},
-        {"Pixels", K::Boolean, "0", 0, 0, {}, QT_TRANSLATE_NOOP("PluginSettings", "v barvách: 3 kanály na LED")},
-        {"ChannelsPerUniverse", K::Integer, "510", 3, 512, {}, QT_TRANSLATE_NOOP("PluginSettings", "kanálů ve vesmíru v barvách")},
-        {"Port", K::Integer, "9010", 1, 65535, {}, QT_TRANSLATE_NOOP("PluginSettings", "port démona olad")},
-    };
-    return defs;
-}
-}  // namespace
 
 BLINKORA_SETTINGS_EXPORTS(settingsPath, settingDefs, {}, load)

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QUdpSocket>
 #include <QDialog>
+#include <QMessageBox>
 #include <QTest>
 
 #include "MainFormFixture.h"
@@ -234,4 +235,26 @@ TEST_F(MainFormTest, TheSettingsPageNamesTheOutputAndTheDialogFitsItsProtocol)
         });
         QTest::mouseClick(page->Button1, Qt::LeftButton);
     }
+    // The window writes through the table of settings: a range it cannot read is refused
+    // with the reason and the window stays open with what was typed; a good one is kept.
+    QString refusal;
+    std::function<void()> onTheBox = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return QTimer::singleShot(10, onTheBox);
+        refusal = box->text();
+        box->close();
+        whenModal([&](QWidget* again) {
+            EXPECT_EQ(again->findChild<QLineEdit*>("Range")->text(), "abc");
+            again->findChild<QLineEdit*>("Range")->setText("1-4");
+            static_cast<QDialog*>(again)->accept();
+        });
+    };
+    whenModal([&](QWidget* w) {
+        w->findChild<QLineEdit*>("Range")->setText("abc");
+        QTimer::singleShot(10, onTheBox);
+        static_cast<QDialog*>(w)->accept();
+    });
+    QTest::mouseClick(page->Button1, Qt::LeftButton);
+    EXPECT_TRUE(refusal.contains("Range")) << refusal.toStdString();
+    EXPECT_EQ(QSettings(dir.path() + "/Plugins/Network.ini", QSettings::IniFormat).value("Range").toString(), "1-4");
 }
