@@ -51,7 +51,8 @@ protected:
     std::string timers()
     {
         std::string s;
-        for (MessageTimer* t : {form.engine().Sequence.Tmr, form.engine().Keyboard.KeyTmr, form.engine().Keyboard.StopKeyboardGain, form.engine().Music.Music, form.engine().CpuRam.CPURAMTmr})
+        Engine& e = form.engine();
+        for (MessageTimer* t : {&*e.Sequence.Tmr, &*e.Keyboard.KeyTmr, &*e.Keyboard.StopKeyboardGain, &*e.Music.Music, &*e.CpuRam.CPURAMTmr})
             s += t->Enabled() ? '1' : '0';
         return s;
     }

@@ -13,7 +13,7 @@ namespace blinkora {
 int Reads(CommandLayer& commands)
 {
     const Engine& engine = commands.View();
-    int n = engine.Output.LedCount() + int(engine.Sequence.Rows().size()) + engine.Window.Page;
+    int n = engine.Output.LedCount() + int(engine.Sequence.Rows().size()) + engine.Window.Page + int(engine.Sequence.Tmr->Interval());
 #if BREACH == 1
     engine.Output.SendFormat("1");  // a state sent past the layer
 #elif BREACH == 2
@@ -24,6 +24,10 @@ int Reads(CommandLayer& commands)
     engine.Modes.StopAll();  // a stop past the layer
 #elif BREACH == 5
     engine.SetWeb(true, 1, true);  // the web server's settings past the layer
+#elif BREACH == 6
+    engine.Sequence.Tmr->setInterval(5);  // a mode's timer set through the view's pointer
+#elif BREACH == 7
+    engine.Music.AudioIn1->Start();  // the recording started through the view's pointer
 #endif
     return n;
 }

@@ -12,6 +12,8 @@
 #include "platform/MessageTimer.h"
 #include "platform/SystemLoad.h"
 
+#include "platform/Owned.h"
+
 namespace blinkora {
 
 class CpuRamMode : public ConditionMode {
@@ -19,7 +21,7 @@ class CpuRamMode : public ConditionMode {
 public:
     CpuRamMode(ModeSwitch& modes, LedOutput& output);
 
-    MessageTimer* CPURAMTmr;
+    Owned<MessageTimer> CPURAMTmr;
     std::int32_t CpuLoad = 0;  // the first processor (CPU)
     std::int32_t RamLoad = 0;
     // The whole machine: the mean over all processors (VSE) and the busiest one (MAX).

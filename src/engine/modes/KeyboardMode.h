@@ -10,6 +10,8 @@
 #include "engine/modes/ConditionMode.h"
 #include "platform/MessageTimer.h"
 
+#include "platform/Owned.h"
+
 namespace blinkora {
 
 class KeyboardMode : public ConditionMode {
@@ -17,8 +19,8 @@ class KeyboardMode : public ConditionMode {
 public:
     KeyboardMode(ModeSwitch& modes, LedOutput& output);
 
-    MessageTimer* KeyTmr;
-    MessageTimer* StopKeyboardGain;
+    Owned<MessageTimer> KeyTmr;
+    Owned<MessageTimer> StopKeyboardGain;
 
     // The off interval as typed ("Zhasnout každých"), applied by ApplyGain (which throws
     // for text that is no interval).

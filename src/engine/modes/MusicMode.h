@@ -20,6 +20,8 @@
 #include "platform/AudioIO.h"
 #include "platform/MessageTimer.h"
 
+#include "platform/Owned.h"
+
 namespace blinkora {
 
 // The capture settings, each as typed and applied on Enter.
@@ -33,9 +35,9 @@ class MusicMode : public ConditionMode {
 public:
     MusicMode(ModeSwitch& modes, LedOutput& output);
 
-    MessageTimer* Music;
-    TAudioIn* AudioIn1;
-    TAudioOut* AudioOut1;
+    Owned<MessageTimer> Music;
+    Owned<TAudioIn> AudioIn1;
+    Owned<TAudioOut> AudioOut1;
     std::int32_t SoundLevel = 0;
     std::int16_t SoundGain = 0;
     // The bands, the beat and the tempo of the buffers as they come.

@@ -10,6 +10,8 @@
 #include "engine/modes/Sequence.h"
 #include "platform/MessageTimer.h"
 
+#include "platform/Owned.h"
+
 namespace blinkora {
 
 class LedOutput;
@@ -19,7 +21,7 @@ class SequencePlayer : public ModeRunner {
 public:
     SequencePlayer(ModeSwitch& modes, LedOutput& output);
 
-    MessageTimer* Tmr;
+    Owned<MessageTimer> Tmr;
     std::int32_t SequenceIndex = 0;
     TPlayDirection PlayDirection = TPlayDirection::Down;
 
