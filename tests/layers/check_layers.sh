@@ -6,12 +6,12 @@
 set -euo pipefail
 src="$(cd "$(dirname "$0")/../../src" && pwd)"
 bad=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]((QtWidgets|QtGui)/|Q(Widget|Application|GuiApplication|Painter|Color|Palette|Pixmap|Image|Icon|Font|FontMetrics|Screen|Window|Dialog|MessageBox|Label|LineEdit|PlainTextEdit|ListWidget|PushButton|ToolButton|CheckBox|ComboBox|Slider|Menu|SystemTrayIcon|TextBrowser|Frame|ColorDialog|FileDialog|InputDialog|KeyEvent|MouseEvent|StyledItemDelegate|Drag)\b|ui/|ui/widgets/)' \
-      "$src"/engine/*.h "$src"/engine/*.cpp "$src"/platform/*.h "$src"/platform/*.cpp "$src"/web/*.h "$src"/web/*.cpp \
+      "$src"/engine/*.h "$src"/engine/*.cpp "$src"/engine/*/*.h "$src"/engine/*/*.cpp "$src"/platform/*.h "$src"/platform/*.cpp "$src"/web/*.h "$src"/web/*.cpp \
       "$src"/bus/*.h "$src"/bus/*.cpp "$src"/mqtt/*.h "$src"/mqtt/*.cpp || true)
-bad+=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](QtDBus/|QDBus)' "$src"/engine/*.h "$src"/engine/*.cpp || true)
+bad+=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](QtDBus/|QDBus)' "$src"/engine/*.h "$src"/engine/*.cpp "$src"/engine/*/*.h "$src"/engine/*/*.cpp || true)
 if [ -n "$bad" ]; then
   echo "Files of the engine, the bus, the web server or the platform layer that include parts of the window (or, in the engine, of Qt D-Bus):"
   echo "$bad"
   exit 1
 fi
-echo "engine, bus, web and platform: $(ls "$src"/engine/* "$src"/bus/* "$src"/mqtt/* "$src"/web/* "$src"/platform/*.* | wc -l) files, none includes a part of the window"
+echo "engine, bus, web and platform: $(ls "$src"/engine/*.* "$src"/engine/*/*.* "$src"/bus/* "$src"/mqtt/* "$src"/web/* "$src"/platform/*.* | wc -l) files, none includes a part of the window"
