@@ -520,6 +520,38 @@
         <source>Hodnoty pravidel, které může číslo sledovat:</source>
         <translation>The rule values a number may follow:</translation>
     </message>
+    <message>
+        <source>Zvuk</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>Basy</source>
+        <translation>Bass</translation>
+    </message>
+    <message>
+        <source>Středy</source>
+        <translation>Middle</translation>
+    </message>
+    <message>
+        <source>Výšky</source>
+        <translation>Treble</translation>
+    </message>
+    <message>
+        <source>Tempo (BPM)</source>
+        <translation>Tempo (BPM)</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>RAM</source>
+        <translation>RAM</translation>
+    </message>
+    <message>
+        <source>Stisk klávesy</source>
+        <translation>Key pressed</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>

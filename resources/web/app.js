@@ -49,11 +49,6 @@ const ENGLISH = {
   'Hodnoty': 'Values',
   'Výstup': 'Output',
   'Zvuk': 'Sound',
-  'Basy': 'Bass',
-  'Středy': 'Middle',
-  'Výšky': 'Treble',
-  'Tempo (BPM)': 'Tempo (BPM)',
-  'Stisk klávesy': 'Key pressed',
   'Efekt': 'Effect',
   'Řádek:': 'Row:',
   '▶ Přehrát': '▶ Play',
@@ -298,25 +293,24 @@ function showPalette(palette) {
   }
 }
 
-// The live values: a meter for each percentage, the tempo as a number, and a mark while a
-// key is pressed (the program never says which one).
-const VALUES = [['SND', 'Zvuk'], ['BAS', 'Basy'], ['STR', 'Středy'], ['VYS', 'Výšky'], ['CPU', 'CPU'], ['RAM', 'RAM'],
-  ['BPM', 'Tempo (BPM)'], ['KEY', 'Stisk klávesy']];
+// The live values as the program's table of rule values says to show them: a meter for a
+// percentage, a number (the tempo), a mark while a key came (never which one).
 function showValues(v) {
+  state.lastValues = v;
   const box = $('values');
-  for (const [name, label] of VALUES) {
+  for (const { name, label, shown } of state.values || []) {
     let row = box.querySelector(`[data-value="${name}"]`);
     if (!row) {
       row = document.createElement('div');
       row.dataset.value = name;
       const title = document.createElement('span');
-      title.textContent = t(label);
+      title.textContent = label;
       row.appendChild(title);
-      if (name !== 'BPM' && name !== 'KEY') {
+      if (shown === 'meter') {
         const meter = document.createElement('meter');
         meter.min = 0;
         meter.max = 100;
-        meter.setAttribute('aria-label', t(label));
+        meter.setAttribute('aria-label', label);
         row.appendChild(meter);
       }
       const number = document.createElement('output');
@@ -326,7 +320,7 @@ function showValues(v) {
     const value = Number(v[name] ?? 0);
     const meter = row.querySelector('meter');
     if (meter) meter.value = Math.min(100, Math.max(0, value));
-    row.querySelector('output').textContent = name === 'KEY' ? (value ? '●' : '○') : String(value);
+    row.querySelector('output').textContent = shown === 'mark' ? (value ? '●' : '○') : String(value);
   }
 }
 
@@ -915,6 +909,8 @@ async function loadEffects() {
     const table = await response.json();
     state.effects = table.effects;
     state.rules = table.rules || [];
+    state.values = table.values || [];
+    if (state.lastValues) showValues(state.lastValues);
   } catch {
     return;
   }

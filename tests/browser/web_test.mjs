@@ -614,6 +614,11 @@ test('in English the page and the program\'s messages speak English', async () =
         .flatMap((el) => ['aria-label', 'placeholder', 'title'].map((a) => el.getAttribute(a) || ''))].join('\n'));
     assert.doesNotMatch(texts, /[áčďéěíňóřšťúůýž]/i);
     assert.match(texts, /Stop everything/);
+    // The live values as the program's table of rule values names them, in its language.
+    await page.waitForSelector('#values [data-value="KEY"]');
+    assert.deepEqual(await page.$$eval('#values > div > span', (s) => s.map((e) => e.textContent)),
+      ['Sound', 'Bass', 'Middle', 'Treble', 'Tempo (BPM)', 'CPU', 'RAM', 'Key pressed']);
+    assert.equal(await page.$$eval('#values meter', (m) => m.length), 6);
     await page.click('#row-change');
     assert.equal(await page.textContent('#message'), 'No row is selected!');
     const refused = await en.api('POST', 'start', { mode: 'nope' });

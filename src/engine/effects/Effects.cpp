@@ -109,13 +109,26 @@ private:
     std::vector<std::array<double, 3>> channels_;
 };
 
-// The range of a rule value, and its name.
+// The rule values: each one's name, its range, and how whoever shows the live values shows
+// it (a meter of its percent, a number, a mark of a key that came, or not at all: a beat
+// lasts one pass), with its label.
 struct RuleRange {
     const char* name;
     double min, max;
+    const char* shown;  // "meter", "number", "mark" or nullptr
+    const char* label;  // translated in the context "Effects"
 };
-constexpr RuleRange kRules[kRuleValues] = {{"SND", 0, 0}, {"BAS", 0, 100}, {"STR", 0, 100}, {"VYS", 0, 100}, {"TEP", 0, 1},
-                                           {"BPM", 0, 240}, {"CPU", 0, 100}, {"RAM", 0, 100}, {"KEY", 0, 255}};
+constexpr RuleRange kRules[kRuleValues] = {
+    {"SND", 0, 0, "meter", QT_TRANSLATE_NOOP("Effects", "Zvuk")},
+    {"BAS", 0, 100, "meter", QT_TRANSLATE_NOOP("Effects", "Basy")},
+    {"STR", 0, 100, "meter", QT_TRANSLATE_NOOP("Effects", "Středy")},
+    {"VYS", 0, 100, "meter", QT_TRANSLATE_NOOP("Effects", "Výšky")},
+    {"TEP", 0, 1, nullptr, nullptr},
+    {"BPM", 0, 240, "number", QT_TRANSLATE_NOOP("Effects", "Tempo (BPM)")},
+    {"CPU", 0, 100, "meter", QT_TRANSLATE_NOOP("Effects", "CPU")},
+    {"RAM", 0, 100, "meter", QT_TRANSLATE_NOOP("Effects", "RAM")},
+    {"KEY", 0, 255, "mark", QT_TRANSLATE_NOOP("Effects", "Stisk klávesy")},
+};
 
 bool parseNumber(std::string_view text, double& out)
 {
@@ -315,9 +328,12 @@ QByteArray EffectTableJson()
             }
             effects.append(QJsonObject{{"name", d.name}, {"meaning", EffectText(d.meaning)}, {"colors", d.colours}, {"params", params}});
         }
-        QJsonArray rules;
-        for (const RuleRange& r : kRules) rules.append(r.name);
-        return QJsonDocument(QJsonObject{{"effects", effects}, {"rules", rules}}).toJson(QJsonDocument::Compact);
+        QJsonArray rules, values;
+        for (const RuleRange& r : kRules) {
+            rules.append(r.name);
+            if (r.shown) values.append(QJsonObject{{"name", r.name}, {"label", EffectText(r.label)}, {"shown", r.shown}});
+        }
+        return QJsonDocument(QJsonObject{{"effects", effects}, {"rules", rules}, {"values", values}}).toJson(QJsonDocument::Compact);
     }();
     return json;
 }

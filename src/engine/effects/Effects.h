@@ -115,7 +115,9 @@ std::optional<Effect> ParseEffect(std::string_view row, QString* why,
 std::array<bool, kRuleValues> AllRuleValues();
 
 // The table as JSON, for the web API and the bus: {"effects": [{"name", "meaning", "colors",
-// "params": [{"name", "kind", "min", "max", "default", "meaning"}, …]}, …], "rules": ["SND", …]}.
+// "params": [{"name", "kind", "min", "max", "default", "meaning"}, …]}, …], "rules": ["SND", …],
+// "values": [{"name", "label", "shown": "meter", "number" or "mark"}, …] (the live values
+// as a page shows them)}.
 QByteArray EffectTableJson();
 // The table for the help, as HTML in the program's language: the effects with what they do
 // and the parameters each takes, then every parameter with its range and default.
