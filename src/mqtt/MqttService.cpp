@@ -102,16 +102,16 @@ MqttService::MqttService(CommandLayer& commands, QObject* parent)
     });
 
     light_ = &state("light/state", kLightGapMs, [this] { return lightState(); });
-    auto value = [this](Mode mode, int CommandLayer::LiveValues::*field) {
-        return [this, mode, field]() -> QByteArray {
+    auto value = [this](Mode mode, RuleValue which) {
+        return [this, mode, which]() -> QByteArray {
             if (engine_.Modes.current() != mode) return kNone;
-            return QByteArray::number(commands_.Live().*field);
+            return QByteArray::number(commands_.Live()[which]);
         };
     };
-    state("level", kSensorGapMs, value(Mode::Music, &CommandLayer::LiveValues::snd));
-    state("bpm", kSensorGapMs, value(Mode::Music, &CommandLayer::LiveValues::bpm));
-    state("cpu", kSensorGapMs, value(Mode::CpuRam, &CommandLayer::LiveValues::cpu));
-    state("ram", kSensorGapMs, value(Mode::CpuRam, &CommandLayer::LiveValues::ram));
+    state("level", kSensorGapMs, value(Mode::Music, RuleValue::SND));
+    state("bpm", kSensorGapMs, value(Mode::Music, RuleValue::BPM));
+    state("cpu", kSensorGapMs, value(Mode::CpuRam, RuleValue::CPU));
+    state("ram", kSensorGapMs, value(Mode::CpuRam, RuleValue::RAM));
     StateTopic& mode = state("mode", kLightGapMs, [this] {
         const QString name = commands_.ModeName();
         return (!name.isEmpty() ? name : engine_.Show.Playing() ? QStringLiteral("effect") : QStringLiteral("off")).toUtf8();

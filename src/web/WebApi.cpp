@@ -86,6 +86,14 @@ QByteArray ControlTableJson()
     return QJsonDocument(QJsonObject{{"controls", rows}}).toJson(QJsonDocument::Compact);
 }
 
+QJsonObject LiveValuesObject(const CommandLayer::LiveValues& v)
+{
+    QJsonObject o;
+    for (int r = 0; r < kRuleValues; ++r)
+        if (RuleValueShown(RuleValue(r))) o[RuleValueName(RuleValue(r))] = v[RuleValue(r)];
+    return o;
+}
+
 QByteArray JsonText(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 ApiAnswer WebApi::Error(int status, const QString& message) { return {status, QJsonObject{{"error", message}}}; }
@@ -129,9 +137,7 @@ QJsonObject WebApi::State()
         colourList.append(QJsonObject{{"text", text}, {"rgb", hexColour(c ? engine_.Output.Colouring.ColourOf(*c) : 0)}});
     }
     o["colorList"] = colourList;
-    const CommandLayer::LiveValues v = commands_.Live();
-    o["values"] = QJsonObject{{"SND", v.snd}, {"BAS", v.bas}, {"STR", v.str}, {"VYS", v.vys},
-                              {"BPM", v.bpm}, {"CPU", v.cpu}, {"RAM", v.ram}, {"KEY", v.keyCame}};
+    o["values"] = LiveValuesObject(commands_.Live());
     return o;
 }
 

@@ -4,6 +4,8 @@
 // with its answer (an HTTP status and a JSON object; errors in Czech).
 #include <QByteArray>
 #include <QJsonObject>
+
+#include "engine/controls/Commands.h"
 #include <QString>
 #include <vector>
 
@@ -63,6 +65,9 @@ private:
 // name, kind, arguments, ways, range and unit, its key in /api/state and in Settings.ini,
 // the page's section, label and tip, its command-line option, and what it refuses.
 QByteArray ControlTableJson();
+
+// The live values that are shown, by their names ({"SND": 40, …}).
+QJsonObject LiveValuesObject(const CommandLayer::LiveValues& v);
 
 // JSON text of o, compact.
 QByteArray JsonText(const QJsonObject& o);

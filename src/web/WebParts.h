@@ -188,8 +188,9 @@ struct WebServer::Private {
         lastValues = v;
         valuesSentOnce = true;
         valuesSent.start();
-        broadcast(QJsonObject{{"type", "values"}, {"SND", v.snd}, {"BAS", v.bas}, {"STR", v.str}, {"VYS", v.vys},
-                              {"BPM", v.bpm}, {"CPU", v.cpu}, {"RAM", v.ram}, {"KEY", v.keyCame}});
+        QJsonObject message = LiveValuesObject(v);
+        message["type"] = "values";
+        broadcast(message);
     }
     WebWorker* worker = nullptr;
     // What the server listens as, and why it does not though it should.

@@ -340,19 +340,20 @@ void CommandLayer::SaveScheme(const QString& name, const QString& modeName, bool
 
 CommandLayer::LiveValues CommandLayer::Live()
 {
+    using R = RuleValue;
     LiveValues v;
     MusicMode& music = engine_.Music;
     // A percentage of the meter, full past its maximum as the meter is (a level above Max is
     // no more than a full meter to whoever reads it).
-    v.snd = music.MaxValue() > 0 ? std::clamp(int(std::lround(100.0 * music.SoundLevel / music.MaxValue())), 0, 100) : 0;
+    v[R::SND] = music.MaxValue() > 0 ? std::clamp(int(std::lround(100.0 * music.SoundLevel / music.MaxValue())), 0, 100) : 0;
     const SoundValues& bands = music.Analysis.Values();
-    v.bas = int(std::lround(bands.bass));
-    v.str = int(std::lround(bands.middle));
-    v.vys = int(std::lround(bands.treble));
-    v.bpm = int(std::lround(bands.bpm));
-    v.cpu = engine_.CpuRam.CpuLoad;
-    v.ram = engine_.CpuRam.RamLoad;
-    v.keyCame = lastKeyAt_.isValid() && lastKeyAt_.elapsed() < kKeyCameMs ? 1 : 0;
+    v[R::BAS] = int(std::lround(bands.bass));
+    v[R::STR] = int(std::lround(bands.middle));
+    v[R::VYS] = int(std::lround(bands.treble));
+    v[R::BPM] = int(std::lround(bands.bpm));
+    v[R::CPU] = engine_.CpuRam.CpuLoad;
+    v[R::RAM] = engine_.CpuRam.RamLoad;
+    v[R::KEY] = lastKeyAt_.isValid() && lastKeyAt_.elapsed() < kKeyCameMs ? 1 : 0;
     return v;
 }
 

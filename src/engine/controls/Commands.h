@@ -5,6 +5,7 @@
 // through View() (a const engine: the compiler refuses any change made past the layer),
 // and hear what changed through the signals here. Every call runs on the main thread.
 #include <QElapsedTimer>
+#include <array>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@
 #include <vector>
 #include <string_view>
 
+#include "engine/effects/Effects.h"
 #include "engine/output/LedColours.h"
 #include "engine/modes/ModeSwitch.h"
 #include "engine/modes/MusicMode.h"
@@ -208,17 +210,16 @@ public:
     QByteArray SchemesJson() const;
     void OpenScheme(const QString& name);
     void SaveScheme(const QString& name, const QString& modeName, bool replace = false);
-    // The live values: the sound level (SND, % of the meter's maximum), the bands BAS STR
-    // VYS (%), the tempo BPM, the loads CPU and RAM (%), and whether a key came within the
-    // last kKeyCameMs (1 or 0). Which key it was never leaves the program: these go to the
-    // web page and other machines, and what is typed on the desktop is nobody's to read.
+    // The live values, by rule value: the sound level (SND, % of the meter's maximum), the
+    // bands BAS STR VYS (%), the tempo BPM, the loads CPU and RAM (%), and whether a key came
+    // within the last kKeyCameMs (KEY: 1 or 0; TEP stays 0, a beat lasts one pass). Which key
+    // it was never leaves the program: these go to the web page and other machines, and what
+    // is typed on the desktop is nobody's to read.
     static constexpr int kKeyCameMs = 250;
     struct LiveValues {
-        int snd = 0;
-        int bas = 0, str = 0, vys = 0;
-        int bpm = 0;
-        int cpu = 0, ram = 0;
-        int keyCame = 0;
+        std::array<int, kRuleValues> of{};
+        int operator[](RuleValue v) const { return of[std::size_t(v)]; }
+        int& operator[](RuleValue v) { return of[std::size_t(v)]; }
         bool operator==(const LiveValues&) const = default;
     };
     LiveValues Live();

@@ -366,6 +366,8 @@ QString EffectTableHtml()
 
 const char* RuleValueName(RuleValue v) { return v == RuleValue::None ? "" : kRules[int(v)].name; }
 
+const char* RuleValueShown(RuleValue v) { return v == RuleValue::None ? nullptr : kRules[int(v)].shown; }
+
 std::array<bool, kRuleValues> AllRuleValues()
 {
     std::array<bool, kRuleValues> all{};

@@ -63,6 +63,8 @@ const EffectDef* EffectDefOf(std::string_view name);
 enum class RuleValue { None = -1, SND, BAS, STR, VYS, TEP, BPM, CPU, RAM, KEY, Count };
 inline constexpr int kRuleValues = int(RuleValue::Count);
 const char* RuleValueName(RuleValue v);
+// How a live value is shown ("meter", "number", "mark"), or nullptr for one that is not.
+const char* RuleValueShown(RuleValue v);
 
 // The values of the moment, by RuleValue; a mode sets those it has.
 struct EffectInputs {
