@@ -250,8 +250,12 @@
         <translation>Unknown operator &apos;%1&apos; in a condition (valid: &gt; &lt; &lt;&gt; = &gt;= &lt;=)</translation>
     </message>
     <message>
-        <source>Neznámá veličina &apos;%1&apos; v podmínce (platí CPU, VSE, MAX nebo RAM)</source>
-        <translation>Unknown quantity &apos;%1&apos; in a condition (CPU, VSE, MAX or RAM)</translation>
+        <source>%1 nebo %2</source>
+        <translation>%1 or %2</translation>
+    </message>
+    <message>
+        <source>Neznámá veličina &apos;%1&apos; v podmínce (platí %2)</source>
+        <translation>Unknown quantity &apos;%1&apos; in a condition (%2)</translation>
     </message>
 </context>
 <context>

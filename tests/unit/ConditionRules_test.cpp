@@ -170,3 +170,18 @@ TEST(ConditionRules, MemoTextBecomesLines)
     EXPECT_EQ(MemoLines("a\r\n\r\nb\n"), (V{"a", "", "b"}));
     EXPECT_EQ(MemoLines("\n"), V{""});
 }
+
+// The lines of any mode's values: each name compared as a whole number, a name of none of
+// them refused with those there are.
+TEST(ConditionRules, AnyModesValuesByName)
+{
+    const std::vector<std::pair<std::string_view, std::int32_t>> values = {{"SEC", 30}, {"MIN", 5}};
+    EXPECT_EQ(MatchValuesLine("11 SEC > 10;MIN = 5;", values), std::optional<std::string_view>("11"));
+    EXPECT_EQ(MatchValuesLine("11 SEC > 40;", values), std::nullopt);
+    try {
+        (void)MatchValuesLine("11 HOD > 1;", values);
+        ADD_FAILURE() << "taken";
+    } catch (const AppError& e) {
+        EXPECT_STREQ(e.what(), "Neznámá veličina 'HOD' v podmínce (platí SEC nebo MIN)");
+    }
+}

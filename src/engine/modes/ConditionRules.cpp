@@ -87,26 +87,26 @@ std::optional<std::string_view> MatchCpuRamLine(std::string_view line, std::int3
 std::optional<std::string_view> MatchCpuRamLine(std::string_view line, std::int32_t cpuLoad, std::int32_t ramLoad,
                                                    std::int32_t allLoad, std::int32_t maxLoad)
 {
-    return evaluate(line, [=](std::string_view condition) {
+    return MatchValuesLine(line, {{"CPU", cpuLoad}, {"VSE", allLoad}, {"MAX", maxLoad}, {"RAM", ramLoad}});
+}
+
+std::optional<std::string_view> MatchValuesLine(std::string_view line, const std::vector<std::pair<std::string_view, std::int32_t>>& values)
+{
+    return evaluate(line, [&](std::string_view condition) {
         std::string_view op, value;
         splitCondition(condition, op, value);
         // The value is converted first, so spacing mistakes give the conversion error.
         const std::int32_t constant = StrToInt(value);
         const std::string_view name = condition.substr(0, 3);
-        std::int32_t measured;
-        if (name == "CPU")
-            measured = cpuLoad;
-        else if (name == "RAM")
-            measured = ramLoad;
-        else if (name == "VSE")
-            measured = allLoad;
-        else if (name == "MAX")
-            measured = maxLoad;
-        else
-            throw AppError(QCoreApplication::translate("ConditionRules", "Neznámá veličina '%1' v podmínce (platí CPU, VSE, MAX nebo RAM)")
-                               .arg(QString::fromUtf8(name.data(), qsizetype(name.size())))
-                               .toStdString());
-        return compare(measured, parseOperator(op), constant);
+        for (const auto& [known, measured] : values)
+            if (name == known) return compare(measured, parseOperator(op), constant);
+        QStringList names;
+        for (const auto& v : values) names << QString::fromUtf8(v.first.data(), qsizetype(v.first.size()));
+        const QString last = names.takeLast();
+        const QString all = names.isEmpty() ? last : QCoreApplication::translate("ConditionRules", "%1 nebo %2").arg(names.join(", "), last);
+        throw AppError(QCoreApplication::translate("ConditionRules", "Neznámá veličina '%1' v podmínce (platí %2)")
+                           .arg(QString::fromUtf8(name.data(), qsizetype(name.size())), all)
+                           .toStdString());
     });
 }
 

@@ -40,6 +40,11 @@ struct SoundValues {
 std::optional<std::string_view> MatchSoundLine(std::string_view line, double level, std::int32_t meterMax,
                                                   const SoundValues& values, char32_t decimalSeparator = 0);
 
+// A line of a mode whose conditions compare values by name (the three letters that begin a
+// condition) as whole numbers, each from values: what a new mode's lines take with no
+// matcher of their own. A name of none of them throws, naming those there are.
+std::optional<std::string_view> MatchValuesLine(std::string_view line, const std::vector<std::pair<std::string_view, std::int32_t>>& values);
+
 // The memos' lines as the program comes: the keyboard's KEY lines and the CPU/RAM lines.
 const std::vector<std::string>& DefaultKeyLines();
 const std::vector<std::string>& DefaultCpuLines();
