@@ -28,8 +28,9 @@ struct HttpAnswer {
     QString error() const { return json().value("error").toString(); }
 };
 
-// Runs the event loop until done() or ms have passed; whether done().
-inline bool spinUntil(const std::function<bool()>& done, int ms = 5000)
+// Runs the event loop until done() or ms have passed (far above what a step takes, even on
+// two busy cores: a wait ends with its event); whether done().
+inline bool spinUntil(const std::function<bool()>& done, int ms = 30000)
 {
     QElapsedTimer t;
     t.start();

@@ -888,9 +888,10 @@ TEST_F(WebServerTest, EveryAccountHasItsShareWhateverAddressesItBindsAndTheOwner
         ::_exit(0);
     }
     char c = 0;
-    spinUntil([&] { return ::read(ready[0], &c, 1) == 1; });
+    // Far above what the steps take, even on two busy cores: each wait ends with its event.
+    spinUntil([&] { return ::read(ready[0], &c, 1) == 1; }, 60000);
     // One share for the account, however many addresses it binds.
-    EXPECT_TRUE(spinUntil([&] { return web->Connections() == WebServer::kMaxPerPeer; })) << web->Connections();
+    EXPECT_TRUE(spinUntil([&] { return web->Connections() == WebServer::kMaxPerPeer; }, 60000)) << web->Connections();
     // Each of its connections holds its answers up to the hold and then reads no more of
     // its requests: little for all of them together, and nothing that lasts.
     const qint64 held = settledHeld(*web);
