@@ -1,26 +1,12 @@
 // The broker's settings from outside: checked, as Key=value lines, and read back without the password.
 #include "engine/controls/Commands.h"
+
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include "engine/modes/ConditionMode.h"
-#include "engine/modes/ConditionRules.h"
-#include "engine/output/LedState.h"
-#include "engine/modes/Sequence.h"
-#include "engine/Engine.h"
-#include "engine/modes/ModeTable.h"
-#include "engine/output/PluginCrash.h"
-#include "engine/settings/SchemeFile.h"
-#include "engine/settings/SettingsFile.h"
-#include "platform/AppPaths.h"
-#include "platform/ProfileFile.h"
-#include <QDir>
 #include <QFileInfo>
-#include <QMap>
 #include <QRegularExpression>
-#include <algorithm>
-#include <limits>
+
+#include "engine/Engine.h"
+#include "platform/ProfileFile.h"
 
 namespace blinkora {
 

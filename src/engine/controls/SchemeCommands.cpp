@@ -1,26 +1,18 @@
 // The scheme files by name: listed, opened and saved, for every way in.
 #include "engine/controls/Commands.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include "engine/modes/ConditionMode.h"
-#include "engine/modes/ConditionRules.h"
-#include "engine/output/LedState.h"
-#include "engine/modes/Sequence.h"
+#include <QMap>
+
 #include "engine/Engine.h"
 #include "engine/modes/ModeTable.h"
-#include "engine/output/PluginCrash.h"
 #include "engine/settings/SchemeFile.h"
-#include "engine/settings/SettingsFile.h"
 #include "platform/AppPaths.h"
-#include "platform/ProfileFile.h"
-#include <QDir>
-#include <QFileInfo>
-#include <QMap>
-#include <QRegularExpression>
-#include <algorithm>
-#include <limits>
 
 namespace blinkora {
 
