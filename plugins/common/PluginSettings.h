@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "PluginFiles.h"
+
 enum class SettingKind { Text, Integer, Boolean, Choice };
 
 struct SettingDef {
@@ -30,6 +32,19 @@ __attribute__((visibility("hidden"))) inline const SettingDef& SettingOf(const s
     for (const SettingDef& d : defs)
         if (qstrcmp(d.key, key) == 0) return d;
     return defs.front();
+}
+
+// What the file holds for key, with the default of its row: as it is, or as a whole number
+// within the row's range (one that is none is said on standard error, by who).
+__attribute__((visibility("hidden"))) inline QVariant SettingIn(const QSettings& ini, const std::vector<SettingDef>& defs, const char* key)
+{
+    return ini.value(key, SettingOf(defs, key).fallback);
+}
+__attribute__((visibility("hidden"))) inline int SettingInteger(const QSettings& ini, const std::vector<SettingDef>& defs, const char* key,
+                                                                const char* who)
+{
+    const SettingDef& d = SettingOf(defs, key);
+    return IniInteger(ini, key, d.fallback.toInt(), d.min, d.max, who);
 }
 
 // The value of def in the file as the key's text ("0"/"1" for a boolean).

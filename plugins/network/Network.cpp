@@ -498,11 +498,8 @@ void load()
     s.fd = -1;
     const QSettings ini(settingsPath(), QSettings::IniFormat);
     // Each with the default and the range of its row in the table.
-    auto value = [&ini](const char* key) { return ini.value(key, SettingOf(storedDefs(), key).fallback); };
-    auto number = [&ini](const char* key) {
-        const SettingDef& d = SettingOf(storedDefs(), key);
-        return IniInteger(ini, key, d.fallback.toInt(), d.min, d.max, GetName());
-    };
+    auto value = [&ini](const char* key) { return SettingIn(ini, storedDefs(), key); };
+    auto number = [&ini](const char* key) { return SettingInteger(ini, storedDefs(), key, GetName()); };
     s.protocol = Protocol(std::max<qsizetype>(0, kProtocols.indexOf(value("Protocol").toString())));
     s.pixels = value("Pixels").toBool();
     s.multicast = value("Multicast").toBool();

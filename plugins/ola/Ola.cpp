@@ -192,16 +192,13 @@ void load()
 {
     const QSettings ini(settingsPath(), QSettings::IniFormat);
     // Each with the default and the range of its row in the table.
-    auto number = [&ini](const char* key) {
-        const SettingDef& d = SettingOf(settingDefs(), key);
-        return IniInteger(ini, key, d.fallback.toInt(), d.min, d.max, "OLA");
-    };
+    auto number = [&ini](const char* key) { return SettingInteger(ini, settingDefs(), key, "OLA"); };
     OlaLayout layout;
     layout.universe = unsigned(number("Universe"));
     layout.firstChannel = unsigned(number("FirstChannel"));
     layout.lit = std::uint8_t(number("Lit"));
     layout.dark = std::uint8_t(number("Dark"));
-    layout.pixels = ini.value("Pixels", SettingOf(settingDefs(), "Pixels").fallback).toBool();
+    layout.pixels = SettingIn(ini, settingDefs(), "Pixels").toBool();
     layout.channelsPerUniverse = unsigned(number("ChannelsPerUniverse"));
     const unsigned port = unsigned(number("Port"));
     sender().start(layout, port);
