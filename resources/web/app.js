@@ -350,8 +350,17 @@ function buildControl(c) {
   label.textContent = c.label;
   row.appendChild(label);
   const arg = c.args[0].name;
-  const send = (value) => command(c.name, { [arg]: value });
+  // While its own command is on its way, a state that left before it does not undo the
+  // user's change on the field.
   let field;
+  const send = (value) => {
+    field.pending = (field.pending || 0) + 1;
+    return command(c.name, { [arg]: value }).then((ok) => {
+      field.pending -= 1;
+      // Refused: the value in force again.
+      if (!ok && state.shownControls) showControls(state.shownControls);
+    });
+  };
   if (c.kind === 'switch') {
     field = document.createElement('input');
     field.type = 'checkbox';
@@ -393,10 +402,11 @@ function buildControl(c) {
 
 // The values of the controls in the state, unless one is being changed here.
 function showControls(s) {
+  state.shownControls = s;
   for (const c of state.controls || []) {
     const value = s[c.stateKey];
     const field = $(idOf(c.stateKey));
-    if (value === undefined || !field) continue;
+    if (value === undefined || !field || field.pending) continue;
     if (c.kind === 'switch') field.checked = value === true;
     else if (c.name === 'sounddevice') showSoundDevice(value);
     else if (document.activeElement !== field) field.value = value;
