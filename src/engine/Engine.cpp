@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 #include "engine/modes/ModeTable.h"
 #include "engine/output/PluginCrash.h"
@@ -26,6 +27,8 @@ Engine::Engine(QObject* parent)
     : QObject(parent), Sequence(Modes, Output), Keyboard(Modes, Output), Music(Modes, Output), CpuRam(Modes, Output),
       Show(Output), Commands(*this)
 {
+    for (const ModeRow& row : ModeTable())
+        if (row.make) madeModes_.push_back(row.make(Modes, Output));
     autosave_.setSingleShot(true);
     connect(&autosave_, &QTimer::timeout, this, [this] { autosave(); });
     Commands.WatchControls();
@@ -52,6 +55,13 @@ Engine::Engine(QObject* parent)
         crashedPlugin_.clear();
         ForgetPluginCrash(PluginCrashFile());
     });
+}
+
+ModeRunner& Engine::MadeRunner(Mode mode)
+{
+    for (const auto& runner : madeModes_)
+        if (runner->mode() == mode) return *runner;
+    throw std::out_of_range("no runner made for this mode");
 }
 
 void Engine::afterStop()

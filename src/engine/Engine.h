@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "engine/controls/Commands.h"
 #include "engine/modes/CpuRamMode.h"
@@ -174,8 +176,13 @@ public:
     // The plug-in left unused since it crashed the last run, until the user chooses it
     // again (empty: none).
     const std::string& CrashedPlugin() const { return crashedPlugin_; }
+    // The runner of a mode added later, made by its row of the mode table (the four
+    // built-in ones are the members above). Throws std::out_of_range for a mode of no such row.
+    ModeRunner& MadeRunner(Mode mode);
+    const ModeRunner& MadeRunner(Mode mode) const { return const_cast<Engine*>(this)->MadeRunner(mode); }
 
 private:
+    std::vector<std::unique_ptr<ModeRunner>> madeModes_;
     void autosave();
     std::function<void()> beforeAutosave_;
     void afterStop();

@@ -5,8 +5,13 @@
 #include "engine/settings/TextLines.h"
 #include "platform/Errors.h"
 #include "ui/FormParts.h"
+#include "ui/ModePages.h"
 
 namespace blinkora {
+
+namespace {
+const bool registered = RegisterModePage(Mode::CpuRam, [](QWidget* sheet, CommandLayer& commands) -> ModePage* { return new CpuRamPage(sheet, commands); });
+}  // namespace
 
 CpuRamPage::CpuRamPage(QWidget* page, CommandLayer& commands)
     : ModePage(page, Mode::CpuRam), commands_(commands), engine_(commands.View())

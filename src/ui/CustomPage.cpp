@@ -17,8 +17,13 @@
 #include "ui/FormParts.h"
 #include "ui/FrmAddItm.h"
 #include "ui/FrmQED.h"
+#include "ui/ModePages.h"
 
 namespace blinkora {
+
+namespace {
+const bool registered = RegisterModePage(Mode::Custom, [](QWidget* sheet, CommandLayer& commands) -> ModePage* { return new CustomPage(sheet, commands); });
+}  // namespace
 
 CustomPage::CustomPage(QWidget* page, CommandLayer& commands)
     : ModePage(page, Mode::Custom), page_(page), commands_(commands), engine_(commands.View())

@@ -6,8 +6,13 @@
 #include "platform/KeyState.h"
 #include "ui/FormParts.h"
 #include "ui/KeyFrm.h"
+#include "ui/ModePages.h"
 
 namespace blinkora {
+
+namespace {
+const bool registered = RegisterModePage(Mode::Keyboard, [](QWidget* sheet, CommandLayer& commands) -> ModePage* { return new KeyboardPage(sheet, commands); });
+}  // namespace
 
 KeyboardPage::KeyboardPage(QWidget* page, CommandLayer& commands)
     : ModePage(page, Mode::Keyboard), commands_(commands), engine_(commands.View())

@@ -1,27 +1,29 @@
 #include "ModePages.h"
 
-#include "ui/CpuRamPage.h"
-#include "ui/CustomPage.h"
-#include "ui/KeyboardPage.h"
-#include "ui/MusicPage.h"
+#include <map>
 
 namespace blinkora {
+namespace {
+
+// Filled while the program's constants are made, before main; read only after.
+std::map<Mode, ModePageMaker>& makers()
+{
+    static std::map<Mode, ModePageMaker> all;
+    return all;
+}
+
+}  // namespace
+
+bool RegisterModePage(Mode mode, ModePageMaker make)
+{
+    makers()[mode] = make;
+    return true;
+}
 
 ModePage* MakeModePage(Mode mode, QWidget* sheet, CommandLayer& commands)
 {
-    switch (mode) {
-    case Mode::Custom:
-        return new CustomPage(sheet, commands);
-    case Mode::Keyboard:
-        return new KeyboardPage(sheet, commands);
-    case Mode::Music:
-        return new MusicPage(sheet, commands);
-    case Mode::CpuRam:
-        return new CpuRamPage(sheet, commands);
-    case Mode::None:
-        break;
-    }
-    return nullptr;
+    const auto it = makers().find(mode);
+    return it == makers().end() ? nullptr : it->second(sheet, commands);
 }
 
 }  // namespace blinkora

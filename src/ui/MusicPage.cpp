@@ -8,8 +8,13 @@
 #include "engine/settings/TextLines.h"
 #include "platform/Errors.h"
 #include "ui/FormParts.h"
+#include "ui/ModePages.h"
 
 namespace blinkora {
+
+namespace {
+const bool registered = RegisterModePage(Mode::Music, [](QWidget* sheet, CommandLayer& commands) -> ModePage* { return new MusicPage(sheet, commands); });
+}  // namespace
 
 MusicPage::MusicPage(QWidget* page, CommandLayer& commands)
     : ModePage(page, Mode::Music), commands_(commands), engine_(commands.View()), page_(page)

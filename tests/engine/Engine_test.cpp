@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <functional>
 
 #include "engine/EngineFixture.h"
+#include "engine/modes/ModeTable.h"
 #include "engine/output/LedState.h"
 #include "engine/output/PluginCrash.h"
 #include "engine/settings/SettingsFile.h"
@@ -491,4 +493,35 @@ TEST(ControlKeys, EveryControlsKeyIsOneKeyOfTheFile)
             if (whole == QString::fromLatin1(k.section) + "/" + QString::fromLatin1(k.key)) ++found;
         EXPECT_EQ(found, 1) << row.name;
     }
+}
+
+// Each row of the mode table stands apart from the others in everything a way in or a file
+// finds it by, and every rule value a row allows is one the effects know.
+TEST(ModeTableRows, AreApartInEverythingTheyAreFoundBy)
+{
+    Engine engine;
+    QSet<int> modes, items, blocks;
+    QSet<QString> names, extensions;
+    for (const ModeRow& row : ModeTable()) {
+        EXPECT_TRUE(int(row.mode) <= int(Mode::CpuRam) || int(row.mode) >= kFirstAddedMode) << row.navText;
+        EXPECT_FALSE(modes.contains(int(row.mode))) << row.navText;
+        EXPECT_FALSE(items.contains(row.playItem)) << row.navText;
+        EXPECT_FALSE(blocks.contains(row.listBlock)) << row.navText;
+        EXPECT_FALSE(extensions.contains(row.extension)) << row.navText;
+        modes << int(row.mode);
+        items << row.playItem;
+        blocks << row.listBlock;
+        extensions << row.extension;
+        for (const ModeStart& s : row.starts) {
+            EXPECT_FALSE(names.contains(s.name)) << s.name;
+            names << s.name;
+        }
+        EXPECT_EQ(&RunnerView(row, engine), &row.runner(engine)) << row.navText;
+        EXPECT_EQ(RunnerView(row, engine).mode(), row.mode) << row.navText;
+        for (RuleValue v : row.rules) EXPECT_NE(RuleValueDefOf(v), nullptr) << row.navText << " " << int(v);
+    }
+    // A value is added once: its id and its name are its own.
+    EXPECT_THROW(AddRuleValue({RuleValue::KEY, "KEY2", 0, 1, nullptr, nullptr}), std::logic_error);
+    EXPECT_THROW(AddRuleValue({RuleValue(kRuleValues - 1), "BPM", 0, 1, nullptr, nullptr}), std::logic_error);
+    EXPECT_THROW(AddRuleValue({RuleValue(kRuleValues), "NEW", 0, 1, nullptr, nullptr}), std::logic_error);
 }

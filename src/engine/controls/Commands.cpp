@@ -292,6 +292,8 @@ CommandLayer::LiveValues CommandLayer::Live()
     v[R::CPU] = engine_.CpuRam.CpuLoad;
     v[R::RAM] = engine_.CpuRam.RamLoad;
     v[R::KEY] = lastKeyAt_.isValid() && lastKeyAt_.elapsed() < kKeyCameMs ? 1 : 0;
+    for (const ModeRow& row : ModeTable())
+        for (const ModeRow::OwnValue& own : row.ownValues) v[own.def.id] = own.live(engine_);
     return v;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 
 namespace blinkora {
 namespace {
@@ -109,26 +110,21 @@ private:
     std::vector<std::array<double, 3>> channels_;
 };
 
-// The rule values: each one's name, its range, and how whoever shows the live values shows
-// it (a meter of its percent, a number, a mark of a key that came, or not at all: a beat
-// lasts one pass), with its label.
-struct RuleRange {
-    const char* name;
-    double min, max;
-    const char* shown;  // "meter", "number", "mark" or nullptr
-    const char* label;  // translated in the context "Effects"
-};
-constexpr RuleRange kRules[kRuleValues] = {
-    {"SND", 0, 0, "meter", QT_TRANSLATE_NOOP("Effects", "Zvuk")},
-    {"BAS", 0, 100, "meter", QT_TRANSLATE_NOOP("Effects", "Basy")},
-    {"STR", 0, 100, "meter", QT_TRANSLATE_NOOP("Effects", "Středy")},
-    {"VYS", 0, 100, "meter", QT_TRANSLATE_NOOP("Effects", "Výšky")},
-    {"TEP", 0, 1, nullptr, nullptr},
-    {"BPM", 0, 240, "number", QT_TRANSLATE_NOOP("Effects", "Tempo (BPM)")},
-    {"CPU", 0, 100, "meter", QT_TRANSLATE_NOOP("Effects", "CPU")},
-    {"RAM", 0, 100, "meter", QT_TRANSLATE_NOOP("Effects", "RAM")},
-    {"KEY", 0, 255, "mark", QT_TRANSLATE_NOOP("Effects", "Stisk klávesy")},
-};
+std::vector<RuleValueDef>& ruleValues()
+{
+    static std::vector<RuleValueDef> all = {
+        {RuleValue::SND, "SND", 0, 0, "meter", QT_TRANSLATE_NOOP("Effects", "Zvuk")},
+        {RuleValue::BAS, "BAS", 0, 100, "meter", QT_TRANSLATE_NOOP("Effects", "Basy")},
+        {RuleValue::STR, "STR", 0, 100, "meter", QT_TRANSLATE_NOOP("Effects", "Středy")},
+        {RuleValue::VYS, "VYS", 0, 100, "meter", QT_TRANSLATE_NOOP("Effects", "Výšky")},
+        {RuleValue::TEP, "TEP", 0, 1, nullptr, nullptr},
+        {RuleValue::BPM, "BPM", 0, 240, "number", QT_TRANSLATE_NOOP("Effects", "Tempo (BPM)")},
+        {RuleValue::CPU, "CPU", 0, 100, "meter", QT_TRANSLATE_NOOP("Effects", "CPU")},
+        {RuleValue::RAM, "RAM", 0, 100, "meter", QT_TRANSLATE_NOOP("Effects", "RAM")},
+        {RuleValue::KEY, "KEY", 0, 255, "mark", QT_TRANSLATE_NOOP("Effects", "Stisk klávesy")},
+    };
+    return all;
+}
 
 bool parseNumber(std::string_view text, double& out)
 {
@@ -329,7 +325,7 @@ QByteArray EffectTableJson()
             effects.append(QJsonObject{{"name", d.name}, {"meaning", EffectText(d.meaning)}, {"colors", d.colours}, {"params", params}});
         }
         QJsonArray rules, values;
-        for (const RuleRange& r : kRules) {
+        for (const RuleValueDef& r : RuleValueDefs()) {
             rules.append(r.name);
             if (r.shown) values.append(QJsonObject{{"name", r.name}, {"label", EffectText(r.label)}, {"shown", r.shown}});
         }
@@ -359,14 +355,42 @@ QString EffectTableHtml()
                          number ? QString::number(q.fallback) : QString(), EffectText(q.meaning).toHtmlEscaped());
     }
     QStringList rules;
-    for (const RuleRange& r : kRules) rules << QString::fromLatin1(r.name);
+    for (const RuleValueDef& r : RuleValueDefs()) rules << QString::fromLatin1(r.name);
     html += QStringLiteral("</table><p>%1 <tt>%2</tt></p>").arg(QCoreApplication::translate("Effects", "Hodnoty pravidel, které může číslo sledovat:"), rules.join(QStringLiteral(" ")));
     return html;
 }
 
-const char* RuleValueName(RuleValue v) { return v == RuleValue::None ? "" : kRules[int(v)].name; }
+const std::vector<RuleValueDef>& RuleValueDefs() { return ruleValues(); }
 
-const char* RuleValueShown(RuleValue v) { return v == RuleValue::None ? nullptr : kRules[int(v)].shown; }
+void AddRuleValue(const RuleValueDef& def)
+{
+    if (int(def.id) < int(RuleValue::BuiltIn) || int(def.id) >= kRuleValues)
+        throw std::logic_error(std::string("rule value out of room: ") + def.name);
+    for (const RuleValueDef& r : ruleValues())
+        if (r.id == def.id || std::string_view(r.name) == def.name) throw std::logic_error(std::string("rule value twice: ") + def.name);
+    ruleValues().push_back(def);
+}
+
+const RuleValueDef* RuleValueDefOf(RuleValue v)
+{
+    // The built-in ones stand first, in their order (each frame of an effect asks).
+    if (int(v) >= 0 && int(v) < int(RuleValue::BuiltIn)) return &ruleValues()[std::size_t(v)];
+    for (const RuleValueDef& r : ruleValues())
+        if (r.id == v) return &r;
+    return nullptr;
+}
+
+const char* RuleValueName(RuleValue v)
+{
+    const RuleValueDef* r = RuleValueDefOf(v);
+    return r ? r->name : "";
+}
+
+const char* RuleValueShown(RuleValue v)
+{
+    const RuleValueDef* r = RuleValueDefOf(v);
+    return r ? r->shown : nullptr;
+}
 
 std::array<bool, kRuleValues> AllRuleValues()
 {
@@ -379,8 +403,9 @@ double Effect::number(EffectParam p, const EffectInputs& in) const
 {
     const EffectParamDef& d = EffectParams()[std::size_t(p)];
     const EffectNumber& n = numbers[std::size_t(p)];
-    if (n.rule == RuleValue::None) return n.value;
-    const RuleRange& r = kRules[int(n.rule)];
+    const RuleValueDef* found = RuleValueDefOf(n.rule);
+    if (!found) return n.value;
+    const RuleValueDef& r = *found;
     const double top = n.rule == RuleValue::SND ? in.soundMax : r.max;
     const double f = top > r.min ? (in.values[std::size_t(n.rule)] - r.min) / (top - r.min) : 0.0;
     return d.min + std::clamp(f, 0.0, 1.0) * (d.max - d.min);
@@ -427,8 +452,8 @@ std::optional<Effect> ParseEffect(std::string_view row, QString* why, const std:
         switch (d.kind) {
         case EffectParamKind::Number: {
             EffectNumber& n = e.numbers[std::size_t(index)];
-            for (int r = 0; r < kRuleValues; ++r)
-                if (text == QLatin1String(kRules[r].name)) n.rule = RuleValue(r);
+            for (const RuleValueDef& r : RuleValueDefs())
+                if (text == QLatin1String(r.name)) n.rule = r.id;
             if (n.rule != RuleValue::None) {
                 if (!rulesAllowed[std::size_t(n.rule)])
                     return refuse(QCoreApplication::translate("Effects", "„%1“ tu není: parametr efektu může sledovat jen hodnoty režimu, kde řádek běží.").arg(text));

@@ -59,9 +59,26 @@ const EffectDef* EffectDefOf(std::string_view name);
 
 // The rule values a parameter may follow, each with its range: the music mode's SND (its
 // meter's maximum) BAS STR VYS (0 … 100) TEP (0, 1) BPM (0 … 240), the CPU and RAM mode's
-// CPU RAM (0 … 100), the keyboard's KEY (0 … 255).
-enum class RuleValue { None = -1, SND, BAS, STR, VYS, TEP, BPM, CPU, RAM, KEY, Count };
-inline constexpr int kRuleValues = int(RuleValue::Count);
+// CPU RAM (0 … 100), the keyboard's KEY (0 … 255). A mode added later brings its own in its
+// row of the mode table, numbered from BuiltIn on; kRuleValues is the room for all of them.
+enum class RuleValue : int { None = -1, SND, BAS, STR, VYS, TEP, BPM, CPU, RAM, KEY, BuiltIn };
+inline constexpr int kRuleValues = 24;
+// A rule value: its name, its range, and how whoever shows the live values shows it (a meter
+// of its percent, a number, a mark of a key that came, or not at all: a beat lasts one
+// pass), with its label (translated in the context "Effects").
+struct RuleValueDef {
+    RuleValue id;
+    const char* name;
+    double min, max;
+    const char* shown;  // "meter", "number", "mark" or nullptr
+    const char* label;
+};
+// Every rule value known: the built-in ones, then those the mode table added.
+const std::vector<RuleValueDef>& RuleValueDefs();
+// Adds a mode's own value (the mode table does, as it is built); throws std::logic_error for
+// an id or a name already taken, or an id out of the room.
+void AddRuleValue(const RuleValueDef& def);
+const RuleValueDef* RuleValueDefOf(RuleValue v);
 const char* RuleValueName(RuleValue v);
 // How a live value is shown ("meter", "number", "mark"), or nullptr for one that is not.
 const char* RuleValueShown(RuleValue v);

@@ -10,7 +10,10 @@
 
 namespace blinkora {
 
-enum class Mode { None, Custom, Keyboard, Music, CpuRam };
+// The built-in modes; a mode added later is Mode(n) for an n of its own from kFirstAddedMode
+// on, written in its row of the mode table (a test holds the table's numbers apart).
+enum class Mode : int { None, Custom, Keyboard, Music, CpuRam };
+inline constexpr int kFirstAddedMode = 16;
 
 class ModeSwitch;
 

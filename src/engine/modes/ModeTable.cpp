@@ -35,6 +35,30 @@ Started starting(Engine& e)
     return {};
 }
 
+// A mode added later: its runner is the engine's, made by its row.
+template <Mode M>
+ModeRunner& madeRunner(Engine& e)
+{
+    return e.MadeRunner(M);
+}
+
+template <class Runner, Mode M>
+Started startingMade(Engine& e)
+{
+    auto& runner = static_cast<Runner&>(e.MadeRunner(M));
+    if constexpr (std::is_same_v<decltype(runner.Start()), QString>)
+        return {true, runner.Start()};
+    else
+        runner.Start();
+    return {};
+}
+
+template <class Runner>
+std::unique_ptr<ModeRunner> making(ModeSwitch& modes, LedOutput& output)
+{
+    return std::make_unique<Runner>(modes, output);
+}
+
 template <const char* Name>
 QString fixedName(const Engine&)
 {
@@ -49,7 +73,8 @@ constexpr char kCpuRam[] = "cpuram";
 
 const std::vector<ModeRow>& ModeTable()
 {
-    static const std::vector<ModeRow> rows = {
+    static const std::vector<ModeRow> rows = [] {
+    std::vector<ModeRow> rows = {
         {Mode::Custom,
          // Down is the first start, up the second.
          {{"down", QT_TRANSLATE_NOOP("ModeTable", "Sestava dolů"), [](Engine& e) { return playing(e, TPlayDirection::Down); }},
@@ -78,6 +103,14 @@ const std::vector<ModeRow>& ModeTable()
          "Soubor schémata CPU nebo RAM aplikace Blinkora", "CpuRam.ico", runnerOf<CpuRamMode, &Engine::CpuRam>,
          {RuleValue::CPU, RuleValue::RAM}, [](std::string_view line) { (void)MatchCpuRamLine(line, 0, 0, 0, 0); }},
     };
+    // A mode's own values are rule values for every effect row and line, from here on.
+    for (ModeRow& row : rows)
+        for (const ModeRow::OwnValue& v : row.ownValues) {
+            AddRuleValue(v.def);
+            row.rules.push_back(v.def.id);
+        }
+    return rows;
+    }();
     return rows;
 }
 

@@ -3,10 +3,13 @@
 // the bus, the web and the command line and how each starts, its place in the window (the
 // navigation list, its page's title, its drawing), the ComboBox1 item that starts it with
 // the program, its list block in Settings.ini, and the scheme files that load into it.
-// A new mode is its runner, its page and one row here; no mode's name is written anywhere
-// else (tests/layers/check_layers.sh holds this).
+// A new mode is its runner, its page and one row here: the row names its number (a Mode from
+// kFirstAddedMode on), makes its runner (make), brings its own rule values with their live
+// readings (ownValues), and its page registers itself on the window's side (ui/ModePages.h).
+// No mode's name is written anywhere else (tests/layers/check_layers.sh holds this).
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <string_view>
@@ -17,6 +20,7 @@
 namespace blinkora {
 
 class Engine;
+class LedOutput;
 
 // How a start went: running false when the mode was refused (problem says why, and
 // nothing changed); a problem with running true leaves the mode running but unable to
@@ -58,6 +62,16 @@ struct ModeRow {
     // A row of its list tried on values of zero, as a way in checks what it sends: throws
     // the error the mode would meet (AppError) for one it could not run.
     void (*checkLine)(std::string_view line);
+    // A value of the mode's own beyond the built-in ones (its id from RuleValue::BuiltIn on),
+    // with how its live value is read for the page, the web and MQTT; it is one of rules too.
+    struct OwnValue {
+        RuleValueDef def;
+        int (*live)(const Engine&);
+    };
+    std::vector<OwnValue> ownValues = {};
+    // A mode added later: its runner, made and kept by the engine (runner then reaches it
+    // through Engine::MadeRunner). The four built-in runners are the engine's own members.
+    std::unique_ptr<ModeRunner> (*make)(ModeSwitch&, LedOutput&) = nullptr;
 };
 
 // The runner of a mode, to read.
