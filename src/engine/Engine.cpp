@@ -23,12 +23,20 @@
 
 namespace blinkora {
 
+namespace {
+std::vector<std::unique_ptr<ModeRunner>> madeModes(ModeSwitch& modes, LedOutput& output)
+{
+    std::vector<std::unique_ptr<ModeRunner>> made;
+    for (const ModeRow& row : ModeTable())
+        if (row.make) made.push_back(row.make(modes, output));
+    return made;
+}
+}  // namespace
+
 Engine::Engine(QObject* parent)
     : QObject(parent), Sequence(Modes, Output), Keyboard(Modes, Output), Music(Modes, Output), CpuRam(Modes, Output),
-      Show(Output), Commands(*this)
+      Show(Output), madeModes_(madeModes(Modes, Output)), Commands(*this)
 {
-    for (const ModeRow& row : ModeTable())
-        if (row.make) madeModes_.push_back(row.make(Modes, Output));
     autosave_.setSingleShot(true);
     connect(&autosave_, &QTimer::timeout, this, [this] { autosave(); });
     Commands.WatchControls();

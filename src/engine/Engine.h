@@ -91,6 +91,13 @@ public:
     CpuRamMode CpuRam;
     // An effect sent as a state, played until something else is sent or started.
     EffectShow Show;
+
+private:
+    // The runners of the modes added later, made by their rows before the layer that reaches
+    // every mode's runner.
+    std::vector<std::unique_ptr<ModeRunner>> madeModes_;
+
+public:
     WindowSettings Window;
     // Every way in changes the engine's state through these.
     CommandLayer Commands;
@@ -182,7 +189,6 @@ public:
     const ModeRunner& MadeRunner(Mode mode) const { return const_cast<Engine*>(this)->MadeRunner(mode); }
 
 private:
-    std::vector<std::unique_ptr<ModeRunner>> madeModes_;
     void autosave();
     std::function<void()> beforeAutosave_;
     void afterStop();
