@@ -134,7 +134,8 @@ QWidget* ControlField(QWidget* parent, CommandLayer& commands, const char* contr
     auto send = [row, &commands, arg](const QString& value, const std::function<void()>& showAgain) {
         const CommandOutcome done = commands.Call(*row, {{arg, value}});
         if (!done.done) {
-            ShowErrorBox(done.message);
+            // Once the program ends, the window going away has nobody to tell.
+            if (!commands.Ending()) ShowErrorBox(done.message);
             showAgain();
         }
     };

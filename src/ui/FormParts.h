@@ -14,6 +14,7 @@
 #include "engine/modes/ConditionMode.h"
 #include "engine/Engine.h"
 #include "engine/settings/TextLines.h"
+#include "platform/Errors.h"
 
 namespace blinkora {
 
@@ -74,6 +75,19 @@ inline QPlainTextEdit* memo(QWidget* parent, const char* name, bool wrap, int x,
 // its own change through the control's command (a refusal is shown in the error box and
 // the field shows the value in force again).
 QWidget* ControlField(QWidget* parent, CommandLayer& commands, const char* control, QRect where);
+
+// Wraps a field's handler for its signal as guard does (a refusal is told in a box), except
+// once the program ends: every change is refused then, and the window going away has nobody
+// to tell, so the field's last change (a list cleared as it is destroyed, a focus lost) is
+// not sent at all.
+template <class F>
+auto whileOpen(const CommandLayer& commands, F f)
+{
+    return [&commands, f = std::move(f)](auto&&... args) mutable -> void {
+        if (commands.Ending()) return;
+        CallGuarded(f, std::forward<decltype(args)>(args)...);
+    };
+}
 
 // The memo of a mode's condition lines: it shows the mode's lines, and what is typed in
 // it becomes them (through the command layer, as every change of them).

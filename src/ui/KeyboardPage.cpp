@@ -22,7 +22,7 @@ KeyboardPage::KeyboardPage(QWidget* page, CommandLayer& commands)
     ZhasnoutTime = edit(page, "ZhasnoutTime", "50", 112, 8, 48, 18);
     ZhasnoutTime->setFrame(false);
     connect(ZhasnoutTime, &QLineEdit::textChanged, this, [this](const QString& t) { commands_.SetGainText(t); });
-    OnEnterReleased(ZhasnoutTime, [this] { ZhasnoutTimeKeyUp(); });
+    OnEnterReleased(ZhasnoutTime, whileOpen(commands_, [this] { ZhasnoutTimeKeyUp(); }));
     label(page, tr("ms"), 164, 10, 30);
     KeyAc = place(new QLabel("0", page), "KeyAc", 395, 6, 100, 16);
     KeyAc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -63,7 +63,7 @@ MusicPage::MusicPage(QWidget* page, CommandLayer& commands)
         e->setText(mode.SettingText(row.setting));
         const MusicSetting s = row.setting;
         connect(e, &QLineEdit::textChanged, this, [this, s](const QString& t) { commands_.SetMusicText(s, t); });
-        OnEnterReleased(e, [this, e] { MusicEditKeyUp(e); });
+        OnEnterReleased(e, whileOpen(commands_, [this, e] { MusicEditKeyUp(e); }));
         if (*row.unit) label(page, tr(row.unit), 462, y + 2, 34);
         y += 25;
     }
@@ -112,7 +112,7 @@ MusicPage::MusicPage(QWidget* page, CommandLayer& commands)
     });
     CheckBoxAgc = place(new QCheckBox(tr("Automatické zesílení"), page), "CheckBoxAgc", 270, 246, 226, 18);
     CheckBoxAgc->setToolTip(tr("Úrovně BAS, STR a VYS podle hlasitosti posledních sekund"));
-    connect(CheckBoxAgc, &QCheckBox::toggled, this, [this](bool on) { commands_.SetAgc(on); });
+    connect(CheckBoxAgc, &QCheckBox::toggled, this, whileOpen(commands_, [this](bool on) { commands_.SetAgc(on); }));
     DeviceList = place(new QLabel(page), "DeviceList", 8, 270 - 2, 490, 14);
     page->installEventFilter(this);
 }

@@ -61,18 +61,18 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     const LedOutput& output = engine_.Output;
     label(page, tr("Počet LEDek:"), 8, 10, 90);
     LEDNumber = edit(page, "LEDNumber", "8", 100, 8, 50);
-    connect(LEDNumber, &QLineEdit::textChanged, this, [this, &output](const QString& t) {
+    connect(LEDNumber, &QLineEdit::textChanged, this, whileOpen(commands_, [this, &output](const QString& t) {
         commands_.SetLedNumber(t);
         // An off state of all LEDs dark follows the count.
         if (OffFormat && OffFormat->text() != output.OffFormat) OffFormat->setText(output.OffFormat);
-    });
-    OnEnterReleased(LEDNumber, [this] {
+    }));
+    OnEnterReleased(LEDNumber, whileOpen(commands_, [this] {
         SetLEDCount();
         std::int32_t n = 0;
         if (!TryStrToInt(LEDNumber->text().toStdString(), n))
             throw AppError(
                 tr("„%1“ není celé číslo, počet LEDek zůstává %2.").arg(LEDNumber->text()).arg(engine_.Output.LedCount()).toStdString());
-    });
+    }));
     label(page, tr("Off formát:"), 8, 36, 90);
     OffFormat = edit(page, "OffFormat", "00000000", 100, 34, 150);
     connect(OffFormat, &QLineEdit::textChanged, this, [this](const QString& t) { commands_.SetOffFormat(t); });
@@ -98,7 +98,7 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     connect(Plugs, &QMenu::triggered, this, guard([this](QAction* a) { PluginMenuItemClick(a); }));
     SendOff = place(new QCheckBox(tr("Při vypnutí poslat OffFormat"), page), "SendOff", 8, 88, 250, 20);
     SendOff->setChecked(true);
-    connect(SendOff, &QCheckBox::toggled, this, [this](bool on) { commands_.SetSendOff(on); });
+    connect(SendOff, &QCheckBox::toggled, this, whileOpen(commands_, [this](bool on) { commands_.SetSendOff(on); }));
     // Set from outside too: the box follows.
     FollowControl(commands_, SendOff, "sendoff", [this] {
         const QSignalBlocker quiet(SendOff);
@@ -131,7 +131,7 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     Barvy->OnDragDrop = [this](int target) { Guarded([&] { BarvyDragDrop(target); }); };
     connect(Barvy, &TDragListBox::doubleClicked, this, guard([this] { BarvyDblClick(); }));
     showColours();
-    OnRowsChanged(Barvy, this, [this] { takeColours(); });
+    OnRowsChanged(Barvy, this, whileOpen(commands_, [this] { takeColours(); }));
     SpeedButton2 = speedButton(page, "SpeedButton2", "+", 164, 158, 26, 26);
     SpeedButton4 = speedButton(page, "SpeedButton4", "-", 164, 188, 26, 26);
     connect(SpeedButton2, &QToolButton::clicked, this, guard([this] { SpeedButton2Click(); }));
@@ -148,8 +148,8 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     Gamma->setToolTip(tr("Korekce gama pro plugin barevného pásku; 1,0 pro řadič, který ji dělá sám"));
     showColouring();
     for (const char* control : {"brightness", "gamma"}) FollowControl(commands_, this, control, [this] { showColouring(); });
-    connect(Brightness, &QSpinBox::valueChanged, this, [this](int v) { commands_.SetBrightness(v); });
-    connect(Gamma, &QDoubleSpinBox::valueChanged, this, [this](double v) { commands_.SetGamma(v); });
+    connect(Brightness, &QSpinBox::valueChanged, this, whileOpen(commands_, [this](int v) { commands_.SetBrightness(v); }));
+    connect(Gamma, &QDoubleSpinBox::valueChanged, this, whileOpen(commands_, [this](double v) { commands_.SetGamma(v); }));
 
     // The palette under the colour list: two rows of 13 swatches, and its defaults beside.
     for (int i = 0; i < kPaletteSize; ++i) {

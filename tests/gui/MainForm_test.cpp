@@ -383,6 +383,51 @@ TEST_F(MainFormTest, CloseWithoutSendOffSendsNothing)
     EXPECT_EQ(calls().size(), before);
 }
 
+// Once the program ends, every change is refused: the layer's setters say why, and the
+// window's fields changed as it goes away (a list cleared, a field edited) send nothing,
+// show no box and end nothing early.
+TEST_F(MainFormTest, FieldsChangedWhileTheProgramEndsAreRefusedQuietly)
+{
+    start();
+    form->CloseFromSystem();
+    ASSERT_TRUE(form.engine().ShuttingDown);
+    const int brightness = form.engine().Output.Colouring.Brightness();
+    const int leds = form.engine().Output.LedCount();
+    const bool sendOff = form.engine().Output.SendOff;
+    const QStringList colours = form.engine().Output.Colors;
+    QWidget* box = nullptr;
+    whenModal([&](QWidget* w) {
+        box = w;
+        w->close();
+    });
+    SettingsPage* s = form->settingsPage;
+    s->Brightness->setValue(brightness == 40 ? 41 : 40);
+    s->Gamma->setValue(1.5);
+    s->LEDNumber->setText("12");
+    s->SendOff->setChecked(!sendOff);
+    s->Barvy->clear();
+    form->musicPage->CheckBoxAgc->toggle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box, nullptr);
+    EXPECT_EQ(form.engine().Output.Colouring.Brightness(), brightness);
+    EXPECT_EQ(form.engine().Output.LedCount(), leds);
+    EXPECT_EQ(form.engine().Output.SendOff, sendOff);
+    EXPECT_EQ(form.engine().Output.Colors, colours);
+    for (const auto& refused : std::vector<std::function<void()>>{
+             [&] { form.engine().Commands.SetBrightness(40); }, [&] { form.engine().Commands.SetGamma(1.5); },
+             [&] { form.engine().Commands.SetLedNumber("12"); }, [&] { form.engine().Commands.SetSendOff(!sendOff); },
+             [&] { form.engine().Commands.SetColours({}); }, [&] { form.engine().Commands.SetBackground(0); },
+             [&] { form.engine().Commands.SetAgc(true); }, [&] { form.engine().Commands.ApplyGain(); },
+             [&] { form.engine().Commands.ApplyMusic(MusicSetting(0)); }}) {
+        try {
+            refused();
+            ADD_FAILURE() << "not refused";
+        } catch (const CommandError& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()), "Blinkora se právě ukončuje");
+        }
+    }
+}
+
 TEST_F(MainFormTest, WithoutPluginsFormatsAreStillStoredDrawnAndShown)
 {
     start({});

@@ -92,7 +92,7 @@ TEST_F(WebServerTest, TheEffectsAreListedFromTheirTable)
     const QJsonArray params = effects[1]["params"].toArray();
     EXPECT_EQ(params[0]["name"].toString(), "speed");
     EXPECT_EQ(params[0]["max"].toDouble(), 1000);
-    EXPECT_EQ(a.json()["rules"].toArray().size(), kRuleValues);
+    EXPECT_EQ(a.json()["rules"].toArray().size(), qsizetype(RuleValueDefs().size()));
     EXPECT_EQ(post("/api/effects").status, 405);
 }
 

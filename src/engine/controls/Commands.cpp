@@ -180,6 +180,8 @@ CommandOutcome CommandLayer::Run(const std::function<void()>& call)
     return {};
 }
 
+bool CommandLayer::Ending() const { return engine_.ShuttingDown; }
+
 void CommandLayer::refuseWhileEnding() const
 {
     if (engine_.ShuttingDown)
@@ -355,7 +357,11 @@ void CommandLayer::SetOffAfterFlash(bool on)
     emit optionsChanged();
 }
 
-void CommandLayer::SetLedNumber(const QString& text) { engine_.Output.setLedNumber(text); }
+void CommandLayer::SetLedNumber(const QString& text)
+{
+    refuseWhileEnding();
+    engine_.Output.setLedNumber(text);
+}
 
 void CommandLayer::SetOutputValue(OutputValue which, const QString& value)
 {
@@ -418,6 +424,7 @@ void CommandLayer::SetOffFormat(const QString& state) { engine_.Output.OffFormat
 
 void CommandLayer::SetSendOff(bool on)
 {
+    refuseWhileEnding();
     if (engine_.Output.SendOff == on) return;
     engine_.Output.SendOff = on;
     emit outputSettingsChanged();
@@ -430,10 +437,15 @@ void CommandLayer::SetSendOffChecked(bool on)
     SetSendOff(on);
 }
 
-void CommandLayer::SetBackground(TColor colour) { engine_.Output.setBackground(colour); }
+void CommandLayer::SetBackground(TColor colour)
+{
+    refuseWhileEnding();
+    engine_.Output.setBackground(colour);
+}
 
 void CommandLayer::SetColours(const QStringList& colours)
 {
+    refuseWhileEnding();
     if (colours == engine_.Output.Colors) return;
     engine_.Output.Colors = colours;
     // The strip takes its new colours at once, not with the next state.
@@ -491,6 +503,7 @@ void CommandLayer::ResetPalette()
 
 void CommandLayer::SetBrightness(int percent)
 {
+    refuseWhileEnding();
     const int before = engine_.Output.Colouring.Brightness();
     engine_.Output.setBrightness(percent);
     if (engine_.Output.Colouring.Brightness() == before) return;
@@ -500,6 +513,7 @@ void CommandLayer::SetBrightness(int percent)
 
 void CommandLayer::SetGamma(double gamma)
 {
+    refuseWhileEnding();
     const double before = engine_.Output.Colouring.Gamma();
     engine_.Output.setGamma(gamma);
     if (engine_.Output.Colouring.Gamma() != before) emit outputSettingsChanged();
@@ -513,7 +527,11 @@ void CommandLayer::RenewWebToken() { engine_.RenewWebToken(); }
 
 void CommandLayer::SetGainText(const QString& text) { engine_.Keyboard.GainText = text; }
 
-void CommandLayer::ApplyGain() { engine_.Keyboard.ApplyGain(); }
+void CommandLayer::ApplyGain()
+{
+    refuseWhileEnding();
+    engine_.Keyboard.ApplyGain();
+}
 
 void CommandLayer::SetMusicValue(MusicSetting setting, const QString& text)
 {
@@ -567,11 +585,16 @@ void CommandLayer::SetMusicText(MusicSetting setting, const QString& text) { eng
 
 void CommandLayer::ApplyMusic(MusicSetting setting)
 {
+    refuseWhileEnding();
     engine_.Music.Apply(setting);
     emit musicSettingsChanged();
 }
 
-void CommandLayer::SetAgc(bool on) { engine_.Music.Analysis.Agc = on; }
+void CommandLayer::SetAgc(bool on)
+{
+    refuseWhileEnding();
+    engine_.Music.Analysis.Agc = on;
+}
 
 void CommandLayer::RestartRows(const QStringList& rows)
 {

@@ -304,6 +304,8 @@ public:
 
     // The name the running mode runs under ("up"), empty when none runs.
     QString ModeName() const;
+    // The end has begun: every change is refused from now on.
+    bool Ending() const;
     // The sound's values now (bass, middle, treble, beat, tempo), worked out when asked for.
     const SoundValues& SoundValuesNow();
     // Who looks at the states once a frame (stateShown): each adds a test of whether it
