@@ -16,6 +16,7 @@
 #include "Player.h"
 #include "app/WindowProgram.h"
 #include "ui/FrmMain.h"
+#include "EngineForTests.h"
 
 using namespace blinkora;
 
@@ -56,7 +57,7 @@ int main(int argc, char** argv)
     bench::TimingFolder folder;
     WindowProgram parts({"blinkora"});
     TMainForm& form = *parts.window();
-    parts.program.engine().Music.loadLines({"1 TEP > 0;"});
+    EngineForTests::of(parts.program).Music.loadLines({"1 TEP > 0;"});
     form.musicPage->StartByMusicClick();
     const long long* none = nullptr;
     if (folder.Times(&none) < 0) return 1;

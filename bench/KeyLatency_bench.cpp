@@ -14,6 +14,7 @@
 #include "app/WindowProgram.h"
 #include "ui/FrmMain.h"
 #include "platform/AudioIO.h"
+#include "EngineForTests.h"
 
 #include <fcntl.h>
 #include <linux/input.h>
@@ -51,8 +52,8 @@ int main(int argc, char** argv)
     WindowProgram parts({"blinkora"});
     TMainForm& form = *parts.window();
     form.keyboardPage->ZhasnoutTime->setText("0");  // no off ticks: every SetLED is a key's
-    parts.program.engine().Keyboard.Devices = devices.path();
-    parts.program.engine().Keyboard.Layout = "us";
+    EngineForTests::of(parts.program).Keyboard.Devices = devices.path();
+    EngineForTests::of(parts.program).Keyboard.Layout = "us";
     form.keyboardPage->StartKeyboardClick();
     const int pipe = kernel ? ::open(device.constData(), O_WRONLY | O_NONBLOCK) : -1;
 

@@ -12,6 +12,7 @@
 #include "engine/output/LedState.h"
 #include "platform/AppPaths.h"
 #include "platform/AudioIO.h"
+#include "EngineForTests.h"
 
 using namespace blinkora;
 
@@ -40,7 +41,7 @@ static void BM_SendFormat(benchmark::State& state)
     TMainForm& form = *parts.window();
     form.show();
     QApplication::processEvents();
-    if (parts.program.engine().Output.Host.PluginList.size() != 1) state.SkipWithError("the null plug-in did not load");
+    if (EngineForTests::of(parts.program).Output.Host.PluginList.size() != 1) state.SkipWithError("the null plug-in did not load");
     const char* formats[] = {"10101010", "0101????"};
     std::size_t i = 0;
     for (auto _ : state) form.SendFormat(formats[i++ & 1]);

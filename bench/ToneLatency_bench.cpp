@@ -16,6 +16,7 @@
 #include "Player.h"
 #include "app/WindowProgram.h"
 #include "ui/FrmMain.h"
+#include "EngineForTests.h"
 
 using namespace blinkora;
 
@@ -54,13 +55,13 @@ int main(int argc, char** argv)
     // Notes when the first loud buffer reaches the program, to tell the input's share of
     // the delay from the music tick's.
     std::atomic<long long> loudArrived{0};
-    auto handler = parts.program.engine().Music.AudioIn1->OnBufferFilled;
-    parts.program.engine().Music.AudioIn1->OnBufferFilled = [&](const char* data, int size) {
+    auto handler = EngineForTests::of(parts.program).Music.AudioIn1->OnBufferFilled;
+    EngineForTests::of(parts.program).Music.AudioIn1->OnBufferFilled = [&](const char* data, int size) {
         const bool result = handler(data, size);
-        if (parts.program.engine().Music.SoundLevel > 1000 && loudArrived == 0) loudArrived = bench::now();
+        if (EngineForTests::of(parts.program).Music.SoundLevel > 1000 && loudArrived == 0) loudArrived = bench::now();
         return result;
     };
-    parts.program.engine().Commands.SetLines(Mode::Music, {"11111111 SND > 10;", "00000000 SND < 10;"});
+    EngineForTests::of(parts.program).Commands.SetLines(Mode::Music, {"11111111 SND > 10;", "00000000 SND < 10;"});
     form.musicPage->StartByMusicClick();
     auto results = [&](const long long** t) { return folder.Times(t); };
     const long long* none = nullptr;

@@ -28,8 +28,6 @@ public:
     BusService& bus() { return *bus_; }
     WebServer& web() { return *web_; }
     MqttService& mqtt() { return *mqtt_; }
-    // The engine itself: for this owner's own steps and for tests that look inside.
-    Engine& engine() { return *engine_; }
 
     // The start sequence with a front's steps (see Engine::StartUp): throws at the step
     // that failed, the steps before it done.
@@ -41,6 +39,10 @@ public:
     Engine::Ending End(const std::function<void()>& beforeSave = {});
 
 private:
+    // The engine itself, for this owner's own steps. No front or adapter can name it: tests
+    // that look inside reach it through EngineForTests, which only the tests define.
+    Engine& engine() { return *engine_; }
+    friend struct EngineForTests;
     // Declared in the order they are built; they go in the reverse one.
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<BusService> bus_;

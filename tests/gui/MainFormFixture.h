@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "EngineForTests.h"
 #include "TestSupport.h"
 #include "app/WindowProgram.h"
 #include "ui/FrmMain.h"
@@ -18,6 +19,7 @@ using namespace blinkora;
 
 // The program with its window, built as blinkora-window builds it; form-> is the window,
 // form.engine() the engine behind it, for the tests that look inside.
+
 class OpenWindow {
 public:
     OpenWindow() = default;
@@ -26,7 +28,7 @@ public:
     TMainForm* get() const { return parts_ ? parts_->window() : nullptr; }
     explicit operator bool() const { return bool(parts_); }
     void reset() { parts_.reset(); }
-    Engine& engine() const { return parts_->program.engine(); }
+    Engine& engine() const { return EngineForTests::of(parts_->program); }
     Program& program() const { return parts_->program; }
 
 private:

@@ -1,6 +1,7 @@
 // What a front or an adapter holds of the engine, tried against the compiler: with BREACH
 // undefined (or 0) only reading through the view, which must compile; with BREACH=n the n-th
 // change made past the command layer, which must not.
+#include "app/Program.h"
 #include "engine/controls/Commands.h"
 #include "engine/Engine.h"
 
@@ -28,6 +29,16 @@ int Reads(CommandLayer& commands)
     engine.Sequence.Tmr->setInterval(5);  // a mode's timer set through the view's pointer
 #elif BREACH == 7
     engine.Music.AudioIn1->Start();  // the recording started through the view's pointer
+#endif
+    return n;
+}
+
+// What the owner hands out: the command layer, never the engine.
+int ReadsFromTheOwner(Program& program)
+{
+    int n = Reads(program.commands());
+#if BREACH == 8
+    n += program.engine().Window.Page;  // the engine taken from its owner
 #endif
     return n;
 }

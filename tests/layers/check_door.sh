@@ -18,6 +18,7 @@ for f in $files; do
   hits=$( { printf '%s\n' "$code" | grep -nE '(^|[^[:alnum:]_])Engine[[:space:]]*[&*]' | grep -v 'const Engine' ;
             printf '%s\n' "$code" | grep -nE '^[[:space:]]*Engine[[:space:]]+[A-Za-z_]+[[:space:]]*[;({]' ;
             printf '%s\n' "$code" | grep -nE '(engine_?|View\(\)|commandsView\(\))(\.[A-Za-z_][A-Za-z0-9_]*(\[[^]]*\])?)+->' ;
+            printf '%s\n' "$code" | grep -nE 'EngineForTests' ;
             printf '%s\n' "$code" | grep -nE '&(Engine|LedOutput|ModeSwitch|ModeRunner|SequencePlayer|ConditionMode|KeyboardMode|MusicMode|CpuRamMode|SoundAnalysis|PluginHost)::[a-z][A-Za-z]*[[:space:]]*[,)]' ; } || true)
   [ -n "$hits" ] && bad+="$(printf '%s\n' "$hits" | sed "s#^#${f#$src/}:#")"$'\n'
 done
