@@ -395,20 +395,16 @@ TEST_F(MainFormTest, FieldsChangedWhileTheProgramEndsAreRefusedQuietly)
     const int leds = form.engine().Output.LedCount();
     const bool sendOff = form.engine().Output.SendOff;
     const QStringList colours = form.engine().Output.Colors;
-    QWidget* box = nullptr;
-    whenModal([&](QWidget* w) {
-        box = w;
-        w->close();
-    });
     SettingsPage* s = form->settingsPage;
-    s->Brightness->setValue(brightness == 40 ? 41 : 40);
-    s->Gamma->setValue(1.5);
-    s->LEDNumber->setText("12");
-    s->SendOff->setChecked(!sendOff);
-    s->Barvy->clear();
-    form->musicPage->CheckBoxAgc->toggle();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(box, nullptr);
+    // A box would be queued for the next turn of the event loop; the wait is many turns.
+    EXPECT_EQ(boxTextsDuring([&] {
+        s->Brightness->setValue(brightness == 40 ? 41 : 40);
+        s->Gamma->setValue(1.5);
+        s->LEDNumber->setText("12");
+        s->SendOff->setChecked(!sendOff);
+        s->Barvy->clear();
+        form->musicPage->CheckBoxAgc->toggle();
+    }, 200), QStringList());
     EXPECT_EQ(form.engine().Output.Colouring.Brightness(), brightness);
     EXPECT_EQ(form.engine().Output.LedCount(), leds);
     EXPECT_EQ(form.engine().Output.SendOff, sendOff);
