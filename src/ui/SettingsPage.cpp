@@ -146,6 +146,8 @@ SettingsPage::SettingsPage(QWidget* page, CommandLayer& commands, QWidget* windo
     Gamma->setSingleStep(0.1);
     Gamma->setDecimals(1);
     Gamma->setToolTip(tr("Korekce gama pro plugin barevného pásku; 1,0 pro řadič, který ji dělá sám"));
+    label(page, tr("Přechod:"), 270, 196, 72);
+    ControlField(page, commands_, "transition", {270, 210, 66, 20});
     showColouring();
     for (const char* control : {"brightness", "gamma"}) FollowControl(commands_, this, control, [this] { showColouring(); });
     connect(Brightness, &QSpinBox::valueChanged, this, whileOpen(commands_, [this](int v) { commands_.SetBrightness(v); }));

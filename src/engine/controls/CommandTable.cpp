@@ -142,6 +142,21 @@ const std::vector<CommandRow>& CommandTable()
           .label = QT_TRANSLATE_NOOP("Controls", "Gama"),
           .line = {"gamma", "1.0-3.0", QT_TRANSLATE_NOOP("Options", "Nastaví gamu barev běžícího programu (1,0 až 3,0).")},
           .read = [](const Engine& e) { return QJsonValue(e.Output.Colouring.Gamma()); }}},
+        {"transition", "SetTransition", {{"ms", A::Text}}, "a time that is no whole number from 0 to 60,000 ms, the end",
+         Everywhere | OnPage | OnMqtt,
+         [](CommandLayer&, Engine& e, const QVariantMap& a) {
+             bool ok = false;
+             const int ms = text(a, "ms").trimmed().toInt(&ok);
+             if (!ok || ms < 0 || ms > 60000)
+                 throw CommandError(CommandError::Kind::BadArgument,
+                                    QCoreApplication::translate("Commands", "Přechod je celé číslo od 0 do 60000 ms, ne „%1“").arg(text(a, "ms")));
+             e.Output.TransitionMs = ms;
+             return QString();
+         },
+         {.kind = K::Number, .min = 0, .max = 60000, .unit = "ms", .stateKey = "transition", .settingsKey = "Colour/Transition",
+          .fallback = "0", .section = "output", .label = QT_TRANSLATE_NOOP("Controls", "Přechod"),
+          .line = {"transition", "MS", QT_TRANSLATE_NOOP("Options", "Nastaví, jak dlouho se změna pásku prolíná (ms).")},
+          .read = [](const Engine& e) { return QJsonValue(e.Output.TransitionMs); }}},
         // The switches of the output and the keyboard mode, 1 or 0: the off state at a stop
         // (and the strip let go of), the off state at the end, the keyboard's off interval
         // counted from each flash.

@@ -63,6 +63,7 @@ public:
     void setLedNumber(const QString& text);
     int LedCount() const { return ledCount_; }
     QString OffFormat = "00000000";
+    int TransitionMs = 0;  // how long a change of the strip fades
     bool SendOff = true;
     // One colour text per LED, and the background of the strips.
     QStringList Colors = {"clLime", "$000080FF", "clWhite", "clBlue", "clLime", "$000080FF", "clRed", "clBlue"};
