@@ -505,6 +505,15 @@ void MqttService::lightCommand(const QByteArray& payload)
     std::optional<int> brightness;
     if (o.contains("brightness") && !(brightness = wholeIn(o["brightness"], 0, 100)))
         return junk(QCoreApplication::translate("MqttService", "„brightness“ je celé číslo od 0 do 100"));
+    // Home Assistant's transition, in seconds: the command's changes fade over it in place
+    // of the program's own transition.
+    std::optional<int> transitionMs;
+    if (o.contains("transition")) {
+        const double t = o["transition"].toDouble(-1);
+        if (!o["transition"].isDouble() || !(t >= 0 && t <= 3600))
+            return junk(QCoreApplication::translate("MqttService", "„transition“ je počet sekund od 0 do 3600"));
+        transitionMs = int(std::lround(t * 1000));
+    }
     std::optional<std::uint32_t> colour;
     if (o.contains("color")) {
         const QJsonObject c = o["color"].toObject();
@@ -520,8 +529,7 @@ void MqttService::lightCommand(const QByteArray& payload)
         if (!effect) return junk(QCoreApplication::translate("MqttService", "efekt „%1“ není v seznamu efektů").arg(name));
     }
 
-    commanding_ = true;
-    const CommandOutcome done = CommandLayer::Run([&] {
+    auto light = [&] {
         if (state == "OFF") {
             // Off is dark, whatever the settings say a stop does.
             if (lightOn()) shownAtOff_ = commands_.FrameNow();
@@ -566,6 +574,13 @@ void MqttService::lightCommand(const QByteArray& payload)
                     commands_.ShowFrame(shownAtOff_);
             }
         }
+    };
+    commanding_ = true;
+    const CommandOutcome done = CommandLayer::Run([&] {
+        if (transitionMs)
+            commands_.WithTransition(*transitionMs, light);
+        else
+            light();
     });
     commanding_ = false;
     if (!done.done) refuse(QCoreApplication::translate("MqttService", "MQTT: příkaz světla nelze provést: %1").arg(done.message));

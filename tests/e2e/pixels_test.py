@@ -224,6 +224,101 @@ class EffectShowTest(unittest.TestCase):
                 self.assertTrue(all(b[1] >= a[1] for a, b in zip(moved, moved[1:])))
 
 
+class TransitionTest(unittest.TestCase):
+    """[Colour] Transition=2000 on a 30-LED DDP strip: a state sent from outside fades from
+    what is shown in linear light, per LED, a frame at a time; an effect sent crossfades into
+    another, the old one drawing on under it."""
+
+    LEDS = 30
+
+    def setUp(self):
+        self.root, self.sock = strip_program(self, "blinkora-fade-", "DDP", 4048)
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            self.port = probe.getsockname()[1]
+        with open(os.path.join(self.root, "Settings.ini"), "w", newline="") as f:
+            f.write("[Settings]\r\nLed_Count=%d\r\nPlay=0\r\nSendOff=0\r\n[Colour]\r\nGamma=1.0\r\nTransition=2000\r\n"
+                    "[Web]\r\nPort=%d\r\n" % (self.LEDS, self.port))
+        self.proc = run_headless(self, self.root)
+
+    def send(self, state):
+        import http.client
+        import json
+
+        status = []
+
+        def answered():
+            c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5)
+            try:
+                c.request("POST", "/api/send", body=json.dumps({"format": state}).encode(),
+                          headers={"Host": "127.0.0.1:%d" % self.port, "Content-Type": "application/json"})
+                status.append(c.getresponse().status)
+                return True
+            except OSError:
+                return False  # not listening yet
+            finally:
+                c.close()
+        wait_for(answered, "the web API")
+        self.assertEqual(status, [200])
+
+    def frames_until(self, done, limit=30.0):
+        """The frames (time, RGB bytes) until done(frame) holds for one, that one included."""
+        out, end = [], time.monotonic() + limit
+        while time.monotonic() < end:
+            try:
+                p = self.sock.recv(2000)
+            except socket.timeout:
+                continue
+            if p[0] & 0x01:
+                out.append((time.monotonic(), p[10:10 + 3 * self.LEDS]))
+                if done(out[-1][1]):
+                    return out
+        self.fail("the strip never got there: %r" % (out[-1:],))
+
+    def tearDown(self):
+        self.proc.send_signal(signal.SIGTERM)
+        self.proc.wait(10)
+
+    def test_red_to_blue_passes_the_blend_at_its_mid_time(self):
+        red, blue = bytes((255, 0, 0)) * self.LEDS, bytes((0, 0, 255)) * self.LEDS
+        self.send("R" * self.LEDS)
+        self.frames_until(lambda f: f == red)
+        self.send("B" * self.LEDS)
+        fade = [(t, f) for t, f in self.frames_until(lambda f: f == blue) if f != red]
+        self.assertGreater(len(fade), 20)  # a frame each 16 ms over 2 s, some lost to a busy machine
+        shares = []
+        for t, f in fade:
+            r, g, b = f[0], f[1], f[2]
+            self.assertEqual(f, bytes((r, g, b)) * self.LEDS)  # every LED alike
+            self.assertEqual(g, 0)
+            self.assertLessEqual(abs(r + b - 255), 1)  # the blend of the two, in linear light
+            shares.append((t, b / 255))
+        self.assertEqual([s for _, s in shares], sorted(s for _, s in shares))
+        # Each frame's share puts the fade's start at the same moment, within a few frames.
+        starts = [t - s * 2.0 for t, s in shares if 0.05 < s < 0.95]
+        self.assertLess(max(starts) - min(starts), 0.25, starts)
+        began = sorted(starts)[len(starts) // 2]
+        t_mid, s_mid = min(shares, key=lambda x: abs(x[0] - (began + 1.0)))
+        self.assertLess(abs(t_mid - (began + 1.0)), 0.05)
+        self.assertAlmostEqual(s_mid, 0.5, delta=0.05)
+        self.assertAlmostEqual(fade[-1][0] - began, 2.0, delta=0.25)
+
+    def test_an_effect_crossfades_into_another(self):
+        blue = bytes((0, 0, 255)) * self.LEDS
+        self.send("E=chase,colors=R,size=1,speed=1000")
+        self.frames_until(lambda f: sum(1 for k in range(self.LEDS) if f[3 * k] == 255) == 1)
+        self.send("E=solid,colors=B")
+        fade = self.frames_until(lambda f: f == blue)
+        heads = []
+        for _, f in fade[:-1]:
+            reds = [f[3 * k] for k in range(self.LEDS)]
+            blues = {f[3 * k + 2] for k in range(self.LEDS)}
+            self.assertEqual(len(blues), 1)  # the new effect fades in on every LED alike
+            heads.append(max(range(self.LEDS), key=lambda k: reds[k]))
+        # The chase went on running under the fade: its dot is seen at many places.
+        self.assertGreater(len(set(heads)), 5, heads)
+
+
 class TwoReceiversTest(unittest.TestCase):
     """One network plug-in, two strips: LEDs 1-4 to a DDP receiver, 5-8 to a WLED one, each
     getting its own LEDs' colours of every state."""

@@ -180,6 +180,24 @@ CommandOutcome CommandLayer::Run(const std::function<void()>& call)
     return {};
 }
 
+void CommandLayer::fadeChange(int ownMs)
+{
+    const int ms = ownMs > 0 ? ownMs : transitionFor_.value_or(engine_.Output.TransitionMs);
+    engine_.Output.BeginTransition(ms, ms > 0 ? engine_.Show.LookNow() : LedOutput::LookDrawer{});
+}
+
+void CommandLayer::WithTransition(int ms, const std::function<void()>& f)
+{
+    const std::optional<int> before = std::exchange(transitionFor_, ms);
+    try {
+        f();
+    } catch (...) {
+        transitionFor_ = before;
+        throw;
+    }
+    transitionFor_ = before;
+}
+
 bool CommandLayer::Ending() const { return engine_.ShuttingDown; }
 
 void CommandLayer::refuseWhileEnding() const
@@ -195,6 +213,7 @@ QString CommandLayer::Start(const QString& name)
     if (!ModeRowOfName(name, &start))
         throw CommandError(CommandError::Kind::BadArgument,
                            QCoreApplication::translate("Commands", "Neznámý režim „%1“; režimy jsou %2").arg(name, ModeNames()));
+    fadeChange();
     const Started started = start->start(engine_);
     if (!started.running) throw CommandError(CommandError::Kind::Failed, started.problem);
     return started.problem;
@@ -203,6 +222,7 @@ QString CommandLayer::Start(const QString& name)
 void CommandLayer::Stop()
 {
     refuseWhileEnding();
+    fadeChange();
     engine_.Show.Stop();
     engine_.Modes.StopAll();
 }
@@ -219,10 +239,12 @@ void CommandLayer::SendFormat(std::string_view state)
         QString why;
         const auto effect = ParseEffect(state, &why);
         if (!effect) throw CommandError(CommandError::Kind::BadArgument, why);
+        fadeChange(int(effect->number(EffectParam::Fade, {})));
         if (engine_.Modes.current() != Mode::None) engine_.Modes.StopAll();
         engine_.Show.Play(*effect);
         return;
     }
+    fadeChange();
     engine_.Show.Stop();
     try {
         engine_.Output.SendFormat(state);
@@ -246,6 +268,7 @@ CommandLayer::Frame CommandLayer::FrameNow() const
 void CommandLayer::ShowFrame(const Frame& frame)
 {
     refuseWhileEnding();
+    fadeChange();
     engine_.Output.SendFrame(frame.lit, frame.rgb);
 }
 
@@ -492,12 +515,14 @@ void CommandLayer::SetPaletteColour(const QString& letter, const QString& colour
                            QCoreApplication::translate("Commands", "„%1“ není barva: barva se píše #rrggbb, například #ff8000.").arg(colour));
     Palette p = engine_.Output.palette();
     p[std::size_t(upper[0].unicode() - 'A')] = rgb;
+    if (p != engine_.Output.palette()) fadeChange();
     engine_.Output.setPalette(p);
 }
 
 void CommandLayer::ResetPalette()
 {
     refuseWhileEnding();
+    if (engine_.Output.palette() != DefaultPalette()) fadeChange();
     engine_.Output.setPalette(DefaultPalette());
 }
 
@@ -505,6 +530,7 @@ void CommandLayer::SetBrightness(int percent)
 {
     refuseWhileEnding();
     const int before = engine_.Output.Colouring.Brightness();
+    if (percent != before) fadeChange();
     engine_.Output.setBrightness(percent);
     if (engine_.Output.Colouring.Brightness() == before) return;
     // Whoever shows the output's values follows a change made anywhere (the window's own field too).

@@ -304,6 +304,9 @@ public:
 
     // The name the running mode runs under ("up"), empty when none runs.
     QString ModeName() const;
+    // Runs f with every change it makes fading over ms (Home Assistant's transition of a
+    // command) in place of the transition setting.
+    void WithTransition(int ms, const std::function<void()>& f);
     // The end has begun: every change is refused from now on.
     bool Ending() const;
     // The sound's values now (bass, middle, treble, beat, tempo), worked out when asked for.
@@ -369,6 +372,10 @@ signals:
 
 private:
     void refuseWhileEnding() const;
+    // The change that follows fades (ownMs: the row's own fade; otherwise the command's or
+    // the setting's), from what the strip shows, the effect playing drawing on under it.
+    void fadeChange(int ownMs = 0);
+    std::optional<int> transitionFor_;
     // most: kMostRows or kMostLines.
     static void checkLines(const QStringList& lines, qsizetype most);
     Engine& engine_;

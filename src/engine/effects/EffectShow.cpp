@@ -27,6 +27,16 @@ void EffectShow::Stop()
     effect_.reset();
 }
 
+std::function<void(int, std::vector<std::uint8_t>&)> EffectShow::LookNow() const
+{
+    if (!effect_) return {};
+    return [effect = *effect_, clock = clock_](int leds, std::vector<std::uint8_t>& rgb) {
+        std::string lit(std::size_t(std::max(leds, 0)), '0');
+        rgb.assign(3 * lit.size(), 0);
+        DrawEffect(effect, double(clock.elapsed()), {}, leds, rgb, lit);
+    };
+}
+
 void EffectShow::frame()
 {
     if (!effect_) return;

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     bool Playing() const { return effect_.has_value(); }
     // The effect playing; none while none plays.
     const Effect* Current() const { return effect_ ? &*effect_ : nullptr; }
+    // The effect playing as it goes on drawing, for a fade from it (empty while none plays).
+    std::function<void(int leds, std::vector<std::uint8_t>& rgb)> LookNow() const;
 
 private:
     void frame();

@@ -148,6 +148,7 @@ const std::array<EffectParamDef, kEffectParams>& EffectParams()
         {"value", K::Number, 0, 100, 0, QT_TRANSLATE_NOOP("Effects", "%: délka sloupce měřáku (podle hodnoty pravidla: value=BAS)")},
         {"decay", K::Number, 0, 10000, 300, QT_TRANSLATE_NOOP("Effects", "ms: jak dlouho záblesk dohasíná")},
         {"hold", K::Number, 0, 3600000, 0, QT_TRANSLATE_NOOP("Effects", "ms, jak dlouho řádek trvá ve vlastní sestavě (0: jeden krok jako každý řádek)")},
+        {"fade", K::Number, 0, 60000, 0, QT_TRANSLATE_NOOP("Effects", "ms, jak dlouho se řádek prolíná z toho, co pásek ukazoval (0: bez vlastního přechodu)")},
         {"colors", K::Colours, 0, 0, 0, QT_TRANSLATE_NOOP("Effects", "písmena palety nebo #rrggbb, mezi nimi tečka (colors=R.G.B)")},
         {"dir", K::Direction, 0, 0, 0, QT_TRANSLATE_NOOP("Effects", "fwd (dopředu) nebo rev (pozpátku)")},
         {"seg", K::Segment, 0, 0, 0, QT_TRANSLATE_NOOP("Effects", "LEDky, které kreslí, od-do počítáno od 1 (seg=1-75); ostatní si nechají své")},
@@ -169,7 +170,7 @@ const std::vector<EffectDef>& EffectTable()
 {
     const auto common = [](std::initializer_list<EffectParam> own) {
         std::vector<EffectParam> p(own);
-        for (EffectParam q : {P::Level, P::Segment, P::Hold}) p.push_back(q);
+        for (EffectParam q : {P::Level, P::Segment, P::Hold, P::Fade}) p.push_back(q);
         return p;
     };
     static const std::vector<EffectDef> table = {

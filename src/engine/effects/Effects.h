@@ -35,7 +35,7 @@ struct EffectParamDef {
 };
 
 // The parameters every effect may take, in the order the help lists them.
-enum class EffectParam { Speed, Size, Intensity, Level, Value, Decay, Hold, Colours, Direction, Segment, Count };
+enum class EffectParam { Speed, Size, Intensity, Level, Value, Decay, Hold, Fade, Colours, Direction, Segment, Count };
 inline constexpr int kEffectParams = int(EffectParam::Count);
 const std::array<EffectParamDef, kEffectParams>& EffectParams();
 

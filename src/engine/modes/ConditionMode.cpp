@@ -180,8 +180,12 @@ void ConditionMode::SendLineState(std::string_view state, const EffectInputs& in
     }
     Running& r = at->second;
     if (!clock_.isValid()) clock_.start();
-    // A line that begins to hold starts its effect (a flash flashes again).
-    if (!r.heldLast && !r.held) r.began = clock_.elapsed();
+    // A line that begins to hold starts its effect (a flash flashes again), fading in when
+    // its row asks for a fade (a key flash is otherwise there at once).
+    if (!r.heldLast && !r.held) {
+        r.began = clock_.elapsed();
+        if (const double fade = r.effect.number(EffectParam::Fade, in); fade > 0) output_.BeginTransition(int(fade));
+    }
     r.held = true;
     drawRunning(r, in);
     // A line evaluated on its own, not in a pass, is sent at once.

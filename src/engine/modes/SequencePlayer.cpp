@@ -71,7 +71,20 @@ void SequencePlayer::startEffect(const std::string& row, std::int32_t index)
     // clock: the animation follows the time, not the number of steps.
     if (!effect_ || row != effectRow_ || index != effectIndex_) {
         QString why;
-        effect_ = ParseEffect(row, &why);
+        auto next = ParseEffect(row, &why);
+        // A row with a fade of its own fades in over what was shown, the effect before it
+        // drawing on under it.
+        if (next && next->number(EffectParam::Fade, {}) > 0) {
+            LedOutput::LookDrawer old;
+            if (effect_)
+                old = [e = *effect_, began = effectBegan_, clock = clock_](int leds, std::vector<std::uint8_t>& rgb) {
+                    std::string lit(std::size_t(std::max(leds, 0)), '0');
+                    rgb.assign(3 * lit.size(), 0);
+                    DrawEffect(e, double(clock.elapsed() - began), {}, leds, rgb, lit);
+                };
+            output_.BeginTransition(int(next->number(EffectParam::Fade, {})), std::move(old));
+        }
+        effect_ = std::move(next);
         effectRow_ = row;
         effectIndex_ = index;
         if (!clock_.isValid()) clock_.start();

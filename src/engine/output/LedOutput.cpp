@@ -26,6 +26,64 @@ LedOutput::LedOutput(QObject* parent) : QObject(parent)
         refreshed_.start();
         if (std::exchange(refreshAlways_, false) || Host.WantsColours()) hand();
     });
+    fadeFrames_.setTimerType(Qt::PreciseTimer);
+    fadeFrames_.setInterval(kRefreshMs);
+    connect(&fadeFrames_, &QTimer::timeout, this, [this] {
+        if (fade_) hand();
+    });
+}
+
+void LedOutput::BeginTransition(int ms, LookDrawer old)
+{
+    if (ms <= 0 || !Host.WantsColours()) {
+        fade_.reset();
+        fadeFrames_.stop();
+        return;
+    }
+    Fade f;
+    f.ms = ms;
+    // From what the strip shows now: the blend of a fade under way, or the state in force.
+    if (fade_ && !blended_.empty())
+        f.from = blended_;
+    else
+        resolveForPlugin(f.from);
+    f.old = std::move(old);
+    f.clock.start();
+    fade_ = std::move(f);
+    fadeFrames_.start();
+}
+
+// The frame handed during a fade: each byte of the plug-in's colours (linear light, the
+// levels being applied) on its way from the look left to the one in force; an LED is lit
+// while it shows any light.
+void LedOutput::blend(std::vector<std::uint8_t>& rgb, std::string& lit)
+{
+    const qint64 elapsed = fade_->clock.elapsed();
+    if (elapsed >= fade_->ms) {
+        fade_.reset();
+        fadeFrames_.stop();
+        blended_.clear();
+        return;
+    }
+    const std::vector<std::uint8_t>* from = &fade_->from;
+    std::vector<std::uint8_t> drawn;
+    if (fade_->old) {
+        fade_->old(int(rgb.size() / 3), drawn);
+        const auto& levels = Colouring.levels();
+        for (std::uint8_t& v : drawn) v = levels[v];
+        from = &drawn;
+    }
+    // 0 … 65536: the share of the new look, in whole steps so each byte is integer work.
+    const std::uint32_t k = std::uint32_t((elapsed << 16) / fade_->ms);
+    const std::size_t n = std::max(rgb.size(), from->size());
+    rgb.resize(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t a = i < from->size() ? (*from)[i] : 0, b = rgb[i];
+        rgb[i] = std::uint8_t((a * (65536 - k) + b * k + 32768) >> 16);
+    }
+    const std::size_t leds = std::min(lit.size(), n / 3);
+    for (std::size_t j = 0; j < leds; ++j) lit[j] = (rgb[3 * j] | rgb[3 * j + 1] | rgb[3 * j + 2]) ? '1' : '0';
+    blended_ = rgb;
 }
 
 void LedOutput::setPalette(const Palette& palette)
@@ -150,6 +208,11 @@ void LedOutput::hand()
     if (Host.WantsColours()) {
         std::vector<unsigned char> rgb;
         resolveForPlugin(rgb);
+        if (fade_) {
+            if (text != plain_.c_str()) plain_ = CurrentFormat;
+            blend(rgb, plain_);
+            text = plain_.c_str();
+        }
         Host.SetLED(text, std::move(rgb));
     } else {
         Host.SetLED(text);

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,7 +65,20 @@ public:
     void setLedNumber(const QString& text);
     int LedCount() const { return ledCount_; }
     QString OffFormat = "00000000";
-    int TransitionMs = 0;  // how long a change of the strip fades
+    // How long a change of what the strip shows fades, in ms ([Colour] Transition): a state
+    // sent from outside, a mode started or stopped, the brightness, the palette. 0: at once,
+    // as the modes' own steps always are unless their row asks for a fade.
+    int TransitionMs = 0;
+    // A look that goes on drawing while the strip fades from it (an effect being left): the
+    // colours of leds LEDs as the screen shows them, before gamma and brightness.
+    using LookDrawer = std::function<void(int leds, std::vector<std::uint8_t>& rgb)>;
+    // The changes that follow fade in over ms from what the strip shows now (the blend of a
+    // fade under way included), per LED in linear light (the plug-in's levels, after gamma
+    // and brightness), a frame each kRefreshMs; with old, the look left keeps drawing under
+    // the fade. ms <= 0 ends any fade: the next change is there at once. A plug-in that takes
+    // no colours gets each state as it comes.
+    void BeginTransition(int ms, LookDrawer old = {});
+    bool Fading() const { return fade_.has_value(); }
     bool SendOff = true;
     // One colour text per LED, and the background of the strips.
     QStringList Colors = {"clLime", "$000080FF", "clWhite", "clBlue", "clLime", "$000080FF", "clRed", "clBlue"};
@@ -108,6 +123,18 @@ signals:
 
 private:
     void resolveForPlugin(std::vector<unsigned char>& rgb);
+    // The fade under way: the plug-in's colours when it began (or the look it leaves, drawn
+    // on), its time, and what was handed last (where a new fade starts from).
+    struct Fade {
+        QElapsedTimer clock;
+        int ms = 0;
+        std::vector<std::uint8_t> from;
+        LookDrawer old;
+    };
+    std::optional<Fade> fade_;
+    std::vector<std::uint8_t> blended_;
+    QTimer fadeFrames_;
+    void blend(std::vector<std::uint8_t>& rgb, std::string& lit);
     void hand();
     QElapsedTimer refreshed_;
     QTimer refreshDue_;
