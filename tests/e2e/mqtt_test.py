@@ -284,6 +284,34 @@ class MqttTest(unittest.TestCase):
         self.command(w, base, "Network.xdll", "/output/set")
         wait_for(lambda: w.last(base + "/output") == "Network.xdll", "the output")
 
+    def test_home_assistants_transition_fades_the_command(self):
+        """{"transition": 1.5} on a colour: the strip goes from red to blue through their
+        blend over a second and a half; a command without it is there at once (Transition=0)."""
+        self.start_broker()
+        w = self.watcher()
+        self.program()
+        base = self.base(w)
+        red, blue = [(255, 0, 0)] * 8, [(0, 0, 255)] * 8
+        self.command(w, base, {"state": "ON", "color": {"r": 255, "g": 0, "b": 0}})
+        wait_for(lambda: self.strip() == red, "a red strip")
+        self.command(w, base, {"state": "ON", "color": {"r": 0, "g": 0, "b": 255}, "transition": 1.5})
+        seen, end = [], time.monotonic() + 20
+        while time.monotonic() < end and (not seen or seen[-1] != bytes((0, 0, 255)) * 8):
+            seen += [f for _, f in ddp_frames(self.ddp, 0.1)]
+        between = [f for f in seen if f not in (bytes((255, 0, 0)) * 8, bytes((0, 0, 255)) * 8)]
+        self.assertGreater(len(between), 20)  # a frame each 16 ms over 1.5 s, some lost
+        for f in between:
+            self.assertLessEqual(abs(f[0] + f[2] - 255), 1)
+        self.assertTrue(any(100 < f[2] < 155 for f in between))
+        self.command(w, base, {"state": "ON", "color": {"r": 0, "g": 255, "b": 0}})
+        frames, end = [], time.monotonic() + 20
+        while time.monotonic() < end and (not frames or frames[-1] != bytes((0, 255, 0)) * 8):
+            frames += [f for _, f in ddp_frames(self.ddp, 0.1)]
+        self.assertEqual(frames[-1], bytes((0, 255, 0)) * 8)
+        self.assertEqual([f for f in frames if f not in (bytes((0, 0, 255)) * 8, bytes((0, 255, 0)) * 8)], [])
+        self.command(w, base, {"state": "ON", "transition": "soon"})
+        wait_for(lambda: "transition" in (w.last(base + "/error") or ""), "the refusal said")
+
     def test_on_shows_light_under_a_mode_that_waits_for_sound(self):
         """The music mode in silence lights nothing by itself: switched on again, the strip
         shows what it showed when switched off until a line holds."""
