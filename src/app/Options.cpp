@@ -91,6 +91,19 @@ QString SchemesText(const QString& json)
     return out;
 }
 
+// The presets, each with its look: the state or effect row, or the mode and its list's size.
+QString PresetsListText(const QString& json)
+{
+    QString out;
+    for (const QJsonValue& v : QJsonDocument::fromJson(json.toUtf8()).object()["presets"].toArray()) {
+        const QString look = v["mode"].toString().isEmpty()
+                                 ? v["state"].toString()
+                                 : QCoreApplication::translate("Options", "režim %1, řádků: %n", nullptr, int(v["list"].toArray().size())).arg(v["mode"].toString());
+        out += QStringLiteral("%1\t%2\t%3 %\n").arg(v["name"].toString(), look).arg(v["brightness"].toInt());
+    }
+    return out;
+}
+
 // The effects, each with what it does and its parameters: the default, the range, the meaning.
 QString EffectsText(const QString& json)
 {
@@ -169,7 +182,7 @@ Options::Options()
         parser.addOption(option);
         commandOptions.emplace_back(&row, option);
     }
-    parser.addOptions({plugins, schemes, effects, soundDevices, pair, mqtt, mqttPassword, mqttStatus});
+    parser.addOptions({plugins, schemes, effects, soundDevices, presets, pair, mqtt, mqttPassword, mqttStatus});
     parser.addPositionalArgument(QCoreApplication::translate("Options", "SOUBOR"),
                                  QCoreApplication::translate("Options", "Soubor schématu (%1), který se otevře.").arg(schemeKinds()),
                                  QCoreApplication::translate("Options", "[SOUBOR]"));
@@ -255,6 +268,7 @@ int Options::CallInstance() const
     list(plugins, "Plugins", [](const QVariant& v) { return PluginsText(v.toString()); });
     list(schemes, "Schemes", [](const QVariant& v) { return SchemesText(v.toString()); });
     list(effects, "Effects", [](const QVariant& v) { return EffectsText(v.toString()); });
+    list(presets, "Presets", [](const QVariant& v) { return PresetsListText(v.toString()); });
     list(soundDevices, "SoundDevices", [](const QVariant& v) {
         QStringList lines{"-1 " + QCoreApplication::translate("Options", "výchozí vstup"), "-2 " + QCoreApplication::translate("Options", "co počítač hraje")};
         return (lines + v.toStringList()).join('\n') + "\n";

@@ -32,6 +32,7 @@ struct Options {
     QCommandLineOption schemes{"schemes", QCoreApplication::translate("Options", "Vypíše soubory schémat (uživatele a dodané) s jejich režimy.")};
     QCommandLineOption effects{"effects", QCoreApplication::translate("Options", "Vypíše efekty (E=…) a jejich parametry.")};
     QCommandLineOption soundDevices{"sound-devices", QCoreApplication::translate("Options", "Vypíše vstupy zvuku s jejich čísly.")};
+    QCommandLineOption presets{"presets", QCoreApplication::translate("Options", "Vypíše předvolby: jméno a co ukazují.")};
     QCommandLineOption pair{"pair", QCoreApplication::translate("Options", "Vypíše adresu webového ovladače s klíčem a její QR kód pro telefon; nabídne zapnout přístup z místní sítě.")};
     // Home Assistant's broker of the running program; the password never as an argument
     // (every account sees the arguments): read from standard input, without echo.

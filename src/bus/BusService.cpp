@@ -101,6 +101,7 @@ const std::vector<BusService::OwnProperty>& ownProperties()
         {"Effects", "s", [text](const B&) { return QVariant(text(EffectTableJson())); }},
         {"Plugins", "s", [text](const B& b) { return QVariant(text(b.commandsLayer().PluginsJson())); }},
         {"Schemes", "s", [text](const B& b) { return QVariant(text(b.commandsLayer().SchemesJson())); }},
+        {"Presets", "s", [text](const B& b) { return QVariant(text(b.commandsLayer().PresetsJson())); }},
         // The values of the table of controls as JSON, as the web API's state has them.
         {"Values", "s",
          [text](const B& b) { return QVariant(text(QJsonDocument(ControlValues(b.commandsView(), OnBus)).toJson(QJsonDocument::Compact))); }},

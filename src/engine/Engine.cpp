@@ -1,7 +1,9 @@
 #include "engine/Engine.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QEventLoop>
 #include <algorithm>
@@ -176,6 +178,25 @@ void Engine::LoadSettings(const QString& path)
     for (const ModeRow& row : ModeTable())
         if (const auto& block = blocks[row.listBlock]) row.runner(*this).LoadList(*block);
     if (const auto& colours = blocks[ColoursBlock()]) Output.Colors = *colours;
+    // The presets beside the settings; without the file, the shipped ones. A file that
+    // cannot be read whole keeps what it can, and says what it left out.
+    presetsPath_ = QFileInfo(path).absoluteDir().filePath(QStringLiteral("Presets.json"));
+    QFile presets(presetsPath_);
+    if (!presets.open(QIODevice::ReadOnly)) {
+        Presets = ShippedPresets();
+        return;
+    }
+    QStringList problems;
+    Presets = ReadPresets(presets.readAll(), &problems);
+    for (const QString& problem : problems) ReportError(problem);
+}
+
+void Engine::SavePresets(const std::vector<Preset>& presets)
+{
+    if (presetsPath_.isEmpty()) presetsPath_ = QFileInfo(SettingsFile()).absoluteDir().filePath(QStringLiteral("Presets.json"));
+    if (const QString why = SaveWholeFile(presetsPath_, PresetsText(presets)); !why.isEmpty())
+        throw AppError(QCoreApplication::translate("Engine", "Předvolby nelze uložit do %1: %2").arg(presetsPath_, why).toStdString());
+    Presets = presets;
 }
 
 QStringList Engine::SettingsLines() const

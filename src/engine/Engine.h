@@ -19,6 +19,7 @@
 #include "engine/modes/ModeSwitch.h"
 #include "engine/modes/MusicMode.h"
 #include "engine/modes/SequencePlayer.h"
+#include "engine/settings/Presets.h"
 
 namespace blinkora {
 
@@ -110,6 +111,11 @@ public:
     // A new token in place of the old one, saved at once (throws when it cannot be: the
     // old one would come back at the next start); whoever had the old one is shut out.
     void RenewWebToken();
+    // The presets, read with the settings from Presets.json beside them (the shipped ones
+    // while there is no such file); SavePresets writes them there at once, as the settings
+    // are written, and throws (AppError) when it cannot, the file as it was.
+    std::vector<Preset> Presets;
+    void SavePresets(const std::vector<Preset>& presets);
     // Read from the settings; changed from then on through SetMqtt (saved at once when the
     // password changed, so that it is never kept only in memory).
     MqttSettings Mqtt;
@@ -198,6 +204,7 @@ private:
     QByteArray saved_;  // the file's text as last saved or read
     QString autosaveProblem_;
     std::string crashedPlugin_;  // left unused since it crashed, until chosen again
+    QString presetsPath_;
 
 signals:
     // Enabled, Port or Lan changed.

@@ -180,6 +180,8 @@ QJsonObject WebApi::PaletteObject()
 
 QJsonObject WebApi::SchemesObject() { return QJsonDocument::fromJson(commands_.SchemesJson()).object(); }
 
+QJsonObject WebApi::PresetsObject() { return QJsonDocument::fromJson(commands_.PresetsJson()).object(); }
+
 QJsonObject WebApi::SoundDevicesObject()
 {
     QJsonArray devices;

@@ -42,6 +42,7 @@ public:
     QJsonObject PluginsObject();
     // GET /api/schemes: the scheme files by name (CommandLayer::SchemesJson).
     QJsonObject SchemesObject();
+    QJsonObject PresetsObject();
     // The sound inputs there are now, each with its number and name.
     QJsonObject SoundDevicesObject();
 

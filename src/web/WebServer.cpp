@@ -336,6 +336,11 @@ void WebWorker::handle(Conn* c, Request request)
         if (!get) return reply(notAllowed("GET"));
         return fromEngine([](WebApi& api) { return ApiAnswer{200, api.SchemesObject()}; });
     }
+    // The presets, for the page's buttons.
+    if (path == "/api/presets") {
+        if (!get) return reply(notAllowed("GET"));
+        return fromEngine([](WebApi& api) { return ApiAnswer{200, api.PresetsObject()}; });
+    }
     // The sound inputs, for the music mode's choice of one.
     if (path == "/api/sounddevices") {
         if (!get) return reply(notAllowed("GET"));

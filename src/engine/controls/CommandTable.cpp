@@ -360,6 +360,12 @@ const std::vector<CommandRow>& CommandTable()
         {"start", "Start", {{"mode", A::Text}}, "a name of no mode, an empty light show, the end", Everywhere,
          [](CommandLayer& c, Engine&, const QVariantMap& a) { return c.Start(text(a, "mode")); },
          {.line = {"start", QT_TRANSLATE_NOOP("Options", "REŽIM"), QT_TRANSLATE_NOOP("Options", "Spustí režim běžícího programu: %1.")}}},
+        {"preset", "RecallPreset", {{"name", A::Text}}, "a name of no preset, a preset that cannot run, the end", Everywhere,
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
+             c.RecallPreset(text(a, "name"));
+             return QString();
+         },
+         {.line = {"preset", QT_TRANSLATE_NOOP("Options", "JMÉNO"), QT_TRANSLATE_NOOP("Options", "Vyvolá v běžícím programu předvolbu (uložený vzhled pásku).")}}},
         {"interval", "SetInterval", {{"ms", A::Text}}, "no light show running, an interval that is no number, the end", Everywhere,
          [](CommandLayer& c, Engine&, const QVariantMap& a) {
              c.SetOutputValue(OutputValue::Interval, text(a, "ms"));
@@ -371,6 +377,38 @@ const std::vector<CommandRow>& CommandTable()
           .read = [](const Engine& e) {
               return e.Modes.current() == Mode::Custom ? QJsonValue(int(e.Sequence.Tmr->Interval())) : QJsonValue();
           }}},
+        // After what is sent and started: "--send … --save-preset Evening" keeps what was sent.
+        {"savepreset", "SavePreset", {{"name", A::Text}}, "a name a preset cannot have, a file that cannot be written, the end",
+         Everywhere,
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
+             c.SavePreset(text(a, "name"));
+             return QString();
+         },
+         {.line = {"save-preset", QT_TRANSLATE_NOOP("Options", "JMÉNO"),
+                   QT_TRANSLATE_NOOP("Options", "Uloží současný vzhled pásku běžícího programu jako předvolbu (téhož jména nahradí).")}}},
+        {"renamepreset", "RenamePreset", {{"from", A::Text}, {"to", A::Text}},
+         "a name of no preset, a name a preset cannot have or another has, a file that cannot be written, the end", Everywhere,
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
+             c.RenamePreset(text(a, "from"), text(a, "to"));
+             return QString();
+         },
+         {.line = {"rename-preset", QT_TRANSLATE_NOOP("Options", "STARÉ:NOVÉ"), QT_TRANSLATE_NOOP("Options", "Přejmenuje předvolbu."), V::Custom,
+                   [](const QStringList& values, QList<QVariantList>& calls, QString* error) {
+                       for (const QString& entry : values) {
+                           if (entry.count(':') != 1) {
+                               *error = QCoreApplication::translate("Options", "--rename-preset chce STARÉ:NOVÉ, ne „%1“").arg(entry);
+                               return false;
+                           }
+                           calls << QVariantList{entry.section(':', 0, 0), entry.section(':', 1)};
+                       }
+                       return true;
+                   }}}},
+        {"deletepreset", "DeletePreset", {{"name", A::Text}}, "a name of no preset, a file that cannot be written, the end", Everywhere,
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
+             c.DeletePreset(text(a, "name"));
+             return QString();
+         },
+         {.line = {"delete-preset", QT_TRANSLATE_NOOP("Options", "JMÉNO"), QT_TRANSLATE_NOOP("Options", "Smaže předvolbu.")}}},
         {"stop", "Stop", {}, "the end", Everywhere,
          [](CommandLayer& c, Engine&, const QVariantMap&) {
              c.Stop();

@@ -182,6 +182,7 @@ CommandOutcome CommandLayer::Run(const std::function<void()>& call)
 
 void CommandLayer::fadeChange(int ownMs)
 {
+    if (fadeHeld_) return;
     const int ms = ownMs > 0 ? ownMs : transitionFor_.value_or(engine_.Output.TransitionMs);
     engine_.Output.BeginTransition(ms, ms > 0 ? engine_.Show.LookNow() : LedOutput::LookDrawer{});
 }
@@ -233,6 +234,14 @@ void CommandLayer::SendFormat(std::string_view state)
     // A plug-in gets the state as a C string: a NUL would end it there.
     if (state.find('\0') != std::string_view::npos)
         throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Stav obsahuje znak NUL; ten žádnou diodu nepopisuje."));
+    // A preset's name stands where a state may: its look is recalled, with the row's fade.
+    if (IsPresetRow(state)) {
+        QString why;
+        const auto row = ParsePresetRow(state, &why);
+        if (!row) throw CommandError(CommandError::Kind::BadArgument, why);
+        if (row->fade > 0) return WithTransition(row->fade, [&] { RecallPreset(row->name); });
+        return RecallPreset(row->name);
+    }
     // An effect plays on its own clock in place of the running mode (the two would take
     // turns on the strip); it follows no rule value, since no mode's values are there.
     if (IsEffectRow(state)) {
@@ -242,6 +251,7 @@ void CommandLayer::SendFormat(std::string_view state)
         fadeChange(int(effect->number(EffectParam::Fade, {})));
         if (engine_.Modes.current() != Mode::None) engine_.Modes.StopAll();
         engine_.Show.Play(*effect);
+        lastEffectRow_ = state;
         return;
     }
     fadeChange();

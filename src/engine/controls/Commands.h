@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "engine/effects/Effects.h"
+#include "engine/settings/Presets.h"
 #include "engine/output/LedColours.h"
 #include "engine/modes/ModeSwitch.h"
 #include "engine/modes/MusicMode.h"
@@ -209,6 +210,23 @@ public:
     // same name is replaced only with replace, and a shipped one never.
     QByteArray SchemesJson() const;
     void OpenScheme(const QString& name);
+    // The presets (see Presets.h), each change saved at once: the names in their order;
+    // the current look kept under name (one of that name is replaced); one recalled, with
+    // a fade when a transition is set; renamed; deleted. A name of none, or one a preset
+    // cannot have, is refused with the reason.
+    QStringList PresetNames() const;
+    void SavePreset(const QString& name);
+    void RecallPreset(const QString& name);
+    void RenamePreset(const QString& from, const QString& to);
+    void DeletePreset(const QString& name);
+    // {"presets": [{"name", "state" or "mode" and "list", "brightness", "palette"}, …]}.
+    QByteArray PresetsJson() const;
+    // The preset of name, or throws the refusal.
+    const Preset& PresetOf(const QString& name) const;
+    // The look of a preset put in force, for a row that recalls it (P=): its palette
+    // letters, its brightness and its state; one with a mode is refused there (a row cannot
+    // start a mode).
+    void ShowPresetLook(const Preset& preset);
     void SaveScheme(const QString& name, const QString& modeName, bool replace = false);
     // The live values, by rule value: the sound level (SND, % of the meter's maximum), the
     // bands BAS STR VYS (%), the tempo BPM, the loads CPU and RAM (%), and whether a key came
@@ -361,6 +379,8 @@ signals:
     // The broker's settings changed.
     void mqttChanged();
     void webTokenRenewed();
+    // A preset was saved, renamed or deleted.
+    void presetsChanged();
     void raiseAsked();
     // What the modes measure, for whoever shows it: a key seen and the source of the keys,
     // the sound's level and the capture settings loaded, the CPU and RAM load.
@@ -376,6 +396,9 @@ private:
     // the setting's), from what the strip shows, the effect playing drawing on under it.
     void fadeChange(int ownMs = 0);
     std::optional<int> transitionFor_;
+    int fadeHeld_ = 0;  // while a look is put in force: its one fade has begun
+    std::string lastEffectRow_;  // the effect sent last from outside, as sent
+    void savePresets(const std::vector<Preset>& presets);
     // most: kMostRows or kMostLines.
     static void checkLines(const QStringList& lines, qsizetype most);
     Engine& engine_;
