@@ -39,6 +39,7 @@ Engine::Engine(QObject* parent)
     : QObject(parent), Sequence(Modes, Output), Keyboard(Modes, Output), Music(Modes, Output), CpuRam(Modes, Output),
       Show(Output), madeModes_(madeModes(Modes, Output)), Commands(*this)
 {
+    Modes.PresetLook = [this](std::string_view row, int* fade, int* hold, QString* why) { return Commands.PresetRowLook(row, fade, hold, why); };
     autosave_.setSingleShot(true);
     connect(&autosave_, &QTimer::timeout, this, [this] { autosave(); });
     Commands.WatchControls();

@@ -125,14 +125,20 @@ MqttService::MqttService(CommandLayer& commands, QObject* parent)
         return QString::fromStdString(host.Current()->FileName).section('/', -1).toUtf8();
     });
 
+    StateTopic& preset = state("preset", kLightGapMs, [this] { return preset_.isEmpty() ? kNone : preset_.toUtf8(); });
+
     // What the light and the sensors show follows every way in; nothing runs while
     // there is no connection.
-    auto lightAndMode = [this, &mode, &scheme] {
+    auto lightAndMode = [this, &mode, &scheme, &preset] {
         // A command's steps (a stop, then the off state) are one change to Home Assistant.
-        if (!client_->Connected() || commanding_) return;
+        if (commanding_) return;
+        // A change from elsewhere: the look is no longer the preset recalled from here.
+        preset_.clear();
+        if (!client_->Connected()) return;
         touch(*light_);
         touch(mode);
         touch(scheme);
+        touch(preset);
     };
     connect(&commands_, &CommandLayer::modeChanged, this, [this, lightAndMode](const QString& name) {
         if (!name.isEmpty() && engine_.Modes.current() != schemeMode_) scheme_.clear();
@@ -181,6 +187,10 @@ MqttService::MqttService(CommandLayer& commands, QObject* parent)
     connect(&commands_, &CommandLayer::soundLevelChanged, this, sensors);
     connect(&commands_, &CommandLayer::loadMeasured, this, sensors);
     connect(&commands_, &CommandLayer::mqttChanged, this, [this] { Apply(); });
+    // The presets are the light's effects and a select's options.
+    connect(&commands_, &CommandLayer::presetsChanged, this, [this] {
+        if (client_->Connected()) publishDiscovery();
+    });
     connect(&commands_, &CommandLayer::webChanged, this, [this] {
         if (client_->Connected()) publishDiscovery();  // the device's link to the page
     });
@@ -245,7 +255,8 @@ void MqttService::Apply()
         c.clientId = "blinkora-" + node_;
         c.willTopic = base_.toUtf8() + "/status";
         c.willPayload = "offline";
-        c.subscriptions = {base_ + "/light/set", base_ + "/scheme/set", base_ + "/output/set", kDiscoveryPrefix + "/status"};
+        c.subscriptions = {base_ + "/light/set", base_ + "/scheme/set", base_ + "/preset/set", base_ + "/nightlight/set", base_ + "/output/set",
+                           kDiscoveryPrefix + "/status"};
         client_->Open(c);
         open_ = true;
     }
@@ -389,6 +400,12 @@ void MqttService::publishDiscovery()
                  !options.isEmpty() && options.size() <= 100);
     };
     select("scheme", QT_TRANSLATE_NOOP("MqttService", "Schéma"), schemeNames(), "mdi:playlist-play");
+    select("preset", QT_TRANSLATE_NOOP("MqttService", "Předvolba"), commands_.PresetNames(), "mdi:palette");
+    announce("button", "nightlight",
+             {{"name", QCoreApplication::translate("MqttService", "Noční světlo")},
+              {"command_topic", QString::fromUtf8(base + "/nightlight/set")},
+              {"payload_press", "PRESS"},
+              {"icon", "mdi:weather-night"}});
     announcedPlugins_ = pluginNames();
     select("output", QT_TRANSLATE_NOOP("MqttService", "Výstup"), announcedPlugins_, "mdi:export");
 }
@@ -405,6 +422,7 @@ std::vector<MqttService::EffectEntry> MqttService::effectList() const
     // automation that names one keeps working: the modes by the names start takes.
     for (const ModeRow& row : ModeTable())
         for (const ModeStart& s : row.starts) add(EffectEntry::Start, QString::fromLatin1(s.name), QString::fromLatin1(s.name));
+    for (const QString& preset : commands_.PresetNames()) add(EffectEntry::Preset, preset, preset);
     for (const QString& scheme : schemeNames()) add(EffectEntry::Scheme, scheme, scheme);
     for (const EffectDef& e : EffectTable()) add(EffectEntry::Effect, QString::fromLatin1(e.name), "E=" + QString::fromLatin1(e.name));
     return list;
@@ -475,6 +493,12 @@ void MqttService::message(const QByteArray& topic, const QByteArray& payload, bo
     }
     if (topic == base + "/light/set") return lightCommand(payload);
     if (topic == base + "/scheme/set") return schemeCommand(QString::fromUtf8(payload).trimmed());
+    if (topic == base + "/preset/set") return presetCommand(QString::fromUtf8(payload).trimmed());
+    if (topic == base + "/nightlight/set") {
+        const CommandOutcome done = CommandLayer::Run([&] { commands_.Nightlight(commands_.NightlightMinutes); });
+        if (!done.done) refuse(QCoreApplication::translate("MqttService", "MQTT: noční světlo nelze zapnout: %1").arg(done.message));
+        return;
+    }
     if (topic == base + "/output/set") return outputCommand(QString::fromUtf8(payload).trimmed());
 }
 
@@ -600,8 +624,24 @@ void MqttService::restore(const Look& look)
     case EffectEntry::Effect:
         commands_.SendFormat(look.arg.toStdString());
         break;
+    case EffectEntry::Preset:
+        commands_.RecallPreset(look.arg);
+        break;
     }
     last_ = look;
+}
+
+void MqttService::presetCommand(const QString& name)
+{
+    commanding_ = true;
+    const CommandOutcome done = CommandLayer::Run([&] {
+        commands_.RecallPreset(name);
+        last_ = {EffectEntry::Preset, name};
+        preset_ = name;
+    });
+    commanding_ = false;
+    if (!done.done) refuse(QCoreApplication::translate("MqttService", "MQTT: předvolbu „%1“ nelze vyvolat: %2").arg(name.left(200), done.message));
+    for (const auto& t : states_) touch(*t);
 }
 
 void MqttService::schemeCommand(const QString& name)

@@ -89,6 +89,7 @@ private:
     void publishDiscovery();
     void lightCommand(const QByteArray& payload);
     void schemeCommand(const QString& name);
+    void presetCommand(const QString& name);
     void outputCommand(const QString& name);
     // A command that could not be done: one line on standard error (at most one a second,
     // the rest counted) and the reason on the error topic.
@@ -101,7 +102,7 @@ private:
     // The light's effects: the modes (by their names on the web page), the scheme files
     // and the effects of the effect table, each name once.
     struct EffectEntry {
-        enum Kind { Start, Scheme, Effect } kind;
+        enum Kind { Start, Scheme, Effect, Preset } kind;
         QString name;
         QString arg;  // the start's name, the scheme's file name, the effect row
     };
@@ -132,6 +133,7 @@ private:
     // before a key), so that a light switched on shows light.
     CommandLayer::Frame shownAtOff_;
     QString scheme_;     // opened from here, while its mode runs it
+    QString preset_;     // recalled from here, until anything else changes the look
     Mode schemeMode_ = Mode::None;
     std::uint32_t colour_ = 0xFFFFFF;  // the last colour asked for
     QElapsedTimer saidSince_;

@@ -33,6 +33,15 @@ bool switchOf(const QVariantMap& args, const char* name)
                            QCoreApplication::translate("Commands", "„%1“ je 1 nebo 0, ne „%2“").arg(QCoreApplication::translate("Commands", name), on));
     return on == "1";
 }
+// A whole number from low to high, or the refusal (with %1 for what came).
+int wholeOf(const QVariantMap& args, const char* name, int low, int high, const char* refusal)
+{
+    bool ok = false;
+    const int n = text(args, name).trimmed().toInt(&ok);
+    if (!ok || n < low || n > high)
+        throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", refusal).arg(text(args, name)));
+    return n;
+}
 QStringList texts(const QVariantMap& args, const char* name) { return args.value(QLatin1String(name)).toStringList(); }
 
 // An argument of the kind: a text, or a list whose every item is a text.
@@ -145,18 +154,35 @@ const std::vector<CommandRow>& CommandTable()
         {"transition", "SetTransition", {{"ms", A::Text}}, "a time that is no whole number from 0 to 60,000 ms, the end",
          Everywhere | OnPage | OnMqtt,
          [](CommandLayer&, Engine& e, const QVariantMap& a) {
-             bool ok = false;
-             const int ms = text(a, "ms").trimmed().toInt(&ok);
-             if (!ok || ms < 0 || ms > 60000)
-                 throw CommandError(CommandError::Kind::BadArgument,
-                                    QCoreApplication::translate("Commands", "Přechod je celé číslo od 0 do 60000 ms, ne „%1“").arg(text(a, "ms")));
-             e.Output.TransitionMs = ms;
+             e.Output.TransitionMs = wholeOf(a, "ms", 0, 60000, QT_TRANSLATE_NOOP("Commands", "Přechod je celé číslo od 0 do 60000 ms, ne „%1“"));
              return QString();
          },
          {.kind = K::Number, .min = 0, .max = 60000, .unit = "ms", .stateKey = "transition", .settingsKey = "Colour/Transition",
           .fallback = "0", .section = "output", .label = QT_TRANSLATE_NOOP("Controls", "Přechod"),
           .line = {"transition", "MS", QT_TRANSLATE_NOOP("Options", "Nastaví, jak dlouho se změna pásku prolíná (ms).")},
           .read = [](const Engine& e) { return QJsonValue(e.Output.TransitionMs); }}},
+        // The light show as a playlist: shuffled rounds, and how many.
+        {"shuffle", "SetShuffle", {{"on", A::Text}}, "a value other than 1 or 0, the end", Everywhere | OnPage,
+         [](CommandLayer&, Engine& e, const QVariantMap& a) {
+             e.Sequence.Shuffle = switchOf(a, QT_TRANSLATE_NOOP("Commands", "Náhodné pořadí"));
+             return QString();
+         },
+         {.kind = K::Switch, .stateKey = "shuffle", .settingsKey = "Settings/Shuffle", .fallback = "0", .section = "show",
+          .label = QT_TRANSLATE_NOOP("Controls", "Náhodné pořadí"),
+          .hint = QT_TRANSLATE_NOOP("Controls", "Každé kolo sestavy v jiném pořadí řádků (řádek I= zůstává u řádku za ním)"),
+          .line = {"shuffle", "1|0", QT_TRANSLATE_NOOP("Options", "Hraje řádky sestavy v každém kole v jiném pořadí (1) nebo popořadě (0).")},
+          .read = [](const Engine& e) { return QJsonValue(e.Sequence.Shuffle); }}},
+        {"repeat", "SetRepeat", {{"rounds", A::Text}}, "a number of rounds that is no whole number from 0 to 10,000, the end",
+         Everywhere | OnPage,
+         [](CommandLayer&, Engine& e, const QVariantMap& a) {
+             e.Sequence.Repeat = wholeOf(a, "rounds", 0, 10000, QT_TRANSLATE_NOOP("Commands", "Počet kol je celé číslo od 0 do 10000, ne „%1“"));
+             return QString();
+         },
+         {.kind = K::Number, .min = 0, .max = 10000, .stateKey = "repeat", .settingsKey = "Settings/Repeat", .fallback = "0", .section = "show",
+          .label = QT_TRANSLATE_NOOP("Controls", "Počet kol"),
+          .hint = QT_TRANSLATE_NOOP("Controls", "Po tolika kolech se sestava zastaví (0: hraje pořád)"),
+          .line = {"repeat", QT_TRANSLATE_NOOP("Options", "KOLA"), QT_TRANSLATE_NOOP("Options", "Sestava se zastaví po tolika kolech (0: hraje pořád).")},
+          .read = [](const Engine& e) { return QJsonValue(e.Sequence.Repeat); }}},
         // The switches of the output and the keyboard mode, 1 or 0: the off state at a stop
         // (and the strip let go of), the off state at the end, the keyboard's off interval
         // counted from each flash.
@@ -377,6 +403,34 @@ const std::vector<CommandRow>& CommandTable()
           .read = [](const Engine& e) {
               return e.Modes.current() == Mode::Custom ? QJsonValue(int(e.Sequence.Tmr->Interval())) : QJsonValue();
           }}},
+        {"nightlight", "Nightlight", {{"minutes", A::Text}, {"preset", A::Text}},
+         "minutes that are no number from 0.05 to 600, a name of no preset or of one that starts a mode, the end", Everywhere,
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
+             bool ok = false;
+             const double minutes = text(a, "minutes").trimmed().toDouble(&ok);
+             c.Nightlight(ok ? minutes : -1, text(a, "preset").trimmed());
+             return QString();
+         },
+         // "30", or "30:Evening" to fade into a preset's look.
+         {.line = {"nightlight", QT_TRANSLATE_NOOP("Options", "MINUTY[:PŘEDVOLBA]"),
+                   QT_TRANSLATE_NOOP("Options", "Noční světlo: vše zastaví a pásek za tolik minut pomalu zhasne (nebo přejde do předvolby)."), V::Custom,
+                   [](const QStringList& values, QList<QVariantList>& calls, QString*) {
+                       const QString& v = values.last();
+                       calls << QVariantList{v.section(':', 0, 0), v.contains(':') ? v.section(':', 1) : QString()};
+                       return true;
+                   }}}},
+        {"nightlightminutes", "SetNightlightMinutes", {{"minutes", A::Text}}, "minutes that are no whole number from 1 to 600, the end",
+         Everywhere | OnPage,
+         [](CommandLayer& c, Engine&, const QVariantMap& a) {
+             c.NightlightMinutes = wholeOf(a, "minutes", 1, 600, QT_TRANSLATE_NOOP("Commands", "Noční světlo trvá celý počet minut od 1 do 600, ne „%1“"));
+             return QString();
+         },
+         {.kind = K::Number, .min = 1, .max = 600, .unit = "min", .stateKey = "nightlightMinutes", .settingsKey = "Colour/NightlightMinutes",
+          .fallback = "30", .section = "presets", .label = QT_TRANSLATE_NOOP("Controls", "Noční světlo"),
+          .hint = QT_TRANSLATE_NOOP("Controls", "Za kolik minut tlačítko noční světlo pásek pomalu zhasne"),
+          .line = {"nightlight-minutes", QT_TRANSLATE_NOOP("Options", "MINUTY"),
+                   QT_TRANSLATE_NOOP("Options", "Nastaví, za kolik minut noční světlo stránky a Home Assistantu zhasne (1 až 600).")},
+          .read = [](const Engine& e) { return QJsonValue(e.Commands.NightlightMinutes); }}},
         // After what is sent and started: "--send … --save-preset Evening" keeps what was sent.
         {"savepreset", "SavePreset", {{"name", A::Text}}, "a name a preset cannot have, a file that cannot be written, the end",
          Everywhere,

@@ -183,6 +183,8 @@ CommandOutcome CommandLayer::Run(const std::function<void()>& call)
 void CommandLayer::fadeChange(int ownMs)
 {
     if (fadeHeld_) return;
+    // Any other change ends a nightlight: what was asked for now stands.
+    nightlight_.stop();
     const int ms = ownMs > 0 ? ownMs : transitionFor_.value_or(engine_.Output.TransitionMs);
     engine_.Output.BeginTransition(ms, ms > 0 ? engine_.Show.LookNow() : LedOutput::LookDrawer{});
 }
@@ -297,6 +299,7 @@ void CommandLayer::Open(const QString& path, bool checked)
         checkLines(list, row->mode == Mode::Custom ? kMostRows : kMostLines);
         const std::optional<Mode> linesOf = row->mode == Mode::Custom ? std::nullopt : std::optional<Mode>(row->mode);
         checkEffects(list, linesOf);
+        checkPresetRows(list, linesOf);
         CheckRunnable(list, linesOf);
     }
     // A name of no scheme kind is a bad argument (the engine's text says why); a file that
@@ -338,6 +341,7 @@ void CommandLayer::SetRows(const QStringList& rows)
     refuseWhileEnding();
     checkLines(rows, kMostRows);
     checkEffects(rows, std::nullopt);
+    checkPresetRows(rows, std::nullopt);
     engine_.Sequence.loadRows(rows);
 }
 
@@ -349,6 +353,7 @@ void CommandLayer::SetLines(Mode mode, const QStringList& lines)
     if (!runner) throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Režim nemá podmínky"));
     checkLines(lines, kMostLines);
     checkEffects(lines, mode);
+    checkPresetRows(lines, mode);
     runner->loadLines(lines);
 }
 

@@ -221,6 +221,11 @@ public:
     void DeletePreset(const QString& name);
     // {"presets": [{"name", "state" or "mode" and "list", "brightness", "palette"}, …]}.
     QByteArray PresetsJson() const;
+    // The nightlight: everything stops and the look fades to the off state (or to a preset's
+    // look) over minutes (0.05 to 600); any other change made meanwhile cancels it.
+    void Nightlight(double minutes, const QString& preset = {});
+    bool NightlightOn() const { return nightlight_.isActive(); }
+    int NightlightMinutes = 30;  // what the page's button and Home Assistant's start
     // The preset of name, or throws the refusal.
     const Preset& PresetOf(const QString& name) const;
     // The look of a preset put in force, for a row that recalls it (P=): its palette
@@ -397,8 +402,18 @@ private:
     void fadeChange(int ownMs = 0);
     std::optional<int> transitionFor_;
     int fadeHeld_ = 0;  // while a look is put in force: its one fade has begun
+    QTimer nightlight_;
     std::string lastEffectRow_;  // the effect sent last from outside, as sent
     void savePresets(const std::vector<Preset>& presets);
+    // A row or line that recalls a preset (P=) names one there is, and one without a mode
+    // (a row cannot start a mode): refused with the reason where the row is made.
+    void checkPresetRows(const QStringList& list, std::optional<Mode> linesOf) const;
+public:
+    // The look of a P= row put in force (its palette letters and brightness) for the modes
+    // that play it: its state or effect row, or nullopt with why.
+    std::optional<std::string> PresetRowLook(std::string_view row, int* fade, int* hold, QString* why);
+
+private:
     // most: kMostRows or kMostLines.
     static void checkLines(const QStringList& lines, qsizetype most);
     Engine& engine_;

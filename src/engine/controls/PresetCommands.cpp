@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/modes/ModeTable.h"
@@ -121,6 +122,72 @@ void CommandLayer::RecallPreset(const QString& name)
     }
     if (engine_.Modes.current() != Mode::None) engine_.Modes.StopAll();
     SendFormat(p.state.toStdString());
+}
+
+void CommandLayer::checkPresetRows(const QStringList& list, std::optional<Mode> linesOf) const
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const std::string text = list[i].toStdString();
+        std::string_view row = text;
+        if (linesOf) row = row.substr(0, row.find(' '));
+        if (!IsPresetRow(row)) continue;
+        QString why;
+        const auto parsed = ParsePresetRow(row, &why);
+        try {
+            if (parsed && !PresetOf(parsed->name).mode.isEmpty())
+                why = QCoreApplication::translate("Commands", "Předvolba „%1“ spouští režim; řádek ji vyvolat nemůže.").arg(parsed->name);
+        } catch (const CommandError& e) {
+            why = QString::fromUtf8(e.what());
+        }
+        if (!why.isEmpty())
+            throw CommandError(CommandError::Kind::BadArgument, QCoreApplication::translate("Commands", "Řádek %1: %2").arg(i + 1).arg(why));
+    }
+}
+
+std::optional<std::string> CommandLayer::PresetRowLook(std::string_view row, int* fade, int* hold, QString* why)
+{
+    const auto parsed = ParsePresetRow(row, why);
+    if (!parsed) return std::nullopt;
+    const Preset* preset = nullptr;
+    for (const Preset& p : engine_.Presets)
+        if (p.name == parsed->name) preset = &p;
+    if (!preset || !preset->mode.isEmpty() || IsPresetRow(preset->state.toStdString())) {
+        if (why) *why = QCoreApplication::translate("Commands", "Předvolba „%1“ není, nebo spouští režim.").arg(parsed->name);
+        return std::nullopt;
+    }
+    if (fade) *fade = parsed->fade;
+    if (hold) *hold = parsed->hold;
+    if (parsed->fade > 0) engine_.Output.BeginTransition(parsed->fade);
+    // The mode's own step: its row's fade or none, never the transition setting.
+    const HeldFade held(fadeHeld_);
+    ShowPresetLook(*preset);
+    return preset->state.toStdString();
+}
+
+void CommandLayer::Nightlight(double minutes, const QString& preset)
+{
+    refuseWhileEnding();
+    if (!(minutes >= 0.05 && minutes <= 600))
+        throw badName(QCoreApplication::translate("Commands", "Noční světlo trvá 0,05 až 600 minut, ne %1.").arg(minutes));
+    const Preset* target = preset.isEmpty() ? nullptr : &PresetOf(preset);
+    if (target && !target->mode.isEmpty())
+        throw badName(QCoreApplication::translate("Commands", "Předvolba „%1“ spouští režim; noční světlo do ní přejít nemůže.").arg(preset));
+    const int ms = int(std::lround(minutes * 60000));
+    engine_.Output.BeginTransition(ms, engine_.Show.LookNow());
+    {
+        const HeldFade held(fadeHeld_);
+        engine_.Modes.StopAll();
+        if (target) {
+            ShowPresetLook(*target);
+            SendFormat(target->state.toStdString());
+        } else {
+            engine_.Show.Stop();
+            engine_.Output.SendFormat(engine_.Output.OffFormat.toStdString());
+        }
+    }
+    // Nothing runs under it: once the fade is over the strip stays as it came to be.
+    nightlight_.setSingleShot(true);
+    nightlight_.start(ms);
 }
 
 void CommandLayer::RenamePreset(const QString& from, const QString& to)

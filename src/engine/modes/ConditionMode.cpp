@@ -2,6 +2,7 @@
 
 #include "engine/modes/ModeTable.h"
 #include "engine/output/LedOutput.h"
+#include "engine/settings/Presets.h"
 #include "engine/output/LedState.h"
 #include "platform/Convert.h"
 
@@ -147,6 +148,20 @@ void ConditionMode::drawRunning(Running& r, const EffectInputs& in)
 
 void ConditionMode::SendLineState(std::string_view state, const EffectInputs& in)
 {
+    // A preset's line shows its look; its palette and brightness are put in force when it
+    // begins to be shown, not at every pass while it holds.
+    if (IsPresetRow(state)) {
+        if (state != appliedPreset_ || !presetLook_) {
+            QString why;
+            int fade = 0, hold = 0;
+            presetLook_ = modes_.PresetLook ? modes_.PresetLook(state, &fade, &hold, &why) : std::nullopt;
+            if (!presetLook_) throw AppError(why.toStdString());
+            appliedPreset_ = state;
+        }
+        const std::string look = *presetLook_;
+        SendLineState(look, in);
+        return;
+    }
     if (quiet_) {
         if (!IsEffectRow(state)) {
             if (IsAsciiText(state)) MergeState(state, merged_, merged_);

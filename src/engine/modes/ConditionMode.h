@@ -91,6 +91,9 @@ private:
     std::vector<std::uint8_t> sentRgb_;
     bool quietPlain_ = false;
     bool quietEffects_ = true;  // the quiet pass's first round: the effects draw
+    // The preset line shown last and its look.
+    std::string appliedPreset_;
+    std::optional<std::string> presetLook_;
     // Each line to evaluate, from the top; an error ends it, reported. False then.
     bool pass(const std::function<void(std::string_view line)>& evaluate);
     // After a pass: the flashes whose lines no longer hold fade on.

@@ -5,6 +5,9 @@
 #include <QSet>
 #include <QStringList>
 #include <QString>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +59,11 @@ public:
     void StopAll();
     Mode current() const { return current_; }
     void setCurrent(Mode mode);
+    // The look of a row that recalls a preset ("P=Evening,hold=…,fade=…") for the mode that
+    // plays it: the preset's palette letters and brightness put in force, its state or effect
+    // row given, with the row's fade and hold (ms); nullopt with why for a preset there is
+    // not, or one that starts a mode. Set by the engine.
+    std::function<std::optional<std::string>(std::string_view row, int* fade, int* hold, QString* why)> PresetLook;
 
 signals:
     // After a stop (None) and after a start.

@@ -1,9 +1,12 @@
 #include "engine/modes/SequencePlayer.h"
 
 #include <optional>
+#include <random>
+#include <algorithm>
 
 #include "engine/effects/EffectShow.h"
 #include "engine/output/LedOutput.h"
+#include "engine/settings/Presets.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 
@@ -35,6 +38,7 @@ void SequencePlayer::loadRows(const QStringList& rows)
     rowTexts_.clear();
     rowTexts_.reserve(std::size_t(rows_.size()));
     for (const QString& row : rows_) rowTexts_.push_back(row.toStdString());
+    if (!order_.empty()) newOrder();
     emit rowsLoaded();
 }
 
@@ -45,6 +49,11 @@ bool SequencePlayer::Play(TPlayDirection direction)
     PlayDirection = direction;
     errorShown_ = false;
     effect_.reset();
+    holdUntil_ = 0;
+    rounds_ = 0;
+    lastRound_ = false;
+    order_.clear();
+    if (Shuffle) newOrder();
     frames_.stop();
     StartCustomPlay();
     step(direction);
@@ -56,6 +65,20 @@ void SequencePlayer::StartCustomPlay()
     BeginStart();
     Tmr->setEnabled(true);
     Started();
+}
+
+void SequencePlayer::newOrder()
+{
+    // Each state row with the interval rows before it, which govern it, as one block.
+    std::vector<std::vector<int>> blocks(1);
+    for (int i = 0; i < int(rowTexts_.size()); ++i) {
+        blocks.back().push_back(i);
+        if (!IsIntervalRow(rowTexts_[std::size_t(i)])) blocks.emplace_back();
+    }
+    if (blocks.back().empty()) blocks.pop_back();
+    std::shuffle(blocks.begin(), blocks.end(), std::mt19937(std::random_device{}()));
+    order_.clear();
+    for (const auto& b : blocks) order_.insert(order_.end(), b.begin(), b.end());
 }
 
 void SequencePlayer::Stop()
@@ -110,13 +133,37 @@ void SequencePlayer::step(TPlayDirection direction)
     // An effect row that holds stays the current row until its time is up (its frames
     // are drawn by their own clock meanwhile).
     if (effect_ && clock_.elapsed() - effectBegan_ < qint64(effect_->number(EffectParam::Hold, {}))) return;
+    // So does a preset's row, for its hold.
+    if (holdUntil_ && clock_.isValid() && clock_.elapsed() < holdUntil_) return;
+    holdUntil_ = 0;
+    // The last round is over once its last row has had its time.
+    if (lastRound_) {
+        modes_.StopAll();
+        return;
+    }
     const std::int32_t before = SequenceIndex;
-    const StepOutcome out =
-        SequenceStep([this](int i) { return rowTexts_[std::size_t(i)]; }, int(rowTexts_.size()), SequenceIndex, direction);
+    auto rowAt = [this](int i) { return rowTexts_[std::size_t(order_.empty() ? i : order_[std::size_t(i)])]; };
+    StepOutcome out = SequenceStep(rowAt, int(rowTexts_.size()), SequenceIndex, direction);
+    // Back where the play began, in either direction: a round is played.
+    if (out.format && SequenceIndex == 0) {
+        ++rounds_;
+        if (Repeat > 0 && rounds_ >= Repeat) lastRound_ = true;
+        if (Shuffle) newOrder();
+    }
     if (out.period) Tmr->setInterval(*out.period);
     std::optional<QString> error;
     if (out.error) error = QString::fromStdString(*out.error);
     try {
+        // A preset's row plays its look: its state or effect row, held and faded as it asks.
+        if (out.format && IsPresetRow(*out.format)) {
+            QString why;
+            int fade = 0, hold = 0;
+            const auto look = modes_.PresetLook ? modes_.PresetLook(*out.format, &fade, &hold, &why) : std::nullopt;
+            if (!look) throw AppError(why.toStdString());
+            if (!clock_.isValid()) clock_.start();
+            if (hold > 0) holdUntil_ = std::max<qint64>(1, clock_.elapsed() + hold);
+            out.format = *look;
+        }
         if (out.format && IsEffectRow(*out.format)) {
             startEffect(*out.format, before);
             if (!frames_.isActive()) frames_.start();

@@ -23,6 +23,10 @@ public:
 
     Owned<MessageTimer> Tmr;
     std::int32_t SequenceIndex = 0;
+    // A playlist as the light show: each round in another order (each row with the interval
+    // rows before it), and a number of rounds after which it stops (0: on and on).
+    bool Shuffle = false;
+    int Repeat = 0;
     TPlayDirection PlayDirection = TPlayDirection::Down;
 
     // The rows; loadRows replaces them (every edit, a file, the settings) and tells the
@@ -56,11 +60,18 @@ private:
     QElapsedTimer clock_;
     QTimer frames_;  // the effect row's frames
     qint64 effectBegan_ = 0;
+    qint64 holdUntil_ = 0;  // a preset row holds until then, by clock_ (0: none)
     std::vector<std::uint8_t> frameRgb_;
     std::string frameLit_;
     QStringList rows_ = {"I=250", "00000000", "11111111"};
     std::vector<std::string> rowTexts_;  // the rows as each step reads them, made at each load
     bool errorShown_ = false;
+    // The order of this round's rows (empty: as they stand), the rounds played, and whether
+    // the last row of the last round has been shown.
+    std::vector<int> order_;
+    void newOrder();
+    int rounds_ = 0;
+    bool lastRound_ = false;
 };
 
 }  // namespace blinkora
