@@ -71,6 +71,16 @@ const ENGLISH = {
   'Interval': 'Interval',
   'Interval běžící sestavy v ms (do jejího dalšího řádku I=).': 'The running sequence\'s interval in ms (until its next I= row).',
   'Schémata': 'Schemes',
+  'Předvolby': 'Presets',
+  'Noční světlo': 'Nightlight',
+  'Uložit a upravit': 'Save and edit',
+  'Jméno předvolby': 'Preset name',
+  'Uložit současný vzhled': 'Save the current look',
+  'Předvolba': 'Preset',
+  'Přejmenovat na jméno výše': 'Rename to the name above',
+  'Žádná předvolba; uložte, co pásek právě ukazuje.': 'No preset yet; save what the strip shows now.',
+  'Předvolba %1 už existuje. Nahradit ji?': 'The preset %1 exists already. Replace it?',
+  'Smazat předvolbu %1?': 'Delete the preset %1?',
   'Soubor schématu': 'Scheme file',
   'Otevřít': 'Open',
   'Seznam': 'List',
@@ -191,6 +201,7 @@ async function connect() {
   openLive();
   if (!state.effects) loadEffects();
   loadSchemes();
+  loadPresets();
   loadPlugins();
 }
 
@@ -415,6 +426,7 @@ function showControls(s) {
 }
 
 function applyState(s) {
+  if (s.nightlightMinutes !== undefined) state.nightlightMinutes = s.nightlightMinutes;
   buildModes(s.modeTable || []);
   showControls(s);
   showInterval(s.interval);
@@ -761,6 +773,64 @@ async function saveScheme(event) {
     $('scheme-name').value = '';
     loadSchemes({ name, mode: $('scheme-mode').value });
   }
+}
+
+// ---- Presets ---------------------------------------------------------------------------
+
+// The presets, each a button that recalls it in one tap, and in the list to rename or delete.
+async function loadPresets() {
+  const o = await fetchJson('/api/presets');
+  if (!o) return;
+  state.presets = o.presets;
+  const grid = $('presets');
+  const chosen = $('preset-chosen');
+  const before = chosen.value;
+  grid.replaceChildren();
+  chosen.replaceChildren();
+  for (const p of o.presets) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = p.name;
+    button.translate = false;  // the user's own name, as it is
+    button.addEventListener('click', () => command('preset', { name: p.name }));
+    grid.appendChild(button);
+    const option = document.createElement('option');
+    option.value = option.textContent = p.name;
+    option.translate = false;
+    chosen.appendChild(option);
+  }
+  if (!o.presets.length) {
+    const none = document.createElement('p');
+    none.className = 'hint';
+    none.textContent = t('Žádná předvolba; uložte, co pásek právě ukazuje.');
+    grid.appendChild(none);
+  }
+  $('preset-rename').disabled = $('preset-delete').disabled = !o.presets.length;
+  if ([...chosen.options].some((o) => o.value === before)) chosen.value = before;
+}
+
+async function savePreset(event) {
+  event.preventDefault();
+  const name = $('preset-name').value.trim();
+  if ((state.presets || []).some((p) => p.name === name) && !confirm(t('Předvolba %1 už existuje. Nahradit ji?', name))) return;
+  if (await command('savepreset', { name })) {
+    $('preset-name').value = '';
+    loadPresets();
+  }
+}
+
+async function renamePreset() {
+  const to = $('preset-name').value.trim();
+  if (await command('renamepreset', { from: $('preset-chosen').value, to })) {
+    $('preset-name').value = '';
+    loadPresets();
+  }
+}
+
+async function deletePreset() {
+  const name = $('preset-chosen').value;
+  if (!confirm(t('Smazat předvolbu %1?', name))) return;
+  if (await command('deletepreset', { name })) loadPresets();
 }
 
 // ---- Outputs ---------------------------------------------------------------------------
@@ -1146,6 +1216,10 @@ function wire() {
   $('color-add').addEventListener('click', addColour);
   $('scheme-open').addEventListener('click', () => command('openscheme', { name: $('scheme').value }));
   $('scheme-save').addEventListener('submit', saveScheme);
+  $('preset-save').addEventListener('submit', savePreset);
+  $('preset-rename').addEventListener('click', renamePreset);
+  $('preset-delete').addEventListener('click', deletePreset);
+  $('nightlight').addEventListener('click', () => command('nightlight', { minutes: String(state.nightlightMinutes ?? 30), preset: '' }));
   $('plugin').addEventListener('change', showPlugin);
   $('plugin-choose').addEventListener('click', () => command('plugin', { name: $('plugin').value }));
   $('plugin-settings').addEventListener('submit', savePluginSettings);

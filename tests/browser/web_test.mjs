@@ -68,19 +68,23 @@ class Program {
     p.port = await freePort();
     fs.writeFileSync(path.join(p.root, 'Settings.ini'), `[Settings]\r\nPlay=-1\r\n[Web]\r\nPort=${p.port}\r\n${settings}`);
     p.log = path.join(p.root, 'calls.log');
-    const runtime = path.join(p.root, 'runtime');
-    fs.mkdirSync(runtime, { mode: 0o700 });
-    const env = { ...process.env, RECORDER_LOG: p.log, XDG_RUNTIME_DIR: runtime, HOME: p.root,
-      XDG_CONFIG_HOME: path.join(p.root, 'config'), XDG_DATA_HOME: path.join(p.root, 'data') };
-    for (const name of ['DISPLAY', 'WAYLAND_DISPLAY', 'PULSE_SERVER']) delete env[name];
-    p.proc = spawn(path.join(p.root, 'blinkora'), ['--headless'], { env, stdio: ['ignore', 'ignore', 'pipe'] });
-    p.stderr = '';
-    p.proc.stderr.on('data', (d) => { p.stderr += d; });
-    p.url = `http://127.0.0.1:${p.port}/`;
-    await until('the program to answer', async () => {
-      try { return (await fetch(p.url)).ok; } catch { return false; }
-    });
+    fs.mkdirSync(path.join(p.root, 'runtime'), { mode: 0o700 });
+    await p.launch();
     return p;
+  }
+
+  // The program of this folder started (again, after stop()).
+  async launch() {
+    const env = { ...process.env, RECORDER_LOG: this.log, XDG_RUNTIME_DIR: path.join(this.root, 'runtime'), HOME: this.root,
+      XDG_CONFIG_HOME: path.join(this.root, 'config'), XDG_DATA_HOME: path.join(this.root, 'data') };
+    for (const name of ['DISPLAY', 'WAYLAND_DISPLAY', 'PULSE_SERVER']) delete env[name];
+    this.proc = spawn(path.join(this.root, 'blinkora'), ['--headless'], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+    this.stderr = '';
+    this.proc.stderr.on('data', (d) => { this.stderr += d; });
+    this.url = `http://127.0.0.1:${this.port}/`;
+    await until('the program to answer', async () => {
+      try { return (await fetch(this.url)).ok; } catch { return false; }
+    });
   }
 
   token() {
@@ -549,6 +553,36 @@ test('a row added on the page is played and saved with the settings', async () =
   const saved = await program.stop();
   assert.match(saved, /\[>Sestava<\]\r\nI=100\r\n10101011\r\n00000000\r\n/);
   await page.context().close();
+});
+
+test('a preset saved on the page is a button that recalls it, and comes back after a restart', async () => {
+  const own = await Program.start();
+  try {
+    let page = await openPage(own.url);
+    await until('the shipped presets', async () => (await page.$$('#presets button')).length === 6);
+    await own.api('POST', 'send', { format: 'RRGGBB00' });
+    await page.click('#presets-fold summary');
+    await page.fill('#preset-name', 'Moje');
+    await page.click('#preset-save-button');
+    await until('its button', async () => (await page.$$eval('#presets button', (b) => b.map((x) => x.textContent))).includes('Moje'));
+    await page.click('#presets button:text-is("Duha")');
+    await until('the rainbow playing', async () => (await own.api('GET', 'state')).body.format !== 'RRGGBB00');
+    // A name a preset cannot have is refused with the reason, on the page.
+    await page.fill('#preset-name', 'two words');
+    await page.click('#preset-save-button');
+    await until('the refusal shown', async () => (await page.textContent('#message')).includes('two words'));
+    await page.context().close();
+    await own.stop();
+    assert.ok(fs.readFileSync(path.join(own.root, 'Presets.json'), 'utf8').includes('"Moje"'));
+    await own.launch();
+    page = await openPage(own.url);
+    await until('the saved one back', async () => (await page.$$eval('#presets button', (b) => b.map((x) => x.textContent))).includes('Moje'));
+    await page.click('#presets button:text-is("Moje")');
+    await until('its look on the strip', async () => (await own.api('GET', 'state')).body.format === 'RRGGBB00');
+    await page.context().close();
+  } finally {
+    await own.remove();
+  }
 });
 
 test('on the network the page asks for the token, keeps it and forgets it from the address', async () => {
