@@ -242,6 +242,54 @@
         <source>Max. hodnota je celé číslo od 1 do 2147483647, ne „%1“</source>
         <translation>The full scale (Max) is a whole number from 1 to 2147483647, not “%1”</translation>
     </message>
+    <message>
+        <source>Přechod je celé číslo od 0 do 60000 ms, ne „%1“</source>
+        <translation>The transition is a whole number from 0 to 60000 ms, not “%1”</translation>
+    </message>
+    <message>
+        <source>Náhodné pořadí</source>
+        <translation>Shuffle</translation>
+    </message>
+    <message>
+        <source>Počet kol je celé číslo od 0 do 10000, ne „%1“</source>
+        <translation>The number of rounds is a whole number from 0 to 10000, not “%1”</translation>
+    </message>
+    <message>
+        <source>Noční světlo trvá celý počet minut od 1 do 600, ne „%1“</source>
+        <translation>The nightlight lasts a whole number of minutes from 1 to 600, not “%1”</translation>
+    </message>
+    <message>
+        <source>Předvolba „%1“ není; žádná předvolba není uložena.</source>
+        <translation>There is no preset “%1”; no preset is saved.</translation>
+    </message>
+    <message>
+        <source>Předvolba „%1“ není; předvolby jsou %2.</source>
+        <translation>There is no preset “%1”; the presets are %2.</translation>
+    </message>
+    <message>
+        <source>Předvolba „%1“ odkazuje na jinou předvolbu; to nejde.</source>
+        <translation>The preset “%1” names another preset; that cannot be.</translation>
+    </message>
+    <message>
+        <source>Předvolba „%1“ spouští režim; řádek ji vyvolat nemůže.</source>
+        <translation>The preset “%1” starts a mode; a row cannot recall it.</translation>
+    </message>
+    <message>
+        <source>Předvolba „%1“ není, nebo spouští režim.</source>
+        <translation>There is no preset “%1”, or it starts a mode.</translation>
+    </message>
+    <message>
+        <source>Noční světlo trvá 0,05 až 600 minut, ne %1.</source>
+        <translation>The nightlight lasts 0.05 to 600 minutes, not %1.</translation>
+    </message>
+    <message>
+        <source>Předvolba „%1“ spouští režim; noční světlo do ní přejít nemůže.</source>
+        <translation>The preset “%1” starts a mode; the nightlight cannot fade into it.</translation>
+    </message>
+    <message>
+        <source>Předvolba „%1“ už je; vyberte jiné jméno nebo ji nejdřív smažte.</source>
+        <translation>The preset “%1” exists already; choose another name or delete it first.</translation>
+    </message>
 </context>
 <context>
     <name>ConditionRules</name>
@@ -335,6 +383,34 @@
     <message>
         <source>O kolik ms později vidí podmínky zvuk (reproduktory daleko, Bluetooth)</source>
         <translation>How many ms later the conditions see the sound (speakers far away, Bluetooth)</translation>
+    </message>
+    <message>
+        <source>Přechod</source>
+        <translation>Transition</translation>
+    </message>
+    <message>
+        <source>Náhodné pořadí</source>
+        <translation>Shuffle</translation>
+    </message>
+    <message>
+        <source>Každé kolo sestavy v jiném pořadí řádků (řádek I= zůstává u řádku za ním)</source>
+        <translation>Each round of the sequence in another order of its rows (an I= row stays with the row after it)</translation>
+    </message>
+    <message>
+        <source>Počet kol</source>
+        <translation>Rounds</translation>
+    </message>
+    <message>
+        <source>Po tolika kolech se sestava zastaví (0: hraje pořád)</source>
+        <translation>The sequence stops after so many rounds (0: it plays on)</translation>
+    </message>
+    <message>
+        <source>Noční světlo</source>
+        <translation>Nightlight</translation>
+    </message>
+    <message>
+        <source>Za kolik minut tlačítko noční světlo pásek pomalu zhasne</source>
+        <translation>In how many minutes the nightlight button slowly darkens the strip</translation>
     </message>
 </context>
 <context>
@@ -556,6 +632,10 @@
         <source>Stisk klávesy</source>
         <translation>Key pressed</translation>
     </message>
+    <message>
+        <source>ms, jak dlouho se řádek prolíná z toho, co pásek ukazoval (0: bez vlastního přechodu)</source>
+        <translation>ms the row takes to fade in from what the strip showed (0: no fade of its own)</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -582,6 +662,10 @@
     <message>
         <source>Plugin %1 shodil program při volání %2; nenačítá se, dokud se jeho soubor nezmění.</source>
         <translation>The plug-in %1 crashed the program in the call of %2; it is not loaded until its file changes.</translation>
+    </message>
+    <message>
+        <source>Předvolby nelze uložit do %1: %2</source>
+        <translation>The presets cannot be saved to %1: %2</translation>
     </message>
 </context>
 <context>
@@ -923,6 +1007,26 @@
     <message>
         <source>plugin při minulém běhu shodil program; znovu ho vybere jen okno nebo webový ovladač s klíčem</source>
         <translation>the plug-in crashed the program in the last run; only the window or the web remote with the key chooses it again</translation>
+    </message>
+    <message>
+        <source>Předvolba</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>Noční světlo</source>
+        <translation>Nightlight</translation>
+    </message>
+    <message>
+        <source>MQTT: noční světlo nelze zapnout: %1</source>
+        <translation>MQTT: the nightlight cannot be started: %1</translation>
+    </message>
+    <message>
+        <source>„transition“ je počet sekund od 0 do 3600</source>
+        <translation>“transition” is a number of seconds from 0 to 3600</translation>
+    </message>
+    <message>
+        <source>MQTT: předvolbu „%1“ nelze vyvolat: %2</source>
+        <translation>MQTT: the preset “%1” cannot be recalled: %2</translation>
     </message>
 </context>
 <context>
@@ -1404,6 +1508,70 @@ Key: %2
         <source>Přivolá okno běžícího programu do popředí.</source>
         <translation>Brings the running program&apos;s window to the front.</translation>
     </message>
+    <message>
+        <source>režim %1, řádků: %2</source>
+        <translation>mode %1, rows: %2</translation>
+    </message>
+    <message>
+        <source>Vypíše předvolby: jméno a co ukazují.</source>
+        <translation>Lists the presets: each name and what it shows.</translation>
+    </message>
+    <message>
+        <source>Nastaví, jak dlouho se změna pásku prolíná (ms).</source>
+        <translation>Sets how long a change of the strip fades (ms).</translation>
+    </message>
+    <message>
+        <source>Hraje řádky sestavy v každém kole v jiném pořadí (1) nebo popořadě (0).</source>
+        <translation>Plays the sequence&apos;s rows in another order each round (1) or in their order (0).</translation>
+    </message>
+    <message>
+        <source>KOLA</source>
+        <translation>ROUNDS</translation>
+    </message>
+    <message>
+        <source>Sestava se zastaví po tolika kolech (0: hraje pořád).</source>
+        <translation>The sequence stops after so many rounds (0: it plays on).</translation>
+    </message>
+    <message>
+        <source>Vyvolá v běžícím programu předvolbu (uložený vzhled pásku).</source>
+        <translation>Recalls a preset (a saved look of the strip) in the running program.</translation>
+    </message>
+    <message>
+        <source>MINUTY[:PŘEDVOLBA]</source>
+        <translation>MINUTES[:PRESET]</translation>
+    </message>
+    <message>
+        <source>Noční světlo: vše zastaví a pásek za tolik minut pomalu zhasne (nebo přejde do předvolby).</source>
+        <translation>Nightlight: stops everything and slowly darkens the strip over so many minutes (or fades into a preset).</translation>
+    </message>
+    <message>
+        <source>MINUTY</source>
+        <translation>MINUTES</translation>
+    </message>
+    <message>
+        <source>Nastaví, za kolik minut noční světlo stránky a Home Assistantu zhasne (1 až 600).</source>
+        <translation>Sets in how many minutes the nightlight of the page and of Home Assistant goes dark (1 to 600).</translation>
+    </message>
+    <message>
+        <source>Uloží současný vzhled pásku běžícího programu jako předvolbu (téhož jména nahradí).</source>
+        <translation>Saves the running program&apos;s current look of the strip as a preset (replacing one of that name).</translation>
+    </message>
+    <message>
+        <source>STARÉ:NOVÉ</source>
+        <translation>OLD:NEW</translation>
+    </message>
+    <message>
+        <source>Přejmenuje předvolbu.</source>
+        <translation>Renames a preset.</translation>
+    </message>
+    <message>
+        <source>--rename-preset chce STARÉ:NOVÉ, ne „%1“</source>
+        <translation>--rename-preset takes OLD:NEW, not “%1”</translation>
+    </message>
+    <message>
+        <source>Smaže předvolbu.</source>
+        <translation>Deletes a preset.</translation>
+    </message>
 </context>
 <context>
     <name>ParallelPort</name>
@@ -1626,6 +1794,53 @@ Key: %2
     <message>
         <source>další přijímače pásků: DDP@adresa@od-do nebo WLED@adresa@od-do, oddělené středníkem</source>
         <translation>further strip receivers: DDP@address@from-to or WLED@address@from-to, separated by semicolons</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>Soubor předvoleb není JSON se seznamem „presets“: %1</source>
+        <translation>The presets file is no JSON with a list “presets”: %1</translation>
+    </message>
+    <message>
+        <source>Předvolba „%1“ je v souboru dvakrát; platí první.</source>
+        <translation>The preset “%1” is in the file twice; the first one holds.</translation>
+    </message>
+    <message>
+        <source>Předvolba „%1“ v souboru není celá (stav nebo režim, jas 0 až 100, barvy #rrggbb); vynechána.</source>
+        <translation>The preset “%1” in the file is not whole (a state or a mode, a brightness of 0 to 100, colours #rrggbb); left out.</translation>
+    </message>
+    <message>
+        <source>Jméno předvolby „%1“ nejde: 1 až 40 písmen, číslic, „-“ nebo „_“, bez mezer, a ne jméno efektu nebo režimu.</source>
+        <translation>“%1” cannot be a preset&apos;s name: 1 to 40 letters, digits, “-” or “_”, no spaces, and no name of an effect or a mode.</translation>
+    </message>
+    <message>
+        <source>Řádek předvolby má za jménem jen hold=ms (0 až 3600000) a fade=ms (0 až 60000), ne „%1“.</source>
+        <translation>A preset&apos;s row has only hold=ms (0 to 3600000) and fade=ms (0 to 60000) after its name, not “%1”.</translation>
+    </message>
+    <message>
+        <source>Teplá-bílá</source>
+        <translation>Warm-white</translation>
+    </message>
+    <message>
+        <source>Večer</source>
+        <translation>Evening</translation>
+    </message>
+    <message>
+        <source>Duha</source>
+        <translation>Colours</translation>
+    </message>
+    <message>
+        <source>Oheň</source>
+        <translation>Fireplace</translation>
+    </message>
+    <message>
+        <source>Hudba</source>
+        <translation>Beat</translation>
+    </message>
+    <message>
+        <source>Zátěž</source>
+        <translation>Load</translation>
     </message>
 </context>
 <context>
@@ -2401,6 +2616,10 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     <message>
         <source>Webový ovladač teď naslouchá jen tomuto počítači: telefon adresu &lt;tt&gt;%1&lt;/tt&gt; neotevře. Zapněte přístup z místní sítě; každý pak potřebuje klíč, který kód nese.</source>
         <translation>The web remote listens to this computer alone now: a phone cannot open the address &lt;tt&gt;%1&lt;/tt&gt;. Let the local network in; everyone then needs the key that the code carries.</translation>
+    </message>
+    <message>
+        <source>Přechod:</source>
+        <translation>Transition:</translation>
     </message>
 </context>
 <context>

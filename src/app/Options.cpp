@@ -96,9 +96,9 @@ QString PresetsListText(const QString& json)
 {
     QString out;
     for (const QJsonValue& v : QJsonDocument::fromJson(json.toUtf8()).object()["presets"].toArray()) {
-        const QString look = v["mode"].toString().isEmpty()
-                                 ? v["state"].toString()
-                                 : QCoreApplication::translate("Options", "režim %1, řádků: %n", nullptr, int(v["list"].toArray().size())).arg(v["mode"].toString());
+        const int lines = int(v["list"].toArray().size());
+        const QString mode = v["mode"].toString();
+        const QString look = mode.isEmpty() ? v["state"].toString() : QCoreApplication::translate("Options", "režim %1, řádků: %2").arg(mode).arg(lines);
         out += QStringLiteral("%1\t%2\t%3 %\n").arg(v["name"].toString(), look).arg(v["brightness"].toInt());
     }
     return out;

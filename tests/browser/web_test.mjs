@@ -137,7 +137,7 @@ after(async () => {
 
 // A browser whose user has opened every folded section of the page (the page keeps that),
 // so that each control can be reached; the folds themselves are tested on their own.
-const FOLDS = ['sound-fold', 'schemes-fold', 'rows-fold', 'lines-fold', 'plugins-fold'];
+const FOLDS = ['presets-fold', 'sound-fold', 'schemes-fold', 'rows-fold', 'lines-fold', 'plugins-fold'];
 async function newContext(options = {}) {
   const context = await browser.newContext(options);
   await context.addInitScript((folds) => localStorage.setItem('blinkora-open', JSON.stringify(folds)), FOLDS);

@@ -86,13 +86,15 @@ std::vector<Preset> ReadPresets(const QByteArray& text, QStringList* problems)
 const std::vector<Preset>& ShippedPresets()
 {
     // Looks that work on a strip of any length: effects spread over whatever LEDs there are.
+    // Named in the program's language; once saved, the names are the user's own.
+    auto name = [](const char* text) { return QCoreApplication::translate("Presets", text); };
     static const std::vector<Preset> presets = {
-        {"Teplá-bílá", "E=solid,colors=#ffb46b", {}, 80, {}, {}},
-        {"Večer", "E=gradient,colors=#ff5a00.#a0208c.#ff5a00,speed=20", {}, 50, {}, {}},
-        {"Duha", "E=rainbow,speed=50", {}, 100, {}, {}},
-        {"Oheň", "E=fire", {}, 100, {}, {}},
-        {"Hudba", {}, {}, 100, "music", {"E=spectrum SND >= 0;", "E=flash,colors=W,level=40 TEP > 0;"}},
-        {"Zátěž", {}, {}, 100, "cpuram", {"E=meter,value=CPU CPU >= 0;"}},
+        {name(QT_TRANSLATE_NOOP("Presets", "Teplá-bílá")), "E=solid,colors=#ffb46b", {}, 80, {}, {}},
+        {name(QT_TRANSLATE_NOOP("Presets", "Večer")), "E=gradient,colors=#ff5a00.#a0208c.#ff5a00,speed=20", {}, 50, {}, {}},
+        {name(QT_TRANSLATE_NOOP("Presets", "Duha")), "E=rainbow,speed=50", {}, 100, {}, {}},
+        {name(QT_TRANSLATE_NOOP("Presets", "Oheň")), "E=fire", {}, 100, {}, {}},
+        {name(QT_TRANSLATE_NOOP("Presets", "Hudba")), {}, {}, 100, "music", {"E=spectrum SND >= 0;", "E=flash,colors=W,level=40 TEP > 0;"}},
+        {name(QT_TRANSLATE_NOOP("Presets", "Zátěž")), {}, {}, 100, "cpuram", {"E=meter,value=CPU CPU >= 0;"}},
     };
     return presets;
 }
