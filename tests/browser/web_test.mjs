@@ -561,7 +561,6 @@ test('a preset saved on the page is a button that recalls it, and comes back aft
     let page = await openPage(own.url);
     await until('the shipped presets', async () => (await page.$$('#presets button')).length === 6);
     await own.api('POST', 'send', { format: 'RRGGBB00' });
-    await page.click('#presets-fold summary');
     await page.fill('#preset-name', 'Moje');
     await page.click('#preset-save-button');
     await until('its button', async () => (await page.$$eval('#presets button', (b) => b.map((x) => x.textContent))).includes('Moje'));

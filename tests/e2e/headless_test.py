@@ -736,7 +736,9 @@ class HeadlessTest(unittest.TestCase):
                  "brightness": ("40", 40, "70", 70), "gamma": ("1.5", 1.5, "2.5", 2.5),
                  "stopoff": ("1", True, "0", False), "sendoff": ("0", False, "1", True),
                  "offafterflash": ("1", True, "0", False), "sounddevice": ("-2", -2, "-1", -1),
-                 "gain": ("100", 100, "0", 0), "max": ("5000", 5000, "10000", 10000), "delay": ("30", 30, "0", 0)}
+                 "gain": ("100", 100, "0", 0), "max": ("5000", 5000, "10000", 10000), "delay": ("30", 30, "0", 0),
+                 "transition": ("500", 500, "0", 0), "shuffle": ("1", True, "0", False), "repeat": ("3", 3, "0", 0),
+                 "nightlightminutes": ("45", 45, "30", 30)}
         values = [c for c in controls if "stateKey" in c and "web" in c["ways"] and c["name"] != "interval"]
         self.assertEqual(sorted(c["name"] for c in values), sorted(cases))  # a new value gets its case here
         for c in values:

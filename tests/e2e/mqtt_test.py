@@ -41,8 +41,10 @@ SCHEMA = {
                   supported_color_modes=list, effect=bool, effect_list=list),
     "sensor": dict(COMMON, state_topic=str, unit_of_measurement=str, state_class=str, entity_category=str),
     "select": dict(COMMON, command_topic=str, state_topic=str, options=list),
+    "button": dict(COMMON, command_topic=str, payload_press=str),
 }
-REQUIRED = {"light": {"command_topic", "schema"}, "sensor": {"state_topic"}, "select": {"command_topic", "options"}}
+REQUIRED = {"light": {"command_topic", "schema"}, "sensor": {"state_topic"}, "select": {"command_topic", "options"},
+            "button": {"command_topic"}}
 COLOR_MODES = {"onoff", "brightness", "color_temp", "hs", "xy", "rgb", "rgbw", "rgbww", "white"}
 TOPIC_LEVEL = re.compile(r"^[a-zA-Z0-9_-]+$")
 
@@ -210,8 +212,9 @@ class MqttTest(unittest.TestCase):
             self.assertEqual(config["device"], device)  # one device holds them all
         # The live values, and the values of the table of controls that it marks for MQTT,
         # shown (never set) among the device's diagnostics.
-        self.assertEqual(sorted(components["sensor"]), ["bpm", "cpu", "delay", "ledcount", "level", "mode", "ram"])
-        self.assertEqual(sorted(components["select"]), ["output", "scheme"])
+        self.assertEqual(sorted(components["sensor"]), ["bpm", "cpu", "delay", "ledcount", "level", "mode", "ram", "transition"])
+        self.assertEqual(sorted(components["select"]), ["output", "preset", "scheme"])
+        self.assertEqual(components["button"], ["nightlight"])
         self.assertEqual(len({c["unique_id"] for c in configs.values()}), len(configs))
         light = configs[next(t for t in configs if t.startswith("homeassistant/light/"))]
         self.assertEqual((light["schema"], light["brightness_scale"], light["name"]), ("json", 100, None))
@@ -226,11 +229,13 @@ class MqttTest(unittest.TestCase):
         self.assertEqual(configs[next(t for t in configs if t.endswith("/output/config"))]["options"], ["Network.xdll"])
         # The sensors' units, and every state there with its retained first value.
         units = {t.split("/")[3]: c.get("unit_of_measurement") for t, c in configs.items() if "/sensor/" in t}
-        self.assertEqual(units, {"level": "%", "bpm": "BPM", "cpu": "%", "ram": "%", "mode": None, "delay": "ms", "ledcount": None})
+        self.assertEqual(units, {"level": "%", "bpm": "BPM", "cpu": "%", "ram": "%", "mode": None, "delay": "ms", "ledcount": None,
+                                 "transition": "ms"})
         for obj in ("delay", "ledcount"):
             self.assertEqual(configs[next(t for t in configs if t.endswith("/sensor/%s/config" % obj) or
                                           ("/" + obj + "/config") in t)]["entity_category"], "diagnostic")
-        subs = ("status", "light/state", "level", "bpm", "cpu", "ram", "mode", "scheme", "output", "ledcount", "delay")
+        subs = ("status", "light/state", "level", "bpm", "cpu", "ram", "mode", "scheme", "preset", "output", "ledcount", "delay",
+                "transition")
         wait_for(lambda: all(w.last(base + "/" + sub) is not None for sub in subs), "every state")
         self.assertEqual(w.last(base + "/status"), "online")
         self.assertEqual(w.last(base + "/output"), "Network.xdll")

@@ -319,6 +319,69 @@ class TransitionTest(unittest.TestCase):
         self.assertGreater(len(set(heads)), 5, heads)
 
 
+class PlaylistTest(unittest.TestCase):
+    """Presets as a playlist on a 10-LED DDP strip: rows P=Red and P=Blue, each held 800 ms
+    and faded in over 300 ms; and the nightlight, dark at its time and then still."""
+
+    LEDS = 10
+    RED, BLUE = bytes((255, 0, 0)) * 10, bytes((0, 0, 255)) * 10
+
+    def run_program(self, rows, play):
+        self.root, self.sock = strip_program(self, "blinkora-playlist-", "DDP", 4048)
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            self.port = probe.getsockname()[1]
+        with open(os.path.join(self.root, "Presets.json"), "w") as f:
+            f.write('{"presets": [{"name": "Red", "state": "E=solid,colors=#ff0000"},'
+                    ' {"name": "Blue", "state": "E=solid,colors=#0000ff"}]}')
+        with open(os.path.join(self.root, "Settings.ini"), "w", newline="") as f:
+            f.write("[Settings]\r\nLed_Count=%d\r\nPlay=%d\r\nSendOff=0\r\n[Colour]\r\nGamma=1.0\r\n[Web]\r\nPort=%d\r\n"
+                    "[>Sestava<]\r\n%s\r\n[><]\r\n" % (self.LEDS, play, self.port, "\r\n".join(rows)))
+        proc = run_headless(self, self.root)
+        self.addCleanup(lambda: (proc.send_signal(signal.SIGTERM), proc.wait(10)))
+
+    def frames(self, seconds):
+        return [(t, f[:3 * self.LEDS]) for t, f in ddp_frames(self.sock, seconds)]
+
+    def test_preset_rows_play_as_a_playlist_with_their_holds_and_fades(self):
+        self.run_program(["I=20", "P=Red,hold=800,fade=300", "P=Blue,hold=800,fade=300"], 1)
+        frames = self.frames(4.0)
+        self.assertGreater(len(frames), 50)
+        kinds = ["R" if f == self.RED else "B" if f == self.BLUE else "~" for _, f in frames]
+        first = next(i for i, k in enumerate(kinds) if k != "~")  # before it: from the dark of the start
+        for (t, f), k in list(zip(frames, kinds))[first:]:
+            if k == "~":  # on the way between the two, in linear light
+                self.assertEqual(f, f[:3] * self.LEDS)
+                self.assertLessEqual(abs(f[0] + f[2] - 255), 1, (t, f[:3]))
+        # Where each look arrives whole: the rows' holds apart, each after its fade.
+        arrivals = [t for i, (t, _) in enumerate(frames) if kinds[i] != "~" and i and kinds[i - 1] == "~"]
+        self.assertGreaterEqual(len(arrivals), 3, "".join(kinds))
+        for a, b in zip(arrivals, arrivals[1:]):
+            self.assertAlmostEqual(b - a, 0.8, delta=0.2)
+        fades = [len(list(g)) for k, g in __import__("itertools").groupby(kinds) if k == "~"]
+        self.assertTrue(all(n >= 5 for n in fades[1:-1]), fades)  # 300 ms, a frame each 16 ms
+
+    def test_the_nightlight_reaches_dark_at_its_time_and_then_stops(self):
+        import http.client
+        import json
+        self.run_program(["E=solid,colors=#ff0000"], 1)
+        wait_for(lambda: any(f == self.RED for _, f in self.frames(0.2)), "a red strip")
+        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5)
+        c.request("POST", "/api/nightlight", body=json.dumps({"minutes": "0.05", "preset": ""}).encode(),
+                  headers={"Host": "127.0.0.1:%d" % self.port, "Content-Type": "application/json"})
+        self.assertEqual(c.getresponse().status, 200)
+        c.close()
+        frames = self.frames(5.0)
+        dark = [t for t, f in frames if f == bytes(3 * self.LEDS)]
+        self.assertTrue(dark)
+        levels = [f[0] for t, f in frames if t <= dark[0]]
+        self.assertEqual(levels, sorted(levels, reverse=True))  # darker and darker
+        self.assertTrue(any(100 < v < 155 for v in levels))  # through the half-way
+        self.assertAlmostEqual(dark[0], 3.0, delta=0.4)
+        # Then still: dark from then on.
+        self.assertTrue(all(f == bytes(3 * self.LEDS) for t, f in frames if t >= dark[0]))
+
+
 class TwoReceiversTest(unittest.TestCase):
     """One network plug-in, two strips: LEDs 1-4 to a DDP receiver, 5-8 to a WLED one, each
     getting its own LEDs' colours of every state."""

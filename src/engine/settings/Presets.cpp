@@ -93,8 +93,8 @@ const std::vector<Preset>& ShippedPresets()
         {name(QT_TRANSLATE_NOOP("Presets", "Večer")), "E=gradient,colors=#ff5a00.#a0208c.#ff5a00,speed=20", {}, 50, {}, {}},
         {name(QT_TRANSLATE_NOOP("Presets", "Duha")), "E=rainbow,speed=50", {}, 100, {}, {}},
         {name(QT_TRANSLATE_NOOP("Presets", "Oheň")), "E=fire", {}, 100, {}, {}},
-        {name(QT_TRANSLATE_NOOP("Presets", "Hudba")), {}, {}, 100, "music", {"E=spectrum SND >= 0;", "E=flash,colors=W,level=40 TEP > 0;"}},
-        {name(QT_TRANSLATE_NOOP("Presets", "Zátěž")), {}, {}, 100, "cpuram", {"E=meter,value=CPU CPU >= 0;"}},
+        {name(QT_TRANSLATE_NOOP("Presets", "Hudba")), {}, {}, 100, StartName(Mode::Music), {"E=spectrum SND >= 0;", "E=flash,colors=W,level=40 TEP > 0;"}},
+        {name(QT_TRANSLATE_NOOP("Presets", "Zátěž")), {}, {}, 100, StartName(Mode::CpuRam), {"E=meter,value=CPU CPU >= 0;"}},
     };
     return presets;
 }
