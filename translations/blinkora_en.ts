@@ -2240,6 +2240,14 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
         <source>Když se kterýkoli režim zastaví, poslat OffFormat a pustit síťový pásek: řadič (WLED) se po své prodlevě vrátí ke svým efektům</source>
         <translation>When any mode stops, send the off state and let go of a network strip: its controller (WLED) goes back to its own effects after its timeout</translation>
     </message>
+    <message>
+        <source>Předvolby…</source>
+        <translation>Presets…</translation>
+    </message>
+    <message>
+        <source>Uložené vzhledy pásku: vyvolat, uložit současný, přejmenovat, smazat</source>
+        <translation>Saved looks of the strip: recall one, save the current one, rename, delete</translation>
+    </message>
 </context>
 <context>
     <name>blinkora::KeyboardPage</name>
@@ -2940,6 +2948,61 @@ The plug-ins are separate libraries with their authors&apos; own terms.</transla
     <message>
         <source>uloženo; prázdné pole ho ponechá</source>
         <translation>saved; an empty field keeps it</translation>
+    </message>
+</context>
+<context>
+    <name>blinkora::TfrmPresets</name>
+    <message>
+        <source>Předvolby</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>Vyvolat</source>
+        <translation>Recall</translation>
+    </message>
+    <message>
+        <source>Uložit současný vzhled jako…</source>
+        <translation>Save the current look as…</translation>
+    </message>
+    <message>
+        <source>Přejmenovat…</source>
+        <translation>Rename…</translation>
+    </message>
+    <message>
+        <source>Smazat</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Zavřít</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Uložit vzhled</source>
+        <translation>Save the look</translation>
+    </message>
+    <message>
+        <source>Jméno předvolby (písmena, číslice, - a _):</source>
+        <translation>The preset&apos;s name (letters, digits, - and _):</translation>
+    </message>
+    <message>
+        <source>Předvolba %1 už je. Nahradit ji?</source>
+        <translation>The preset %1 exists already. Replace it?</translation>
+    </message>
+    <message>
+        <source>Přejmenovat předvolbu</source>
+        <translation>Rename the preset</translation>
+    </message>
+    <message>
+        <source>Nové jméno:</source>
+        <translation>New name:</translation>
+    </message>
+    <message>
+        <source>Smazat předvolbu</source>
+        <translation>Delete the preset</translation>
+    </message>
+    <message>
+        <source>Smazat předvolbu %1?</source>
+        <translation>Delete the preset %1?</translation>
     </message>
 </context>
 </TS>

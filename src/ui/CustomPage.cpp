@@ -16,6 +16,7 @@
 #include "platform/Errors.h"
 #include "ui/FormParts.h"
 #include "ui/FrmAddItm.h"
+#include "ui/FrmPresets.h"
 #include "ui/FrmQED.h"
 #include "ui/ModePages.h"
 
@@ -69,6 +70,12 @@ CustomPage::CustomPage(QWidget* page, CommandLayer& commands)
     StopOff->setToolTip(tr("Když se kterýkoli režim zastaví, poslat OffFormat a pustit síťový pásek: řadič (WLED) se po své "
                            "prodlevě vrátí ke svým efektům"));
     connect(StopOff, &QCheckBox::toggled, this, guard([this](bool on) { commands_.SetStopOff(on); }));
+    // The presets, named looks, in a dialog of their own.
+    Predvolby = speedButton(page, "Predvolby", tr("Předvolby…"), 374, 160, 120, 22, tr("Uložené vzhledy pásku: vyvolat, uložit současný, přejmenovat, smazat"));
+    connect(Predvolby, &QToolButton::clicked, this, guard([this, page] {
+        TfrmPresets dialog(commands_, page->window());
+        dialog.exec();
+    }));
     FollowControl(commands_, StopOff, "stopoff", [this] { showOptions(); });
 }
 

@@ -31,6 +31,7 @@ public:
     QToolButton* PrehratDolu;
     QToolButton* PrehratNahoru;
     QToolButton* Stop1;
+    QToolButton* Predvolby;
     // When a mode stops: the off state, and a network strip let go of (for every mode).
     QCheckBox* StopOff;
     void showOptions();

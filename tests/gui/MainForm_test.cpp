@@ -29,6 +29,7 @@
 #include "platform/Language.h"
 #include "TestSupport.h"
 #include "ui/FrmAddItm.h"
+#include "ui/FrmPresets.h"
 #include "ui/FrmSL.h"
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
@@ -422,6 +423,59 @@ TEST_F(MainFormTest, FieldsChangedWhileTheProgramEndsAreRefusedQuietly)
             EXPECT_EQ(QString::fromStdString(e.what()), "Blinkora se právě ukončuje");
         }
     }
+}
+
+// The custom page's presets: the current look saved under a name, recalled, renamed and
+// deleted in the dialog; a name a preset cannot have is refused in a box with the reason.
+TEST_F(MainFormTest, ThePresetsDialogSavesRecallsRenamesAndDeletesALook)
+{
+    start();
+    auto answer = [](const QString& text) {
+        whenModal([text](QWidget* w) {
+            if (auto* input = qobject_cast<QInputDialog*>(w)) {
+                input->setTextValue(text);
+                input->accept();
+            } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+    };
+    form->SendFormat("11110000");
+    QWidget* opened = nullptr;
+    whenModal([&](QWidget* w) {
+        opened = w;
+        w->close();
+    });
+    QTest::mouseClick(form->customPage->Predvolby, Qt::LeftButton);
+    EXPECT_EQ(opened ? opened->objectName() : QString(), "frmPresets");
+
+    TfrmPresets dialog(form.program().commands(), form.get());
+    answer("Ctyri");
+    QTest::mouseClick(dialog.PresetSave, Qt::LeftButton);
+    ASSERT_EQ(dialog.PresetList->findItems("Ctyri", Qt::MatchExactly).size(), 1);
+    form->SendFormat("00000000");
+    dialog.PresetList->setCurrentItem(dialog.PresetList->findItems("Ctyri", Qt::MatchExactly).first());
+    QTest::mouseClick(dialog.PresetRecall, Qt::LeftButton);
+    EXPECT_EQ(form.engine().Output.CurrentFormat, "11110000");
+    EXPECT_EQ(calls().last(), "a.xdll SetLED 11110000");
+    answer("Pet");
+    QTest::mouseClick(dialog.PresetRename, Qt::LeftButton);
+    EXPECT_EQ(dialog.PresetList->currentItem()->text(), "Pet");
+    answer({});
+    QTest::mouseClick(dialog.PresetDelete, Qt::LeftButton);
+    EXPECT_TRUE(dialog.PresetList->findItems("Pet", Qt::MatchExactly).isEmpty());
+    EXPECT_FALSE(form.engine().Commands.PresetNames().contains("Pet"));
+    QString refused;
+    whenModal([&](QWidget* w) {
+        static_cast<QInputDialog*>(w)->setTextValue("two words");
+        static_cast<QInputDialog*>(w)->accept();
+        whenModal([&](QWidget* box) {
+            refused = static_cast<QMessageBox*>(box)->text();
+            box->close();
+        });
+    });
+    QTest::mouseClick(dialog.PresetSave, Qt::LeftButton);
+    EXPECT_TRUE(refused.contains("two words")) << refused.toStdString();
 }
 
 TEST_F(MainFormTest, WithoutPluginsFormatsAreStillStoredDrawnAndShown)
