@@ -114,6 +114,41 @@ static void BM_PaletteStateLeds(benchmark::State& state)
 }
 BENCHMARK(BM_PaletteStateLeds)->Arg(1000);
 
+// A frame of an effect to a plug-in that takes colours, 1,000 LEDs: steady; during a fade
+// from a look held still (a state changed); and during a crossfade from a rainbow that
+// goes on drawing under it. The transition's own cost is the difference.
+namespace {
+void frames(benchmark::State& state, int fade)
+{
+    Folder folder;
+    Engine engine;
+    withColourPlugin(folder, engine, state);
+    const int leds = 1000;
+    engine.Output.setLedNumber(QString::number(leds));
+    std::vector<std::uint8_t> rgb[2] = {std::vector<std::uint8_t>(3 * leds, 40), std::vector<std::uint8_t>(3 * leds, 200)};
+    const std::string lit(std::size_t(leds), '1');
+    engine.Output.SendFrame(lit, rgb[1]);
+    if (fade == 1) engine.Output.BeginTransition(2000000000);
+    if (fade == 2) {
+        QString why;
+        engine.Output.BeginTransition(2000000000, [e = *ParseEffect("E=rainbow", &why), t = 0.0](int n, std::vector<std::uint8_t>& out) mutable {
+            std::string l(std::size_t(n), '0');
+            out.assign(3 * std::size_t(n), 0);
+            DrawEffect(e, t += 10, {}, n, out, l);
+        });
+    }
+    std::size_t i = 0;
+    for (auto _ : state) engine.Output.SendFrame(lit, rgb[i++ & 1]);
+    if (fade && !engine.Output.Fading()) state.SkipWithError("the fade ended");
+}
+}  // namespace
+static void BM_FrameSteady(benchmark::State& state) { frames(state, 0); }
+BENCHMARK(BM_FrameSteady);
+static void BM_FrameFading(benchmark::State& state) { frames(state, 1); }
+BENCHMARK(BM_FrameFading);
+static void BM_FrameCrossfade(benchmark::State& state) { frames(state, 2); }
+BENCHMARK(BM_FrameCrossfade);
+
 // One frame of each effect of the table, at 150 and 1,000 LEDs, at a moving time.
 namespace {
 const bool effectFrames = [] {

@@ -30,7 +30,15 @@ GBENCH_TARGETS = {
     "BM_LoadScheme100k": ("100,000-row scheme file loaded by the engine", None),
     "BM_LoadScheme100kIntoTheWindow": ("100,000-row scheme file loaded into the window", None),
     "BM_SaveSettings100k": ("Settings.ini saved with 100,000 rows", None),
+    "BM_FrameSteady": ("a frame to a plug-in of colours, 1,000 LEDs", None),
+    "BM_FrameFading": ("a frame during a fade, 1,000 LEDs", None),
+    "BM_FrameCrossfade": ("a frame during a crossfade from a rainbow, 1,000 LEDs", None),
 }
+# What a transition adds to a frame above the two looks' own (the frame, and for a crossfade
+# the rainbow's frame drawn under it): at most 10 µs at 1,000 LEDs.
+TRANSITION_COST = (("BM_FrameFading", ("BM_FrameSteady",), "a fade's own cost a frame, 1,000 LEDs"),
+                   ("BM_FrameCrossfade", ("BM_FrameSteady", "BM_EffectFrame/rainbow/1000"),
+                    "a crossfade's own cost a frame, 1,000 LEDs"))
 # One frame of each effect: at most 20 µs at 1,000 LEDs, 50 µs for fire and the spectrum.
 for _effect in ("solid", "chase", "rainbow", "gradient", "breathe", "sparkle", "fire", "strobe", "flash", "meter", "spectrum"):
     GBENCH_TARGETS["BM_EffectFrame/%s/150" % _effect] = ("effect frame drawn, %s, 150 LEDs" % _effect, None)
@@ -84,6 +92,11 @@ def add_gbench(path):
             name, _, size = b["name"].partition("/")
             if name in GROWTH_SERIES and size.isdigit():
                 series.setdefault(name, []).append((int(size), ns))
+        times = {b["name"]: b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]] for b in runs}
+        for whole, parts, figure in TRANSITION_COST:
+            if whole in times and all(p in times for p in parts):
+                own = times[whole] - sum(times[p] for p in parts)
+                report.add(figure, "%.0f ns" % own, "< 10000 ns", own < 10000)
         for name, points in sorted(series.items()):
             points.sort()
             (n1, t1), (n2, t2) = points[-2], points[-1]
