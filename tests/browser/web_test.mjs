@@ -578,6 +578,11 @@ test('a preset saved on the page is a button that recalls it, and comes back aft
     await until('the saved one back', async () => (await page.$$eval('#presets button', (b) => b.map((x) => x.textContent))).includes('Moje'));
     await page.click('#presets button:text-is("Moje")');
     await until('its look on the strip', async () => (await own.api('GET', 'state')).body.format === 'RRGGBB00');
+    // The README's picture of the presets: the section as a phone shows it.
+    if (args.screenshot) {
+      await page.setViewportSize({ width: 390, height: 844 });
+      await (await page.$('section[aria-labelledby="presets-title"]')).screenshot({ path: path.join(path.dirname(args.screenshot), 'web-presets.png') });
+    }
     await page.context().close();
   } finally {
     await own.remove();
