@@ -1028,6 +1028,14 @@
         <source>MQTT: předvolbu „%1“ nelze vyvolat: %2</source>
         <translation>MQTT: the preset “%1” cannot be recalled: %2</translation>
     </message>
+    <message>
+        <source>Uložit vzhled jako předvolbu</source>
+        <translation>Save the look as a preset</translation>
+    </message>
+    <message>
+        <source>MQTT: vzhled nelze uložit: %1</source>
+        <translation>MQTT: the look cannot be saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>MusicMode</name>

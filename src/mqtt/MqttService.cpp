@@ -125,16 +125,15 @@ MqttService::MqttService(CommandLayer& commands, QObject* parent)
         return QString::fromStdString(host.Current()->FileName).section('/', -1).toUtf8();
     });
 
-    StateTopic& preset = state("preset", kLightGapMs, [this] { return preset_.isEmpty() ? kNone : preset_.toUtf8(); });
+    StateTopic& preset = state("preset", kLightGapMs, [this] {
+        return commands_.PresetInForce().isEmpty() ? kNone : commands_.PresetInForce().toUtf8();
+    });
 
     // What the light and the sensors show follows every way in; nothing runs while
     // there is no connection.
     auto lightAndMode = [this, &mode, &scheme, &preset] {
         // A command's steps (a stop, then the off state) are one change to Home Assistant.
-        if (commanding_) return;
-        // A change from elsewhere: the look is no longer the preset recalled from here.
-        preset_.clear();
-        if (!client_->Connected()) return;
+        if (!client_->Connected() || commanding_) return;
         touch(*light_);
         touch(mode);
         touch(scheme);
@@ -255,7 +254,8 @@ void MqttService::Apply()
         c.clientId = "blinkora-" + node_;
         c.willTopic = base_.toUtf8() + "/status";
         c.willPayload = "offline";
-        c.subscriptions = {base_ + "/light/set", base_ + "/scheme/set", base_ + "/preset/set", base_ + "/nightlight/set", base_ + "/output/set",
+        c.subscriptions = {base_ + "/light/set", base_ + "/scheme/set", base_ + "/preset/set", base_ + "/savepreset/set",
+                           base_ + "/nightlight/set", base_ + "/output/set",
                            kDiscoveryPrefix + "/status"};
         client_->Open(c);
         open_ = true;
@@ -401,6 +401,13 @@ void MqttService::publishDiscovery()
     };
     select("scheme", QT_TRANSLATE_NOOP("MqttService", "Schéma"), schemeNames(), "mdi:playlist-play");
     select("preset", QT_TRANSLATE_NOOP("MqttService", "Předvolba"), commands_.PresetNames(), "mdi:palette");
+    // A name typed in Home Assistant keeps what the strip shows now as a preset of that name.
+    announce("text", "savepreset",
+             {{"name", QCoreApplication::translate("MqttService", "Uložit vzhled jako předvolbu")},
+              {"command_topic", QString::fromUtf8(base + "/savepreset/set")},
+              {"min", 1},
+              {"max", 40},
+              {"icon", "mdi:content-save"}});
     announce("button", "nightlight",
              {{"name", QCoreApplication::translate("MqttService", "Noční světlo")},
               {"command_topic", QString::fromUtf8(base + "/nightlight/set")},
@@ -453,6 +460,8 @@ bool MqttService::lightOn() const
 
 QString MqttService::effectNow() const
 {
+    // A preset recalled (from anywhere) is the effect, while nothing else has changed the look.
+    if (!commands_.PresetInForce().isEmpty()) return commands_.PresetInForce();
     const Mode mode = engine_.Modes.current();
     if (mode != Mode::None) {
         if (!scheme_.isEmpty() && mode == schemeMode_) return scheme_;
@@ -494,6 +503,12 @@ void MqttService::message(const QByteArray& topic, const QByteArray& payload, bo
     if (topic == base + "/light/set") return lightCommand(payload);
     if (topic == base + "/scheme/set") return schemeCommand(QString::fromUtf8(payload).trimmed());
     if (topic == base + "/preset/set") return presetCommand(QString::fromUtf8(payload).trimmed());
+    if (topic == base + "/savepreset/set") {
+        const QString name = QString::fromUtf8(payload).trimmed();
+        const CommandOutcome done = CommandLayer::Run([&] { commands_.SavePreset(name); });
+        if (!done.done) refuse(QCoreApplication::translate("MqttService", "MQTT: vzhled nelze uložit: %1").arg(done.message));
+        return;
+    }
     if (topic == base + "/nightlight/set") {
         const CommandOutcome done = CommandLayer::Run([&] { commands_.Nightlight(commands_.NightlightMinutes); });
         if (!done.done) refuse(QCoreApplication::translate("MqttService", "MQTT: noční světlo nelze zapnout: %1").arg(done.message));
@@ -637,7 +652,6 @@ void MqttService::presetCommand(const QString& name)
     const CommandOutcome done = CommandLayer::Run([&] {
         commands_.RecallPreset(name);
         last_ = {EffectEntry::Preset, name};
-        preset_ = name;
     });
     commanding_ = false;
     if (!done.done) refuse(QCoreApplication::translate("MqttService", "MQTT: předvolbu „%1“ nelze vyvolat: %2").arg(name.left(200), done.message));

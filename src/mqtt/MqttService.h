@@ -133,7 +133,6 @@ private:
     // before a key), so that a light switched on shows light.
     CommandLayer::Frame shownAtOff_;
     QString scheme_;     // opened from here, while its mode runs it
-    QString preset_;     // recalled from here, until anything else changes the look
     Mode schemeMode_ = Mode::None;
     std::uint32_t colour_ = 0xFFFFFF;  // the last colour asked for
     QElapsedTimer saidSince_;

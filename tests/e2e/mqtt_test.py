@@ -42,9 +42,10 @@ SCHEMA = {
     "sensor": dict(COMMON, state_topic=str, unit_of_measurement=str, state_class=str, entity_category=str),
     "select": dict(COMMON, command_topic=str, state_topic=str, options=list),
     "button": dict(COMMON, command_topic=str, payload_press=str),
+    "text": dict(COMMON, command_topic=str, min=int, max=int),
 }
 REQUIRED = {"light": {"command_topic", "schema"}, "sensor": {"state_topic"}, "select": {"command_topic", "options"},
-            "button": {"command_topic"}}
+            "button": {"command_topic"}, "text": {"command_topic"}}
 COLOR_MODES = {"onoff", "brightness", "color_temp", "hs", "xy", "rgb", "rgbw", "rgbww", "white"}
 TOPIC_LEVEL = re.compile(r"^[a-zA-Z0-9_-]+$")
 
@@ -215,6 +216,7 @@ class MqttTest(unittest.TestCase):
         self.assertEqual(sorted(components["sensor"]), ["bpm", "cpu", "delay", "ledcount", "level", "mode", "ram", "transition"])
         self.assertEqual(sorted(components["select"]), ["output", "preset", "scheme"])
         self.assertEqual(components["button"], ["nightlight"])
+        self.assertEqual(components["text"], ["savepreset"])
         self.assertEqual(len({c["unique_id"] for c in configs.values()}), len(configs))
         light = configs[next(t for t in configs if t.startswith("homeassistant/light/"))]
         self.assertEqual((light["schema"], light["brightness_scale"], light["name"]), ("json", 100, None))
@@ -316,6 +318,43 @@ class MqttTest(unittest.TestCase):
         self.assertEqual([f for f in frames if f not in (bytes((0, 0, 255)) * 8, bytes((0, 255, 0)) * 8)], [])
         self.command(w, base, {"state": "ON", "transition": "soon"})
         wait_for(lambda: "transition" in (w.last(base + "/error") or ""), "the refusal said")
+
+    def test_presets_and_the_nightlight_from_home_assistant(self):
+        """A look saved from Home Assistant's text entity is an option of the preset select and
+        an effect of the light, and recalled from either; the nightlight's button starts the fade
+        to dark."""
+        self.start_broker()
+        w = self.watcher()
+        self.program()
+        base = self.base(w)
+
+        def options():
+            config = w.last("/preset/config")
+            return json.loads(config)["options"] if config else []
+        wait_for(lambda: "Duha" in options(), "the shipped presets offered")
+        self.command(w, base, {"state": "ON", "color": {"r": 255, "g": 0, "b": 0}})
+        wait_for(lambda: self.strip() == [(255, 0, 0)] * 8, "a red strip")
+        self.command(w, base, "Cervena", "/savepreset/set")
+        wait_for(lambda: "Cervena" in options(), "the saved look offered")
+        light = json.loads(w.last("/light/config"))
+        self.assertIn("Cervena", light["effect_list"])
+        self.command(w, base, {"state": "ON", "color": {"r": 0, "g": 0, "b": 255}})
+        wait_for(lambda: self.strip() == [(0, 0, 255)] * 8, "a blue strip")
+        self.command(w, base, "Cervena", "/preset/set")
+        wait_for(lambda: self.strip() == [(255, 0, 0)] * 8 and w.last(base + "/preset") == "Cervena", "the preset back")
+        self.command(w, base, {"state": "ON", "effect": "Duha"})
+        wait_for(lambda: len({f for _, f in ddp_frames(self.ddp, 0.4)}) > 3, "the rainbow preset moving")
+        self.command(w, base, "Nic", "/preset/set")
+        wait_for(lambda: "Nic" in (w.last(base + "/error") or ""), "the refusal said")
+        # The nightlight: 30 minutes to dark; the light is off at once, the strip still lit
+        # and never brighter from frame to frame.
+        self.command(w, base, {"state": "ON", "color": {"r": 255, "g": 255, "b": 255}})
+        wait_for(lambda: self.strip() == [(255, 255, 255)] * 8, "a white strip")
+        self.command(w, base, "PRESS", "/nightlight/set")
+        wait_for(lambda: w.light()["state"] == "OFF", "the light off, its fade begun")
+        levels = [f[0] for _, f in ddp_frames(self.ddp, 1.0)]
+        self.assertTrue(levels and min(levels) > 200, levels)
+        self.assertEqual(levels, sorted(levels, reverse=True))
 
     def test_on_shows_light_under_a_mode_that_waits_for_sound(self):
         """The music mode in silence lights nothing by itself: switched on again, the strip

@@ -216,4 +216,9 @@ TEST_F(PresetsTest, AChangeDuringAFadeStartsFromWhatIsShownAndTheNightlightEndsD
     layer().SendFormat("R");
     EXPECT_FALSE(layer().NightlightOn());
     EXPECT_TRUE(refusal([&] { layer().Nightlight(0); }).contains("0,05 až 600"));
+    // Kept in [Colour] when set; at its default the file is as it was before there was one.
+    engine->Output.TransitionMs = 700;
+    EXPECT_TRUE(engine->SettingsLines().contains("Transition=700"));
+    engine->Output.TransitionMs = 0;
+    EXPECT_FALSE(engine->SettingsLines().join('\n').contains("Transition="));
 }

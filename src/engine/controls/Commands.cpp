@@ -183,8 +183,9 @@ CommandOutcome CommandLayer::Run(const std::function<void()>& call)
 void CommandLayer::fadeChange(int ownMs)
 {
     if (fadeHeld_) return;
-    // Any other change ends a nightlight: what was asked for now stands.
+    // Any other change ends a nightlight, and the look is no longer a preset's.
     nightlight_.stop();
+    presetInForce_.clear();
     const int ms = ownMs > 0 ? ownMs : transitionFor_.value_or(engine_.Output.TransitionMs);
     engine_.Output.BeginTransition(ms, ms > 0 ? engine_.Show.LookNow() : LedOutput::LookDrawer{});
 }

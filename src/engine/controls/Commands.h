@@ -226,6 +226,8 @@ public:
     void Nightlight(double minutes, const QString& preset = {});
     bool NightlightOn() const { return nightlight_.isActive(); }
     int NightlightMinutes = 30;  // what the page's button and Home Assistant's start
+    // The preset recalled last, while nothing else has changed the look since (empty: none).
+    const QString& PresetInForce() const { return presetInForce_; }
     // The preset of name, or throws the refusal.
     const Preset& PresetOf(const QString& name) const;
     // The look of a preset put in force, for a row that recalls it (P=): its palette
@@ -403,6 +405,7 @@ private:
     std::optional<int> transitionFor_;
     int fadeHeld_ = 0;  // while a look is put in force: its one fade has begun
     QTimer nightlight_;
+    QString presetInForce_;
     std::string lastEffectRow_;  // the effect sent last from outside, as sent
     void savePresets(const std::vector<Preset>& presets);
     // A row or line that recalls a preset (P=) names one there is, and one without a mode

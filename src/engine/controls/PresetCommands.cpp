@@ -118,10 +118,11 @@ void CommandLayer::RecallPreset(const QString& name)
         else
             SetLines(row->mode, p.list);
         Start(p.mode);
-        return;
+    } else {
+        if (engine_.Modes.current() != Mode::None) engine_.Modes.StopAll();
+        SendFormat(p.state.toStdString());
     }
-    if (engine_.Modes.current() != Mode::None) engine_.Modes.StopAll();
-    SendFormat(p.state.toStdString());
+    presetInForce_ = name;
 }
 
 void CommandLayer::checkPresetRows(const QStringList& list, std::optional<Mode> linesOf) const

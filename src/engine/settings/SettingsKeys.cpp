@@ -100,10 +100,13 @@ std::vector<SettingKey> controlKeys(const std::vector<SettingKey>& kept)
                             const QString text = ini.ReadString(key.section, key.key, QString::fromUtf8(row.control.fallback));
                             (void)e.Commands.Call(row, {{QLatin1String(row.args.front().name), text}});
                         },
+                        // Written only when it is not its default: a file of the same values
+                        // as before these keys came stays the same, byte for byte.
                         [&row](const Engine& e, ProfileFile& ini, const SettingKey& key) {
                             const QJsonValue v = row.control.read(e);
-                            ini.WriteString(key.section, key.key,
-                                            v.isBool() ? QString(v.toBool() ? "1" : "0") : v.isDouble() ? QString::number(v.toDouble()) : v.toString());
+                            const QString text =
+                                v.isBool() ? QString(v.toBool() ? "1" : "0") : v.isDouble() ? QString::number(v.toDouble()) : v.toString();
+                            if (text != QString::fromUtf8(row.control.fallback)) ini.WriteString(key.section, key.key, text);
                         }});
     }
     return keys;
