@@ -84,6 +84,14 @@ void Engine::afterStop()
     } catch (const AppError& e) {
         ReportError(QString::fromUtf8(e.what()));
     }
+    // A stop that fades lets the strip go once it is dark, unless something took it since.
+    if (Output.Fading()) {
+        QTimer::singleShot(Output.FadeLeftMs() + 2 * LedOutput::kRefreshMs, this, [this, off = Output.CurrentFormat] {
+            if (Modes.current() == Mode::None && !Show.Playing() && !ShuttingDown && !Output.Fading() && Output.CurrentFormat == off)
+                Output.Host.Release();
+        });
+        return;
+    }
     Output.Host.Release();
 }
 

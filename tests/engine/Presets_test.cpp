@@ -222,3 +222,38 @@ TEST_F(PresetsTest, AChangeDuringAFadeStartsFromWhatIsShownAndTheNightlightEndsD
     engine->Output.TransitionMs = 0;
     EXPECT_FALSE(engine->SettingsLines().join('\n').contains("Transition="));
 }
+
+// A stop that fades, with "Po Stop zhasnout": the strip goes dark through the fade and is let
+// go once it is dark, not before; a state sent during the fade keeps the strip.
+TEST_F(PresetsTest, AStopThatFadesLetsTheStripGoOnceItIsDark)
+{
+    startWithColours();
+    engine->Output.setLedNumber("1");
+    engine->Output.OffFormat = "0";
+    engine->Output.StopOff = true;
+    layer().SetRows({"I=1000", "R"});
+    layer().Start("down");
+    engine->Output.TransitionMs = 1500;  // long beside a step, so the fade is seen under way
+    int n = calls().size();
+    layer().Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls().mid(n).join('|').contains("SetLEDRelease"); }, 10000));
+    const QStringList after = calls().mid(n);
+    const qsizetype release = after.indexOf("c.xdll SetLEDRelease");
+    QStringList colours;
+    for (const QString& c : after.mid(0, release))
+        if (c.startsWith("c.xdll SetLEDColors")) colours << c.section(' ', 2);
+    ASSERT_GE(colours.size(), 3);
+    EXPECT_EQ(colours.last(), "000000");  // dark, then let go
+    EXPECT_NE(colours[colours.size() / 2], "000000");  // through the fade
+    EXPECT_EQ(after.mid(release + 1).filter("SetLEDColors").size(), 0);
+
+    layer().Start("down");
+    n = calls().size();
+    layer().Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls().mid(n).contains("c.xdll SetLED 0"); }, 10000));  // the off state, fading in
+    ASSERT_TRUE(engine->Output.Fading());
+    layer().SendFormat("R");  // the strip taken again within the fade
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->Output.Fading(); }, 10000));
+    QTest::qWait(3 * LedOutput::kRefreshMs);
+    EXPECT_FALSE(calls().mid(n).contains("c.xdll SetLEDRelease"));
+}

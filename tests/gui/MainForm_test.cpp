@@ -441,13 +441,13 @@ TEST_F(MainFormTest, ThePresetsDialogSavesRecallsRenamesAndDeletesALook)
         });
     };
     form->SendFormat("11110000");
-    QWidget* opened = nullptr;
+    QString opened;  // the dialog is gone once closed: its name is kept
     whenModal([&](QWidget* w) {
-        opened = w;
+        opened = w->objectName();
         w->close();
     });
     QTest::mouseClick(form->customPage->Predvolby, Qt::LeftButton);
-    EXPECT_EQ(opened ? opened->objectName() : QString(), "frmPresets");
+    EXPECT_EQ(opened, "frmPresets");
 
     TfrmPresets dialog(form.program().commands(), form.get());
     answer("Ctyri");

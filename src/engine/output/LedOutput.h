@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -79,6 +80,8 @@ public:
     // no colours gets each state as it comes.
     void BeginTransition(int ms, LookDrawer old = {});
     bool Fading() const { return fade_.has_value(); }
+    // How long the fade under way has still to go (0: none).
+    int FadeLeftMs() const { return fade_ ? int(std::max<qint64>(0, fade_->ms - fade_->clock.elapsed())) : 0; }
     bool SendOff = true;
     // One colour text per LED, and the background of the strips.
     QStringList Colors = {"clLime", "$000080FF", "clWhite", "clBlue", "clLime", "$000080FF", "clRed", "clBlue"};
