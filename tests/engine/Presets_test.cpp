@@ -115,6 +115,11 @@ TEST(PresetFile, ABadEntryIsLeftOutAndTheOthersKept)
     EXPECT_EQ(problems.size(), 6);
     EXPECT_EQ(ReadPresets(PresetsText(presets), nullptr), presets);
     EXPECT_TRUE(ReadPresets("not json", &problems).empty());
+    // A list beside a state belongs to no mode: it is not kept, and what is read is what is written.
+    const auto withList = ReadPresets(R"({"presets": [{"name": "S", "state": "RRGG", "list": ["1 SND > 1;"]}]})", nullptr);
+    ASSERT_EQ(withList.size(), 1u);
+    EXPECT_TRUE(withList[0].list.isEmpty());
+    EXPECT_EQ(ReadPresets(PresetsText(withList), nullptr), withList);
     EXPECT_EQ(PaletteLettersOf("E=chase,colors=R.B.#00ff00,size=2"), "BR");
     EXPECT_EQ(PaletteLettersOf({}, {"RG01 SND > 10;", "E=solid,colors=Y KEY = 65;"}), "GRY");
 }

@@ -60,7 +60,9 @@ std::vector<Preset> ReadPresets(const QByteArray& text, QStringList* problems)
         p.state = o["state"].toString();
         p.brightness = o["brightness"].toInt(100);
         p.mode = o["mode"].toString();
-        for (const QJsonValue& line : o["list"].toArray()) p.list << line.toString();
+        // A list belongs to a mode; beside a state it means nothing and is not kept.
+        if (!p.mode.isEmpty())
+            for (const QJsonValue& line : o["list"].toArray()) p.list << line.toString();
         bool good = p.brightness >= 0 && p.brightness <= 100 && (p.state.isEmpty() != p.mode.isEmpty()) &&
                     (p.mode.isEmpty() || ModeRowOfName(p.mode));
         const QJsonObject palette = o["palette"].toObject();
