@@ -555,9 +555,17 @@ test('a row added on the page is played and saved with the settings', async () =
   await page.context().close();
 });
 
-test('a preset saved on the page is a button that recalls it, and comes back after a restart', async () => {
-  const own = await Program.start();
+test('a preset saved on the page is a button that recalls it, and comes back after a restart, at a DDP receiver', async () => {
+  const own = await Program.start('', true);
+  const receiver = await ddpReceiver();
+  // The strip: the network plug-in in DDP to the receiver, kept with the settings.
+  const toTheStrip = async () => {
+    assert.equal((await own.api('POST', 'plugin', { name: 'Network.xdll' })).status, 200);
+    assert.equal((await own.api('POST', 'pluginset', { plugin: 'Network.xdll', settings: ['Protocol=DDP', 'Host=127.0.0.1'] })).status, 200);
+  };
+  const look = [255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 0, 0].join();
   try {
+    await toTheStrip();
     let page = await openPage(own.url);
     await until('the shipped presets', async () => (await page.$$('#presets button')).length === 6);
     await own.api('POST', 'send', { format: 'RRGGBB00' });
@@ -576,8 +584,11 @@ test('a preset saved on the page is a button that recalls it, and comes back aft
     await own.launch();
     page = await openPage(own.url);
     await until('the saved one back', async () => (await page.$$eval('#presets button', (b) => b.map((x) => x.textContent))).includes('Moje'));
+    receiver.frames.length = 0;
     await page.click('#presets button:text-is("Moje")');
     await until('its look on the strip', async () => (await own.api('GET', 'state')).body.format === 'RRGGBB00');
+    // At the receiver: R R G G B B and two dark LEDs, in the palette's colours (gamma 2.2 keeps 0 and 255).
+    await until('its look at the DDP receiver', async () => receiver.last()?.slice(0, 24).join() === look);
     // The README's picture of the presets: the section as a phone shows it.
     if (args.screenshot) {
       await page.setViewportSize({ width: 390, height: 844 });
@@ -585,6 +596,7 @@ test('a preset saved on the page is a button that recalls it, and comes back aft
     }
     await page.context().close();
   } finally {
+    receiver.close();
     await own.remove();
   }
 });
