@@ -179,6 +179,17 @@ TEST_F(PresetsTest, AShuffledShowPlaysEachRowOnceARoundWithItsIntervalAndStopsAf
     engine->Sequence.TmrTimer();  // the last row of the last round has had its time
     EXPECT_EQ(engine->Modes.current(), Mode::None);
     EXPECT_EQ(sentSince(n).size(), 12);
+    // Shuffling turned off while it plays: the next round is in the rows' own order.
+    engine->Sequence.Repeat = 0;
+    layer().Start("down");
+    engine->Sequence.Shuffle = false;
+    while (engine->Sequence.SequenceIndex != 0) engine->Sequence.TmrTimer();  // to the end of this round
+    QStringList ordered;
+    for (int i = 0; i < 4; ++i) {
+        engine->Sequence.TmrTimer();
+        ordered << engine->Output.CurrentFormat.c_str();
+    }
+    EXPECT_EQ(ordered, (QStringList{"1000", "0100", "0010", "0001"}));
 }
 
 TEST_F(PresetsTest, AChangeDuringAFadeStartsFromWhatIsShownAndTheNightlightEndsDark)

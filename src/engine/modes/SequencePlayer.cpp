@@ -148,7 +148,11 @@ void SequencePlayer::step(TPlayDirection direction)
     if (out.format && SequenceIndex == 0) {
         ++rounds_;
         if (Repeat > 0 && rounds_ >= Repeat) lastRound_ = true;
-        if (Shuffle) newOrder();
+        // The order of the next round: shuffled again, or as the rows stand once shuffling is off.
+        if (Shuffle)
+            newOrder();
+        else
+            order_.clear();
     }
     if (out.period) Tmr->setInterval(*out.period);
     std::optional<QString> error;
