@@ -237,6 +237,7 @@ function heard(m) {
   case 'format': showFormat(m); break;
   case 'mode': showMode(m.mode); showInterval(m.interval); break;
   case 'plugins': loadPlugins(); break;
+  case 'presets': loadPresets(); break;
   case 'rows': showRows(m.rows); break;
   case 'lines': showLines(m.mode, m.lines); break;
   case 'error': showError(m.message); break;

@@ -423,6 +423,10 @@ WebServer::WebServer(CommandLayer& commands, QObject* parent) : QObject(parent),
     connect(&commands, &CommandLayer::pluginSettingsChanged, this, [this] {
         if (d_->viewers.load()) d_->broadcast(QJsonObject{{"type", "plugins"}});
     });
+    // A preset saved, renamed or deleted anywhere: every page lists them again.
+    connect(&commands, &CommandLayer::presetsChanged, this, [this] {
+        if (d_->viewers.load()) d_->broadcast(QJsonObject{{"type", "presets"}});
+    });
     connect(&commands, &CommandLayer::modeChanged, this, [this] {
         d_->changed();
         if (d_->viewers.load()) d_->broadcast(d_->api.ModeMessage());

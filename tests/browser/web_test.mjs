@@ -572,6 +572,11 @@ test('a preset saved on the page is a button that recalls it, and comes back aft
     await page.fill('#preset-name', 'Moje');
     await page.click('#preset-save-button');
     await until('its button', async () => (await page.$$eval('#presets button', (b) => b.map((x) => x.textContent))).includes('Moje'));
+    // Saved elsewhere (the command line, the bus): the page lists it at once.
+    assert.equal((await own.api('POST', 'savepreset', { name: 'Odjinud' })).status, 200);
+    await until('the preset saved elsewhere', async () => (await page.$$eval('#presets button', (b) => b.map((x) => x.textContent))).includes('Odjinud'));
+    assert.equal((await own.api('POST', 'deletepreset', { name: 'Odjinud' })).status, 200);
+    await until('and gone', async () => !(await page.$$eval('#presets button', (b) => b.map((x) => x.textContent))).includes('Odjinud'));
     await page.click('#presets button:text-is("Duha")');
     await until('the rainbow playing', async () => (await own.api('GET', 'state')).body.format !== 'RRGGBB00');
     // A name a preset cannot have is refused with the reason, on the page.
