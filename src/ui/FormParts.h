@@ -30,6 +30,14 @@ inline void FollowControl(CommandLayer& commands, QObject* field, const char* co
     });
 }
 
+// w with its object name, for a dialog that Qt's layouts place.
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
 template <class W>
 W* place(W* w, const char* name, int x, int y, int width, int height)
 {

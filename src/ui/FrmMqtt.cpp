@@ -9,16 +9,9 @@
 #include "engine/Engine.h"
 #include "mqtt/MqttService.h"
 #include "platform/Errors.h"
+#include "ui/FormParts.h"
 
 namespace blinkora {
-namespace {
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(name);
-    return w;
-}
-}  // namespace
 
 TfrmMqtt::TfrmMqtt(CommandLayer& commands, MqttService* service, QWidget* parent)
     : QDialog(parent), commands_(commands), service_(service)

@@ -7,17 +7,10 @@
 
 #include "engine/controls/Commands.h"
 #include "platform/Errors.h"
+#include "ui/FormParts.h"
 #include "ui/widgets/ErrorBox.h"
 
 namespace blinkora {
-namespace {
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(name);
-    return w;
-}
-}  // namespace
 
 TfrmPresets::TfrmPresets(CommandLayer& commands, QWidget* parent) : QDialog(parent), commands_(commands)
 {
