@@ -146,7 +146,8 @@ class OlaTest(unittest.TestCase):
         flat = [v for c in colours for v in c]
         got = wait_for(lambda: (fetch(3) or [])[:3] == flat[:3] and fetch(3), "universe 3 in colour", timeout=10, step=0.1)
         self.assertEqual(got, flat[:510])
-        self.assertEqual(fetch(4), [0, 0, 0])  # LED 171 dark
+        # LED 171 dark: universe 4 goes out just after universe 3, and reaches olad in its turn.
+        self.assertEqual(wait_for(lambda: fetch(4) == [0, 0, 0] and fetch(4), "universe 4", timeout=30, step=0.1), [0, 0, 0])
         proc.send_signal(signal.SIGTERM)
         self.assertEqual(proc.wait(10), 0)
 
